@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs, only those that are missing.
+# Usage: scripts/install-deps.sh [run|test]
+#   run  (default) what building the program needs
+#   test           also the compilers, libraries and tools the tests need
+set -euo pipefail
+want=(g++ cmake ninja-build pkg-config libre2-dev nlohmann-json3-dev)
+if [ "${1:-run}" = test ]; then
+  want+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev python3)
+fi
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "installing: ${missing[*]}" >&2
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

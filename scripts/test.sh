@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the program with g++, clang and clang against libc++, warnings as
+# errors, and runs every test on the g++ and libc++ builds and under
+# AddressSanitizer + UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh test
+jobs=$(nproc 2>/dev/null || echo 2)
+common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRANSCARTA_WERROR=ON)
+
+build() { # dir, cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" "${common[@]}" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+runtests() {
+  ctest --test-dir "$1" --output-on-failure -j "$jobs"
+}
+
+build build/gcc -DCMAKE_CXX_COMPILER=g++
+runtests build/gcc
+build build/clang -DCMAKE_CXX_COMPILER=clang++-14
+build build/libcxx -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+  -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++
+runtests build/libcxx
+build build/asan -DCMAKE_CXX_COMPILER=g++ -DTRANSCARTA_SANITIZE=ON -DTRANSCARTA_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 runtests build/asan
+echo "all tests passed"

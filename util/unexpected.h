@@ -1,0 +1,33 @@
+// Unexpected failures: broken invariants and inputs the program cannot go on
+// with (an undecodable structure description, a template that does not parse,
+// a value too long for the segment reader). They unwind as an exception to the
+// one catch at the entry point, which reports the text and the stack trace
+// captured where the failure was raised.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace util {
+
+class UnexpectedFailure : public std::exception {
+ public:
+  // Captures the current call stack.
+  explicit UnexpectedFailure(std::string text);
+  const char* what() const noexcept override { return text_.c_str(); }
+  const std::string& Text() const { return text_; }
+  // The call stack at the point of construction, one frame per line.
+  const std::string& StackTrace() const { return trace_; }
+
+ private:
+  std::string text_;
+  std::string trace_;
+};
+
+// Raises an UnexpectedFailure with the given text.
+[[noreturn]] void Fail(std::string text);
+
+// The current call stack, one frame per line, innermost first.
+std::string CaptureStackTrace();
+
+}  // namespace util
