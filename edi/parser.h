@@ -1,0 +1,90 @@
+// The segment reader: turns the bytes of one EDIFACT interchange into
+// segments, one per call, honouring the service string advice (UNA) and the
+// release character, and optionally converting Latin-1 to UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+#include "edi/byte_source.h"
+#include "edi/segment.h"
+#include "util/error.h"
+
+namespace edi {
+
+// Bytes taken from the byte source per refill.
+inline constexpr std::size_t kReadBufferSize = 4096;
+// Most bytes one value may hold as stored (after conversion).
+inline constexpr std::size_t kValueBufferSize = 8192;
+
+// One reader over one input; single-threaded; never rewinds. Movable, not
+// copyable. The byte source must outlive the Parser.
+class Parser {
+ public:
+  Parser(Parser&&) noexcept = default;
+  Parser& operator=(Parser&&) noexcept = default;
+
+  // The next segment: the look-ahead if one is held, otherwise a fresh read.
+  // On failure an empty segment and the error: util::ErrEOF at the end of
+  // input (also for an unterminated last segment, whose bytes are dropped),
+  // or the byte source's failure. A value longer than kValueBufferSize stored
+  // bytes raises util::UnexpectedFailure.
+  std::pair<edi::Segment, util::Error> NextSegment();
+
+  // The next segment without consuming it; the pointer stays valid until the
+  // next call on this Parser. On failure nullptr and the error (as for
+  // NextSegment); the look-ahead then stays empty.
+  std::pair<const edi::Segment*, util::Error> PeekSegment();
+
+  // Switches Latin-1 to UTF-8 conversion for values stored from now on. A
+  // segment already held in the look-ahead keeps the form it was read in.
+  void SetEncode(bool encode) { encode_ = encode; }
+
+  // The separators in force: from the service string advice, else defaults.
+  char Value() const { return value_; }          // between values of an element (":")
+  char Component() const { return component_; }  // between elements ("+")
+  char Decimal() const { return decimal_; }      // recorded only (".")
+  char Escape() const { return escape_; }        // release character ("?")
+  char Segment() const { return segment_; }      // terminator ("'")
+  bool Encode() const { return encode_; }
+  // The look-ahead; empty when none is held.
+  const edi::Segment& PeekValue() const { return peek_value_; }
+
+ private:
+  friend std::pair<Parser, util::Error> NewParser(ByteSource& source);
+  explicit Parser(ByteSource& source);
+
+  // Reads one fresh segment, bypassing the look-ahead.
+  std::pair<edi::Segment, util::Error> parseSegment();
+  // Refills the read buffer, keeping the unread bytes; false (and err_ set)
+  // when no byte could be added.
+  bool fill();
+  // Ensures n bytes are buffered (n <= kReadBufferSize); false when the input
+  // ends or fails sooner.
+  bool ensure(std::size_t n);
+  [[noreturn]] void valueTooLong() const;
+
+  char value_ = ':';
+  char component_ = '+';
+  char decimal_ = '.';
+  char escape_ = '?';
+  char segment_ = '\'';
+  bool encode_ = false;
+  edi::Segment peek_value_;
+
+  ByteSource* source_;
+  std::unique_ptr<char[]> buf_;    // kReadBufferSize bytes
+  std::unique_ptr<char[]> value_buf_;  // kValueBufferSize bytes
+  std::size_t pos_ = 0;            // next unread byte in buf_
+  std::size_t end_ = 0;            // end of buffered bytes
+  util::Error err_;                // sticky failure of the byte source
+};
+
+// Creates a reader over source. Looks at the first nine bytes: when they begin
+// with "UNA" they set the separators and are consumed; otherwise nothing is
+// consumed. When nine bytes cannot be had, returns the Parser together with
+// the input's error (util::ErrEOF for a short input).
+std::pair<Parser, util::Error> NewParser(ByteSource& source);
+
+}  // namespace edi
