@@ -1,0 +1,133 @@
+#include "transcarta/options.h"
+
+#include <gtest/gtest.h>
+
+namespace transcarta {
+namespace {
+
+const char kListing[] =
+    "Usage of prog:\n"
+    "  -csrf-token string\n"
+    "    \tCSRF Token for pushback, also enables pushback form\n"
+    "  -extra-data string\n"
+    "    \tExtra data for template in json format\n"
+    "  -fold-medication\n"
+    "    \tFold medication (default true)\n"
+    "  -patientname string\n"
+    "    \tOverwrite patient name. If firstname is not present in provided name the viewer tries to locate it in de "
+    "edi and append it to the provided name (MicroHIS fix)\n"
+    "  -verbose-icpc-description\n"
+    "    \tShow verbose icpc description\n";
+
+TEST(ParseOptions, ReadsOptionsAndPositionals) {
+  struct Case {
+    std::vector<std::string> args;
+    bool fold, verbose;
+    std::string csrf, extra;
+    std::vector<std::string> positional;
+  } cases[] = {
+      {{}, true, false, "", "", {}},
+      {{"m.json", "t.html", "f.edi", "more"}, true, false, "", "", {"m.json", "t.html", "f.edi", "more"}},
+      // A boolean alone is true; it takes a value only after "=".
+      {{"-fold-medication=false", "-verbose-icpc-description", "m"}, false, true, "", "", {"m"}},
+      {{"--fold-medication=F", "--verbose-icpc-description=1"}, false, true, "", "", {}},
+      {{"-fold-medication=0", "-fold-medication"}, true, false, "", "", {}},  // last one wins
+      {{"-fold-medication", "false", "m"}, true, false, "", "", {"false", "m"}},
+      // Text options: after "=" or as the next argument, whatever it holds.
+      {{"-csrf-token", "tok", "--extra-data={\"a\":1}", "m"}, true, false, "tok", "{\"a\":1}", {"m"}},
+      {{"-csrf-token=a=b", "-extra-data="}, true, false, "a=b", "", {}},
+      {{"-csrf-token", "--", "m"}, true, false, "--", "", {"m"}},
+      {{"-csrf-token", "-x"}, true, false, "-x", "", {}},
+      // The first non-option, a lone "-", or "--" (dropped) ends the options.
+      {{"m", "-csrf-token=x"}, true, false, "", "", {"m", "-csrf-token=x"}},
+      {{"-", "-csrf-token=x"}, true, false, "", "", {"-", "-csrf-token=x"}},
+      {{"--", "-csrf-token=x", "--"}, true, false, "", "", {"-csrf-token=x", "--"}},
+      {{"-csrf-token=x", "", "m"}, true, false, "x", "", {"", "m"}},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string diag;
+    std::string joined;
+    for (const auto& a : c.args) joined += "[" + a + "]";
+    EXPECT_EQ(ParseOptions("prog", c.args, &o, &diag), FlagSet::Outcome::kOk) << joined;
+    EXPECT_EQ(diag, "") << joined;
+    EXPECT_EQ(o.fold_medication, c.fold) << joined;
+    EXPECT_EQ(o.verbose_icpc_description, c.verbose) << joined;
+    EXPECT_EQ(o.csrf_token, c.csrf) << joined;
+    EXPECT_EQ(o.extra_data, c.extra) << joined;
+    EXPECT_EQ(o.args, c.positional) << joined;
+  }
+}
+
+TEST(ParseOptions, BooleanSpellings) {
+  for (const char* t : {"1", "t", "T", "TRUE", "true", "True"}) {
+    Options o;
+    o.verbose_icpc_description = false;
+    std::string diag;
+    EXPECT_EQ(ParseOptions("p", {std::string("-verbose-icpc-description=") + t}, &o, &diag), FlagSet::Outcome::kOk);
+    EXPECT_TRUE(o.verbose_icpc_description) << t;
+  }
+  for (const char* f : {"0", "f", "F", "FALSE", "false", "False"}) {
+    Options o;
+    std::string diag;
+    EXPECT_EQ(ParseOptions("p", {std::string("-fold-medication=") + f}, &o, &diag), FlagSet::Outcome::kOk);
+    EXPECT_FALSE(o.fold_medication) << f;
+  }
+}
+
+TEST(ParseOptions, HelpWritesTheListing) {
+  for (const char* h : {"-h", "-help", "--h", "--help", "-help=1"}) {
+    Options o;
+    std::string diag;
+    EXPECT_EQ(ParseOptions("prog", {h, "m", "t"}, &o, &diag), FlagSet::Outcome::kHelp) << h;
+    EXPECT_EQ(diag, kListing) << h;
+  }
+}
+
+TEST(ParseOptions, MalformedGivesComplaintAndListing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string complaint;
+  } cases[] = {
+      {{"-x"}, "flag provided but not defined: -x"},
+      {{"--fold"}, "flag provided but not defined: -fold"},
+      {{"-x=1", "m", "t"}, "flag provided but not defined: -x"},
+      {{"-csrf-token"}, "flag needs an argument: -csrf-token"},
+      {{"m"}, ""},  // control: not malformed
+      {{"---x"}, "bad flag syntax: ---x"},
+      {{"-=x"}, "bad flag syntax: -=x"},
+      {{"--=x"}, "bad flag syntax: --=x"},
+      {{"-fold-medication=yes"}, "invalid boolean value \"yes\" for -fold-medication: parse error"},
+      {{"-fold-medication="}, "invalid boolean value \"\" for -fold-medication: parse error"},
+      {{"-verbose-icpc-description=\"\t"},
+       "invalid boolean value \"\\\"\\t\" for -verbose-icpc-description: parse error"},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string diag;
+    FlagSet::Outcome outcome = ParseOptions("prog", c.args, &o, &diag);
+    if (c.complaint.empty()) {
+      EXPECT_EQ(outcome, FlagSet::Outcome::kOk);
+      continue;
+    }
+    EXPECT_EQ(outcome, FlagSet::Outcome::kMalformed) << c.args[0];
+    EXPECT_EQ(diag, c.complaint + "\n" + kListing) << c.args[0];
+  }
+}
+
+TEST(FlagSet, ListingOfOneLetterAndTextDefaults) {
+  bool b;
+  std::string s;
+  FlagSet f("x");
+  f.Bool("v", &b, false, "verbose");
+  f.String("name", &s, "a\"b", "line one\nline two");
+  EXPECT_EQ(f.Usage(),
+            "Usage of x:\n"
+            "  -name string\n"
+            "    \tline one\n"
+            "    \tline two (default \"a\\\"b\")\n"
+            "  -v\tverbose\n");
+}
+
+}  // namespace
+}  // namespace transcarta

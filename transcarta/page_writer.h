@@ -1,0 +1,51 @@
+// The page output: a 4096-byte buffer over a file descriptor (standard
+// output in the program). Content passes to the descriptor whenever the
+// buffer cannot take the next write and once more at Flush, so an error block
+// written straight to the descriptor lands after the page text that has
+// already left the buffer.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "util/error.h"
+#include "util/writer.h"
+
+namespace transcarta {
+
+class PageWriter : public util::Writer {
+ public:
+  static constexpr size_t kSize = 4096;
+
+  // Writes to fd, which must stay open while the writer is used; not closed.
+  explicit PageWriter(int fd) : fd_(fd) {}
+  PageWriter(const PageWriter&) = delete;
+  PageWriter& operator=(const PageWriter&) = delete;
+
+  // Buffers data. While data does not fit, the buffer is topped up and
+  // passed on; a write that finds the buffer empty and is larger than it
+  // goes straight through. After a failed write every call returns that
+  // failure.
+  util::Error Write(std::string_view data) override;
+
+  // Passes the buffered bytes on; returns the failure that stopped it.
+  util::Error Flush();
+
+  // Bytes held in the buffer.
+  size_t Buffered() const { return n_; }
+
+ private:
+  util::Error WriteFd(std::string_view data);
+
+  int fd_;
+  util::Error err_;
+  size_t n_ = 0;
+  std::array<char, kSize> buf_;
+};
+
+// Writes all of data to fd, retrying after interruptions and partial
+// writes. The failure names the operation: "write <name>: <reason>".
+util::Error WriteAll(int fd, std::string_view data, std::string_view name);
+
+}  // namespace transcarta

@@ -1,0 +1,86 @@
+#include "transcarta/page_writer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace transcarta {
+namespace {
+
+// A temporary file standing in for standard output.
+class Sink {
+ public:
+  Sink() {
+    char name[] = "/tmp/page_writer_testXXXXXX";
+    fd_ = mkstemp(name);
+    unlink(name);
+  }
+  ~Sink() { close(fd_); }
+  int fd() const { return fd_; }
+  // Bytes that reached the descriptor so far.
+  size_t Size() const { return static_cast<size_t>(lseek(fd_, 0, SEEK_END)); }
+  std::string Content() const {
+    std::string out(Size(), '\0');
+    pread(fd_, out.data(), out.size(), 0);
+    return out;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST(PageWriter, PassesContentOnOnlyWhenTheBufferCannotTakeAWrite) {
+  struct Step {
+    size_t write;
+    size_t sent_after;  // total bytes at the descriptor after the write
+    size_t buffered_after;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"small writes stay", {{10, 0, 10}, {100, 0, 110}}},
+      {"exactly full stays", {{4096, 0, 4096}, {1, 4096, 1}}},
+      {"topped up then passed on", {{4000, 0, 4000}, {200, 4096, 104}}},
+      {"large into empty goes straight", {{10000, 10000, 0}, {5, 10000, 5}}},
+      {"top-up, then the large rest goes straight", {{10, 0, 10}, {10000, 10010, 0}}},
+      // 4086 of the 8000 top the buffer up; the other 3914 fit and stay.
+      {"top-up, then the rest fits", {{10, 0, 10}, {8000, 4096, 3914}}},
+  };
+  for (const Case& c : cases) {
+    Sink sink;
+    PageWriter w(sink.fd());
+    std::string all;
+    char fill = 'a';
+    for (const Step& s : c.steps) {
+      std::string data(s.write, fill++);
+      all += data;
+      EXPECT_FALSE(w.Write(data)) << c.name;
+      EXPECT_EQ(sink.Size(), s.sent_after) << c.name;
+      EXPECT_EQ(w.Buffered(), s.buffered_after) << c.name;
+    }
+    EXPECT_FALSE(w.Flush());
+    EXPECT_EQ(w.Buffered(), 0u);
+    EXPECT_EQ(sink.Content(), all) << c.name;
+  }
+}
+
+TEST(PageWriter, FailureIsStickyAndNamesStandardOutput) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[1]);
+  PageWriter w(fds[0]);  // the read end: writes fail
+  EXPECT_FALSE(w.Write("abc"));
+  util::Error err = w.Flush();
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Text(), "write /dev/stdout: bad file descriptor");
+  EXPECT_EQ(w.Write(std::string(5000, 'x')), err);
+  EXPECT_EQ(w.Flush(), err);
+  close(fds[0]);
+}
+
+}  // namespace
+}  // namespace transcarta
