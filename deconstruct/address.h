@@ -1,0 +1,29 @@
+// Addresses from ADR segments.
+#pragma once
+
+#include <string>
+
+#include "deconstruct/segment_list.h"
+
+namespace deconstruct {
+
+// The parts of one address. As JSON the keys are the field names.
+struct Address {
+  std::string Street;       // (2,1); "Postbus" for a post-office box
+  std::string Housenumber;  // (2,2); the box number (2,1) for a post-office box
+  std::string Postcode;     // (4,0)
+  std::string City;         // (3,0)
+  friend bool operator==(const Address&, const Address&) = default;
+};
+
+// The first ADR segment's address joined as "street number, postcode, city",
+// leaving out empty parts and their separators; the empty text for an empty
+// ss. Warns "ADRExtractAddress: multiple addresses: %+v" when ss holds two or
+// more segments; only the first is read.
+std::string ADRExtractAddress(SegmentList ss);
+
+// The first ADR segment's address in parts (all empty for an empty ss), with
+// the same warning as ADRExtractAddress.
+Address ADRExtractStructuredAddress(SegmentList ss);
+
+}  // namespace deconstruct

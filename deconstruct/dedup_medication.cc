@@ -1,0 +1,171 @@
+#include "deconstruct/dedup_medication.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "deconstruct/re2_bridge.h"
+
+namespace deconstruct {
+namespace {
+
+constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";  // U+FFFD
+
+// The length of the valid UTF-8 sequence at s[i], or 0 when the bytes there
+// do not start one (overlong forms, surrogates and values past U+10FFFF are
+// not valid).
+size_t Utf8SequenceLength(std::string_view s, size_t i) {
+  auto at = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  uint8_t b = at(i);
+  if (b < 0x80) return 1;
+  size_t n;
+  uint8_t lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  if (at(i + 1) < lo || at(i + 1) > hi) return 0;
+  for (size_t k = 2; k < n; ++k) {
+    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+  }
+  return n;
+}
+
+bool ValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    size_t n = Utf8SequenceLength(s, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+// The number of characters, each invalid byte counting as one.
+size_t CharCount(std::string_view s) {
+  size_t count = 0;
+  for (size_t i = 0; i < s.size(); ++count) {
+    size_t n = Utf8SequenceLength(s, i);
+    i += n == 0 ? 1 : n;
+  }
+  return count;
+}
+
+// Every character that has a meaning in an expression, quoted.
+std::string QuoteMeta(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() * 2);
+  for (char c : s) {
+    if (std::string_view("\\.+*?()|[]{}^$").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+struct RegexDeleter {
+  void operator()(TranscartaRegex* re) const { TranscartaRegexFree(re); }
+};
+using Regex = std::unique_ptr<TranscartaRegex, RegexDeleter>;
+
+// A record repeats the same instructions thousands of times: each distinct
+// text is compiled once. The cache is bounded so that a record with ever new
+// instructions cannot grow it without limit.
+constexpr size_t kMaxCachedExpressions = 4096;
+
+const TranscartaRegex* ExpressionFor(std::string_view right) {
+  static std::unordered_map<std::string, Regex> cache;
+  // Consecutive prescriptions mostly repeat the previous instructions.
+  static const std::string* last_key = nullptr;
+  static const TranscartaRegex* last = nullptr;
+  if (last_key != nullptr && *last_key == right) return last;
+  std::string key(right);
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    if (cache.size() >= kMaxCachedExpressions) cache.clear();
+    std::string pattern = " (?i)" + QuoteMeta(right) + "(?-i)([\\.\\s]|$)";
+    it = cache.emplace(std::move(key), Regex(TranscartaRegexNew(pattern.data(), pattern.size()))).first;
+  }
+  last_key = &it->first;  // node-based map: stays valid until the next clear
+  last = it->second.get();
+  return last;
+}
+
+// Replaces every match of re in text by one space.
+std::string ReplaceMatches(const TranscartaRegex* re, std::string_view text) {
+  std::string out;
+  size_t pos = 0, begin = 0, end = 0;
+  while (pos <= text.size() && TranscartaRegexFind(re, text.data(), text.size(), pos, &begin, &end)) {
+    out.append(text, pos, begin - pos);
+    out += ' ';
+    pos = end > begin ? end : end + 1;  // matches are never empty; guard anyway
+  }
+  if (pos < text.size()) out.append(text, pos);
+  return out;
+}
+
+// As ReplaceMatches, for a text that is not valid UTF-8 and instructions
+// that hold U+FFFD: each byte that starts no valid character reads as U+FFFD
+// (and can match it), as the platform's matcher reads such text.
+std::string ReplaceMatchesReadingInvalidBytes(const TranscartaRegex* re, std::string_view text) {
+  std::string decoded;
+  std::vector<size_t> origin;  // origin[k]: offset in text of decoded byte k
+  for (size_t i = 0; i < text.size();) {
+    size_t n = Utf8SequenceLength(text, i);
+    if (n == 0) {
+      decoded += kReplacementChar;
+      origin.insert(origin.end(), kReplacementChar.size(), i);
+      i += 1;
+    } else {
+      decoded.append(text, i, n);
+      for (size_t k = 0; k < n; ++k) origin.push_back(i + k);
+      i += n;
+    }
+  }
+  origin.push_back(text.size());
+  std::string out;
+  size_t dpos = 0, begin = 0, end = 0;
+  while (dpos <= decoded.size() && TranscartaRegexFind(re, decoded.data(), decoded.size(), dpos, &begin, &end)) {
+    out.append(text, origin[dpos], origin[begin] - origin[dpos]);
+    out += ' ';
+    dpos = end > begin ? end : end + 1;
+  }
+  if (dpos < decoded.size()) out.append(text, origin[dpos]);
+  return out;
+}
+
+void TrimRight(std::string& s, std::string_view chars) {
+  size_t keep = s.find_last_not_of(chars);
+  s.resize(keep == std::string::npos ? 0 : keep + 1);
+}
+
+}  // namespace
+
+std::string DedupMedication(std::string_view left, std::string_view right) {
+  std::string out;
+  // A match needs a space and one character more than the instructions (case
+  // folding maps characters one to one); shorter lines cannot hold one.
+  const TranscartaRegex* re = nullptr;
+  if (ValidUtf8(right) && CharCount(left) > CharCount(right)) re = ExpressionFor(right);
+  if (re == nullptr) {
+    out.assign(left);
+  } else if (right.find(kReplacementChar) != std::string_view::npos && !ValidUtf8(left)) {
+    out = ReplaceMatchesReadingInvalidBytes(re, left);
+  } else {
+    out = ReplaceMatches(re, left);
+  }
+  TrimRight(out, " .");
+  return out;
+}
+
+}  // namespace deconstruct

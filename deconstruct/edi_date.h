@@ -1,0 +1,45 @@
+// Dates as the message sends them: a value and the name of its format.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "deconstruct/segment_list.h"
+#include "platform/layout.h"
+#include "platform/time.h"
+
+namespace deconstruct {
+
+// A DTM date kept as sent. Read only when printed, compared or tested; a
+// value that cannot be read is shown as sent. The zero value (both empty)
+// stands for a date the message does not give. As JSON: {"date", "format"}.
+struct EdiDate {
+  std::string Date;    // DTM (1,1), as sent
+  std::string Format;  // the name of the DTM format code (1,2); empty when unknown
+
+  // The point in time, read in UTC by the layout of Format ("CCYYMMDD",
+  // "CCYYMMDDHHMM", "CCYYMMDDHHMMSS", "HHMMSS", "Secondes"): the whole value
+  // must fit. Any other Format gives ErrUnknownDateFormat; a value that does
+  // not fit gives the platform's parse error. The time is zero on failure.
+  platform::TimeParse Time() const;
+
+  // Date written by the layout as; Date unchanged when Format is empty, and
+  // when Time fails, after warning
+  // "EdiDate: Invalid date %v for format %v: %v" with Date, Format and the error.
+  std::string FormatAs(std::string_view as) const;
+
+  // FormatAs with the YYYY-MM-DD layout.
+  std::string String() const;
+
+  friend bool operator==(const EdiDate&, const EdiDate&) = default;
+};
+
+// The layout that prints a date as YYYY-MM-DD.
+inline constexpr std::string_view kDateLayout = "2006-01-02";
+
+// The date of the first DTM whose qualifier (1,0) is usage: its value (1,1)
+// and the name of its format code (1,2) from the format-name table (empty
+// for a code the table does not hold). The zero EdiDate when none matches.
+EdiDate DTMFindByUsage(SegmentList ss, std::string_view usage);
+
+}  // namespace deconstruct

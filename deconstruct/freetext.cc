@@ -1,0 +1,41 @@
+#include "deconstruct/freetext.h"
+
+namespace deconstruct {
+namespace {
+// The width of one free-text field: a part that fills it continues in the next.
+constexpr size_t kFreetextWidth = 70;
+constexpr std::string_view kBlank = " \r\n";
+}  // namespace
+
+void FreetextWriter::WritePart(std::string_view s) {
+  if (need_space_) b_ += ' ';
+  need_space_ = s.size() != kFreetextWidth;
+  b_ += s;
+}
+
+void FreetextWriter::EndSegment() {
+  need_space_ = false;
+  b_ += '\n';
+}
+
+std::string_view FreetextWriter::String() const {
+  std::string_view v = b_;
+  size_t first = v.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {};
+  size_t last = v.find_last_not_of(kBlank);
+  return v.substr(first, last - first + 1);
+}
+
+std::string FreetextByType(SegmentList ss, std::string_view kind) {
+  FreetextWriter w;
+  for (const edi::Segment& s : ss) {
+    if (!kind.empty() && s.Value(1, 0) != kind) continue;
+    for (const std::string& part : s.Component(4)) w.WritePart(part);
+    w.EndSegment();
+  }
+  return std::string(w.String());
+}
+
+std::string Freetext(SegmentList ss) { return FreetextByType(ss, ""); }
+
+}  // namespace deconstruct

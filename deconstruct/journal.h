@@ -1,0 +1,50 @@
+// The leaves of contacts: the S06 head, its journal lines and measurements.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "deconstruct/edi_date.h"
+#include "parser/segment_group.h"
+
+namespace deconstruct {
+
+// The head of a contact. JSON keys in brackets.
+struct JournalHeader {
+  std::string Kind;          // ["kind"] S06 (2,3)
+  EdiDate JournalDate;       // ["journal_date"] DTM 193
+  std::string Practitioner;  // ["practitioner"] RFF G1: the author's anchor
+  friend bool operator==(const JournalHeader&, const JournalHeader&) = default;
+};
+
+// One line of a contact's journal. JSON keys in brackets.
+struct JournalLine {
+  std::string Kind;         // ["kind"] left empty by the leaf
+  std::string SOEP;         // ["soep"] (2,0) of the group's own first segment
+  std::string Text;         // ["text"] the free text of all FTX
+  std::string Episode;      // ["episode"] RFF G3: an episode's or indicator's anchor
+  bool Medication = false;  // ["medication"] false from the leaf
+  friend bool operator==(const JournalLine&, const JournalLine&) = default;
+};
+
+// One measurement of a contact. JSON keys in brackets.
+struct Measurement {
+  std::string Kind;            // ["kind"] INV (2,3) less a trailing " ("
+  std::string Identification;  // ["identification"] the normal-range word of RSL (5,0), else the code
+  std::string Result;          // ["result"] RSL (2,0), one space, RSL (4,3)
+  std::string Description;     // ["description"] the free text of all FTX
+  std::string Episode;         // ["episode"] RFF G3
+  friend bool operator==(const Measurement&, const Measurement&) = default;
+};
+
+// The head of one S06 group. Never fails.
+JournalHeader ParseJournalHeaderLeaf(const parser::SegmentGroup& group);
+
+// The journal line of one S07, S09 or S10 group; soep is the group's name,
+// the tag of its own first segment. Never fails.
+JournalLine ParseJournalLineLeaf(const parser::SegmentGroup& group, std::string_view soep);
+
+// The measurement of one S08 group. Never fails.
+Measurement ParseMeasurementLeaf(const parser::SegmentGroup& group);
+
+}  // namespace deconstruct

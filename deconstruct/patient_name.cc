@@ -1,0 +1,35 @@
+#include "deconstruct/patient_name.h"
+
+#include "deconstruct/field_value.h"
+#include "deconstruct/write_prefixed.h"
+
+namespace deconstruct {
+
+PatientName PNAExtractStructuredName(SegmentList ss) {
+  // The reads go in this order so that warning lines come out in it.
+  PatientName n;
+  n.Lastname = FieldValue(ss, 5, 1);
+  n.Spousename = FieldValue(ss, 6, 1);
+  n.Title = FieldValue(ss, 7, 1);
+  n.Firstname = FieldValue(ss, 8, 1);
+  n.Initials = FieldValue(ss, 9, 1);
+  return n;
+}
+
+std::string PNAExtractName(SegmentList ss) {
+  const std::string& last = FieldValue(ss, 5, 1);
+  const std::string& spouse = FieldValue(ss, 6, 1);
+  const std::string& title = FieldValue(ss, 7, 1);
+  const std::string& first = FieldValue(ss, 8, 1);
+  const std::string& initials = FieldValue(ss, 9, 1);
+  std::string b = title;
+  WritePrefixed(b, initials, " ");
+  WritePrefixed(b, first, " ");
+  WritePrefixed(b, spouse, " ");
+  WritePrefixed(b, last, " ");
+  return b;
+}
+
+const std::string& PNAExtractID(SegmentList ss) { return FieldValue(ss, 2, 0); }
+
+}  // namespace deconstruct

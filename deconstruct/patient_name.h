@@ -1,0 +1,33 @@
+// Person names from PNA segments.
+#pragma once
+
+#include <string>
+
+#include "deconstruct/segment_list.h"
+
+namespace deconstruct {
+
+// The parts of a person's name, each read with FieldValue from the PNA
+// segments. As JSON the keys are the field names, in this order.
+struct PatientName {
+  std::string Firstname;   // (8,1)
+  std::string Lastname;    // (5,1)
+  std::string Spousename;  // (6,1)
+  std::string Title;       // (7,1)
+  std::string Initials;    // (9,1)
+  friend bool operator==(const PatientName&, const PatientName&) = default;
+};
+
+// Title, initials, first name, spouse's name and last name, the non-empty
+// ones joined by single spaces. FieldValue warns once per part on a list of
+// two or more segments.
+std::string PNAExtractName(SegmentList ss);
+
+// The five name parts (read in the order last name, spouse's name, title,
+// first name, initials).
+PatientName PNAExtractStructuredName(SegmentList ss);
+
+// The patient's identifier: FieldValue(ss, 2, 0).
+const std::string& PNAExtractID(SegmentList ss);
+
+}  // namespace deconstruct
