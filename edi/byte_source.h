@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -23,24 +24,28 @@ class ByteSource {
 };
 
 // Reads a POSIX file descriptor (a file, a pipe, standard input = 0).
-// Interrupted reads are retried; other read failures carry the system's text.
+// Interrupted reads are retried; another read failure becomes the error
+// "read <name>: <system's reason, first letter in lower case>".
 class FdSource final : public ByteSource {
  public:
-  explicit FdSource(int fd) : fd_(fd) {}
+  explicit FdSource(int fd, std::string name = "") : fd_(fd), name_(std::move(name)) {}
   std::pair<std::size_t, util::Error> Read(char* buf, std::size_t n) override;
 
  private:
   int fd_;
+  std::string name_;
+  bool eof_ = false;
 };
 
-// Reads a stdio stream; read failures carry the system's text.
+// Reads a stdio stream; failures are worded as for FdSource.
 class FileSource final : public ByteSource {
  public:
-  explicit FileSource(std::FILE* f) : f_(f) {}
+  explicit FileSource(std::FILE* f, std::string name = "") : f_(f), name_(std::move(name)) {}
   std::pair<std::size_t, util::Error> Read(char* buf, std::size_t n) override;
 
  private:
   std::FILE* f_;
+  std::string name_;
 };
 
 // Reads bytes held in memory, which must outlive the source. max_chunk caps

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "edi/byte_source.h"
 #include "edi/segment.h"
@@ -63,7 +65,13 @@ class Parser {
   // Ensures n bytes are buffered (n <= kReadBufferSize); false when the input
   // ends or fails sooner.
   bool ensure(std::size_t n);
-  [[noreturn]] void valueTooLong() const;
+  // Recomputes class_ from the separators.
+  void classify();
+  // Appends the current element to the segment being built.
+  void endElement();
+  // Forgets a partly read segment.
+  void dropPartial();
+  [[noreturn]] static void valueTooLong();
 
   char value_ = ':';
   char component_ = '+';
@@ -74,11 +82,16 @@ class Parser {
   edi::Segment peek_value_;
 
   ByteSource* source_;
-  std::unique_ptr<char[]> buf_;    // kReadBufferSize bytes
-  std::unique_ptr<char[]> value_buf_;  // kValueBufferSize bytes
-  std::size_t pos_ = 0;            // next unread byte in buf_
-  std::size_t end_ = 0;            // end of buffered bytes
+  std::unique_ptr<unsigned char[]> buf_;  // kReadBufferSize bytes
+  std::unique_ptr<char[]> value_buf_;     // kValueBufferSize bytes
+  std::size_t pos_ = 0;                   // next unread byte in buf_
+  std::size_t end_ = 0;                   // end of buffered bytes
   util::Error err_;                // sticky failure of the byte source
+  unsigned char class_[256];       // what each input byte means (data, a separator, release)
+  // The element and the segment being read; reused so that each finished
+  // list is allocated once, at its exact size.
+  std::vector<std::string> elem_;
+  std::vector<edi::Component> seg_;
 };
 
 // Creates a reader over source. Looks at the first nine bytes: when they begin

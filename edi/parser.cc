@@ -1,0 +1,184 @@
+#include "edi/parser.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "util/unexpected.h"
+
+namespace edi {
+namespace {
+
+// Byte classes; the release character takes precedence over the separators,
+// which are tested in the order value, element, segment.
+enum : unsigned char { kData = 0, kValueSep, kElementSep, kSegmentEnd, kRelease };
+
+// Scratch lists that grew past this many entries are given back after use, so
+// that one huge segment does not pin its memory for the rest of the input.
+constexpr std::size_t kScratchKeep = 1024;
+
+}  // namespace
+
+Parser::Parser(ByteSource& source)
+    : source_(&source),
+      buf_(new unsigned char[kReadBufferSize]),
+      value_buf_(new char[kValueBufferSize]) {
+  classify();
+}
+
+void Parser::classify() {
+  std::memset(class_, kData, sizeof class_);
+  class_[static_cast<unsigned char>(segment_)] = kSegmentEnd;
+  class_[static_cast<unsigned char>(component_)] = kElementSep;
+  class_[static_cast<unsigned char>(value_)] = kValueSep;
+  class_[static_cast<unsigned char>(escape_)] = kRelease;
+}
+
+bool Parser::fill() {
+  if (err_) return false;
+  if (pos_ > 0) {  // keep unread bytes at the front
+    std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  if (end_ == kReadBufferSize) return true;
+  auto [n, err] = source_->Read(reinterpret_cast<char*>(buf_.get()) + end_, kReadBufferSize - end_);
+  if (n == 0) {
+    err_ = err ? err : util::ErrEOF;  // a source that gives nothing has ended
+    return false;
+  }
+  end_ += n;
+  return true;
+}
+
+bool Parser::ensure(std::size_t n) {
+  while (end_ - pos_ < n) {
+    if (!fill()) return false;
+  }
+  return true;
+}
+
+void Parser::valueTooLong() {
+  util::Fail("EDIFACT value longer than " + std::to_string(kValueBufferSize) + " bytes");
+}
+
+void Parser::endElement() {
+  seg_.emplace_back(std::make_move_iterator(elem_.begin()), std::make_move_iterator(elem_.end()));
+  elem_.clear();
+}
+
+void Parser::dropPartial() {
+  elem_.clear();
+  seg_.clear();
+}
+
+std::pair<edi::Segment, util::Error> Parser::parseSegment() {
+  // Line breaks are skipped only ahead of a segment.
+  for (;;) {
+    if (pos_ == end_ && !fill()) return {edi::Segment(), err_};
+    unsigned char c = buf_[pos_];
+    if (c != '\r' && c != '\n') break;
+    ++pos_;
+  }
+  unsigned char* const in = buf_.get();
+  char* const vb = value_buf_.get();
+  std::size_t vlen = 0;
+  // Stores one data byte, converted from Latin-1 when encode_ is set.
+  auto store = [&](unsigned char c) {
+    if (c < 0x80 || !encode_) {
+      if (vlen == kValueBufferSize) valueTooLong();
+      vb[vlen++] = static_cast<char>(c);
+    } else {
+      if (kValueBufferSize - vlen < 2) valueTooLong();
+      vb[vlen++] = static_cast<char>(0xC0 | (c >> 6));
+      vb[vlen++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (;;) {
+    if (pos_ == end_ && !fill()) {
+      dropPartial();
+      return {edi::Segment(), err_};
+    }
+    // The fast path: a run of data bytes straight from the read buffer.
+    std::size_t q = pos_;
+    while (q != end_ && class_[in[q]] == kData) ++q;
+    if (q != pos_) {
+      if (!encode_) {
+        if (q - pos_ > kValueBufferSize - vlen) valueTooLong();
+        std::memcpy(vb + vlen, in + pos_, q - pos_);
+        vlen += q - pos_;
+      } else {
+        for (std::size_t i = pos_; i != q; ++i) store(in[i]);
+      }
+      pos_ = q;
+      if (q == end_) continue;
+    }
+    unsigned char c = in[pos_++];
+    switch (class_[c]) {
+      case kRelease:
+        if (pos_ == end_ && !fill()) {
+          dropPartial();
+          return {edi::Segment(), err_};
+        }
+        store(in[pos_++]);
+        break;
+      case kValueSep:
+        elem_.emplace_back(vb, vlen);
+        vlen = 0;
+        break;
+      case kElementSep:
+        elem_.emplace_back(vb, vlen);
+        vlen = 0;
+        endElement();
+        break;
+      default: {  // kSegmentEnd
+        elem_.emplace_back(vb, vlen);
+        endElement();
+        edi::Segment seg;
+        seg.elements.assign(std::make_move_iterator(seg_.begin()), std::make_move_iterator(seg_.end()));
+        seg_.clear();
+        if (seg_.capacity() > kScratchKeep) seg_.shrink_to_fit();
+        if (elem_.capacity() > kScratchKeep) elem_.shrink_to_fit();
+        return {std::move(seg), util::Error()};
+      }
+    }
+  }
+}
+
+std::pair<edi::Segment, util::Error> Parser::NextSegment() {
+  if (!peek_value_.empty()) {
+    edi::Segment seg = std::move(peek_value_);
+    peek_value_.elements.clear();
+    return {std::move(seg), util::Error()};
+  }
+  return parseSegment();
+}
+
+std::pair<const edi::Segment*, util::Error> Parser::PeekSegment() {
+  if (peek_value_.empty()) {
+    auto [seg, err] = parseSegment();
+    if (err) return {nullptr, err};
+    peek_value_ = std::move(seg);
+  }
+  return {&peek_value_, util::Error()};
+}
+
+std::pair<Parser, util::Error> NewParser(ByteSource& source) {
+  Parser p(source);
+  if (!p.ensure(9)) {
+    util::Error err = p.err_;
+    return {std::move(p), err};
+  }
+  const unsigned char* b = p.buf_.get() + p.pos_;
+  if (b[0] == 'U' && b[1] == 'N' && b[2] == 'A') {
+    p.value_ = static_cast<char>(b[3]);
+    p.component_ = static_cast<char>(b[4]);
+    p.decimal_ = static_cast<char>(b[5]);
+    p.escape_ = static_cast<char>(b[6]);
+    p.segment_ = static_cast<char>(b[8]);
+    p.pos_ += 9;
+    p.classify();
+  }
+  return {std::move(p), util::Error()};
+}
+
+}  // namespace edi

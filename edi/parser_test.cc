@@ -1,0 +1,256 @@
+#include "edi/parser.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "util/unexpected.h"
+
+namespace edi {
+namespace {
+
+using Elements = std::vector<Component>;
+
+// Reads every segment of input (delivered in chunks of at most chunk bytes)
+// until the first error, which is returned beside the segments.
+struct ReadAll {
+  std::vector<Elements> segments;
+  util::Error err;
+};
+ReadAll ReadSegments(const std::string& input, std::size_t chunk = static_cast<std::size_t>(-1), bool encode = false) {
+  MemorySource src(input, chunk);
+  auto [p, err] = NewParser(src);
+  ReadAll out;
+  if (err) {
+    out.err = err;
+    return out;
+  }
+  p.SetEncode(encode);
+  for (;;) {
+    auto [seg, e] = p.NextSegment();
+    if (e) {
+      out.err = e;
+      return out;
+    }
+    out.segments.push_back(seg.elements);
+  }
+}
+
+// The reader must give the same result however the input is split into reads.
+class ChunkedTest : public ::testing::TestWithParam<std::size_t> {};
+INSTANTIATE_TEST_SUITE_P(Chunks, ChunkedTest, ::testing::Values(1, 2, 7, 4096, static_cast<std::size_t>(-1)));
+
+TEST_P(ChunkedTest, SegmentsAndSeparators) {
+  struct Case {
+    std::string input;
+    std::vector<Elements> want;
+  };
+  const Case cases[] = {
+      {"UNB+UNOC:3'UNH+1'", {{{"UNB"}, {"UNOC", "3"}}, {{"UNH"}, {"1"}}}},
+      // A separator before the terminator gives an empty last element.
+      {"A+B+'123456789", {{{"A"}, {"B"}, {""}}}},
+      {"AAAAAAAA''", {{{"AAAAAAAA"}}, {{""}}}},
+      {"NAD+GP++:'xxxxxxxx", {{{"NAD"}, {"GP"}, {""}, {"", ""}}}},
+      // Released separators, terminator and release character are data.
+      {"FTX+a?+b?:c??d?'e+x'", {{{"FTX"}, {"a+b:c?d'e"}, {"x"}}}},
+      // A lone release character at the end of a value takes the terminator.
+      {"FTX+ab?'NXT+1'", {{{"FTX"}, {"ab'NXT"}, {"1"}}}},
+      // Line breaks are skipped only ahead of a segment; a space is not.
+      {"\r\n\nA+1'\r\n\r\nB+x\ry\nz'\n C'\n", {{{"A"}, {"1"}}, {{"B"}, {"x\ry\nz"}}, {{" C"}}}},
+      {"A+?\r?\n'\r\nB'?\nC'", {{{"A"}, {"\r\n"}}, {{"B"}}, {{"\nC"}}}},
+      // The default advice is read and consumed.
+      {"UNA:+.? 'UNB+UNOC:3'", {{{"UNB"}, {"UNOC", "3"}}}},
+      {"UNA:+.? '\r\nUNB+X'", {{{"UNB"}, {"X"}}}},
+      // Other separators replace the defaults everywhere.
+      {"UNA!^,# |UNB^A!B|X+Y:Z'?#|#^##|", {{{"UNB"}, {"A", "B"}}, {{"X+Y:Z'?|^#"}}}},
+      // Ahead of other bytes the advice is an ordinary segment.
+      {"\nUNA:+.? 'UNB+X'", {{{"UNA", ""}, {". "}}, {{"UNB"}, {"X"}}}},
+      {" UNA:+.? 'UNB'", {{{" UNA", ""}, {". "}}, {{"UNB"}}}},
+      // An unterminated last segment is never returned.
+      {"UNB+1'UNZ+1", {{{"UNB"}, {"1"}}}},
+      {"UNA:+.? '", {}},
+      {"123456789", {}},
+  };
+  for (const Case& c : cases) {
+    ReadAll got = ReadSegments(c.input, GetParam());
+    EXPECT_EQ(got.err, util::ErrEOF) << c.input;
+    EXPECT_EQ(got.segments, c.want) << c.input;
+  }
+}
+
+TEST_P(ChunkedTest, ShortInputFailsAtCreation) {
+  for (std::string input : {"", "A'", "UNB+1:2'", "UNA:+.? "}) {
+    MemorySource src(input, GetParam());
+    auto [p, err] = NewParser(src);
+    EXPECT_EQ(err, util::ErrEOF) << input;
+    EXPECT_EQ(err.Text(), "EOF");
+  }
+}
+
+TEST_P(ChunkedTest, ConversionFromLatin1) {
+  std::string input = "UNB+\xe9\xc3'";
+  EXPECT_EQ(ReadSegments(input + "1234", GetParam(), false).segments, (std::vector<Elements>{{{"UNB"}, {"\xe9\xc3"}}}));
+  EXPECT_EQ(ReadSegments(input + "1234", GetParam(), true).segments,
+            (std::vector<Elements>{{{"UNB"}, {"\xc3\xa9\xc3\x83"}}}));
+  // Separators are matched on the raw bytes, before conversion.
+  EXPECT_EQ(ReadSegments("UNA:\xe9.? \xa7" "A\xe9?\xa7\xe9" "B\xa7", GetParam(), true).segments,
+            (std::vector<Elements>{{{"A"}, {"\xc2\xa7"}, {"B"}}}));
+}
+
+TEST_P(ChunkedTest, ValueBufferLimit) {
+  auto segment = [](std::string value) { return "FTX+" + value + "'123456789"; };
+  std::string full(kValueBufferSize, 'x');
+  ReadAll ok = ReadSegments(segment(full), GetParam());
+  ASSERT_EQ(ok.segments.size(), 1u);
+  EXPECT_EQ(ok.segments[0][1][0], full);
+  EXPECT_THROW(ReadSegments(segment(full + "x"), GetParam()), util::UnexpectedFailure);
+  // Released bytes count as stored bytes.
+  EXPECT_THROW(ReadSegments(segment(full + "?+"), GetParam()), util::UnexpectedFailure);
+  EXPECT_EQ(ReadSegments(segment(full.substr(1) + "?+"), GetParam()).segments.size(), 1u);
+  // With conversion on the limit applies to the converted bytes.
+  std::string high(kValueBufferSize / 2, '\xe9');
+  ReadAll conv = ReadSegments(segment(high), GetParam(), true);
+  ASSERT_EQ(conv.segments.size(), 1u);
+  EXPECT_EQ(conv.segments[0][1][0].size(), kValueBufferSize);
+  EXPECT_THROW(ReadSegments(segment(high + "a"), GetParam(), true), util::UnexpectedFailure);
+  EXPECT_THROW(ReadSegments(segment(std::string(kValueBufferSize - 1, 'a') + "\xe9"), GetParam(), true),
+               util::UnexpectedFailure);
+  // Each value has the whole buffer to itself.
+  EXPECT_EQ(ReadSegments(segment(full + ":" + full + "+" + full), GetParam()).segments.size(), 1u);
+}
+
+TEST(ParserTest, ValueTooLongHasAClearText) {
+  std::string input = "FTX+" + std::string(kValueBufferSize + 1, 'x') + "'";
+  try {
+    ReadSegments(input);
+    FAIL() << "no failure";
+  } catch (const util::UnexpectedFailure& f) {
+    EXPECT_EQ(f.Text(), "EDIFACT value longer than 8192 bytes");
+  }
+}
+
+TEST(ParserTest, PeekThenNext) {
+  MemorySource src("UNB+1'UNH+\xe9'BGM'");
+  auto [p, err] = NewParser(src);
+  ASSERT_FALSE(err);
+  auto [first, e1] = p.NextSegment();
+  EXPECT_EQ(first.Tag(), "UNB");
+  auto [peeked, e2] = p.PeekSegment();
+  ASSERT_NE(peeked, nullptr);
+  EXPECT_EQ(peeked->Tag(), "UNH");
+  auto [again, e3] = p.PeekSegment();
+  EXPECT_EQ(again, peeked);
+  // The look-ahead keeps the form it was read in.
+  p.SetEncode(true);
+  auto [unh, e4] = p.NextSegment();
+  EXPECT_EQ(unh.Value(1, 0), "\xe9");
+  EXPECT_TRUE(p.PeekValue().empty());
+  auto [bgm, e5] = p.NextSegment();
+  EXPECT_EQ(bgm.Tag(), "BGM");
+  // The end of input is reported again and again, and a failed peek leaves
+  // the look-ahead empty.
+  for (int i = 0; i < 3; ++i) {
+    auto [none, e6] = p.PeekSegment();
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(e6, util::ErrEOF);
+    auto [empty, e7] = p.NextSegment();
+    EXPECT_TRUE(empty.empty());
+    EXPECT_EQ(e7, util::ErrEOF);
+  }
+}
+
+TEST(ParserTest, AdviceSetsSeparatorsAndNothingElseWithout) {
+  MemorySource with("UNA!^,# |UNB|");
+  auto [p, err] = NewParser(with);
+  ASSERT_FALSE(err);
+  EXPECT_EQ(std::string({p.Value(), p.Component(), p.Decimal(), p.Escape(), p.Segment()}), "!^,#|");
+  MemorySource without("UNB+UNOC:3'");
+  auto [q, err2] = NewParser(without);
+  ASSERT_FALSE(err2);
+  EXPECT_EQ(std::string({q.Value(), q.Component(), q.Decimal(), q.Escape(), q.Segment()}), ":+.?'");
+  EXPECT_FALSE(q.Encode());
+  auto [seg, err3] = q.NextSegment();
+  EXPECT_EQ(seg.ToEdi(), "UNB+UNOC:3'");
+}
+
+TEST(ParserTest, ToEdiReadsBack) {
+  Segment s{{{"FTX"}, {"a:b", "c+d"}, {}, {"it's ?", ""}, {"\r\nline"}}};
+  ReadAll got = ReadSegments(s.ToEdi() + "\nUNB'");
+  ASSERT_FALSE(got.segments.empty());
+  Elements want = s.elements;
+  want[2] = {""};  // an element with no values reads back as one empty value
+  EXPECT_EQ(got.segments[0], want);
+  // Read under other separators, a segment is still written with the defaults.
+  ReadAll other = ReadSegments("UNA!^,# |UNB^A!B'C|");
+  EXPECT_EQ(Segment{other.segments[0]}.ToEdi(), "UNB+A:B?'C'");
+}
+
+// A byte source that gives its data and then a failure instead of the end.
+class FailingSource : public ByteSource {
+ public:
+  explicit FailingSource(std::string data) : data_(std::move(data)) {}
+  std::pair<std::size_t, util::Error> Read(char* buf, std::size_t n) override {
+    if (data_.empty()) return {0, err_};
+    std::size_t k = std::min(n, data_.size());
+    data_.copy(buf, k);
+    data_.erase(0, k);
+    return {k, util::Error()};
+  }
+  util::Error err_ = util::Error::New("read in: input/output error");
+
+ private:
+  std::string data_;
+};
+
+TEST(ParserTest, ReadErrorsPassUnchanged) {
+  FailingSource early("UNB");
+  auto [p, err] = NewParser(early);
+  EXPECT_EQ(err, early.err_);
+  FailingSource late("UNB+1'UNH+1");
+  auto [q, err2] = NewParser(late);
+  ASSERT_FALSE(err2);
+  EXPECT_FALSE(q.NextSegment().second);
+  EXPECT_EQ(q.NextSegment().second, late.err_);
+  EXPECT_EQ(q.NextSegment().second, late.err_);
+}
+
+TEST(ByteSourceTest, FileDescriptor) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "UNB+1'UNH+2'", 12), 12);
+  close(fds[1]);
+  FdSource src(fds[0], "/dev/stdin");
+  auto [p, err] = NewParser(src);
+  ASSERT_FALSE(err);
+  EXPECT_EQ(p.NextSegment().first.Tag(), "UNB");
+  EXPECT_EQ(p.NextSegment().first.Tag(), "UNH");
+  EXPECT_EQ(p.NextSegment().second, util::ErrEOF);
+  close(fds[0]);
+
+  int dir = open("edi", O_RDONLY);
+  ASSERT_GE(dir, 0);
+  FdSource d(dir, "edi");
+  EXPECT_EQ(NewParser(d).second.Text(), "read edi: is a directory");
+  close(dir);
+}
+
+TEST(ByteSourceTest, Stream) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  std::fputs("UNB+1'UNH+2'", f);
+  std::rewind(f);
+  FileSource src(f);
+  auto [p, err] = NewParser(src);
+  ASSERT_FALSE(err);
+  EXPECT_EQ(p.NextSegment().first.Tag(), "UNB");
+  EXPECT_EQ(p.NextSegment().first.Tag(), "UNH");
+  EXPECT_EQ(p.NextSegment().second, util::ErrEOF);
+  std::fclose(f);
+}
+
+}  // namespace
+}  // namespace edi

@@ -1,0 +1,66 @@
+#include "edi/segment.h"
+
+#include <gtest/gtest.h>
+
+namespace edi {
+namespace {
+
+Segment Seg(std::vector<Component> elements) { return Segment{std::move(elements)}; }
+
+TEST(SegmentTest, ValueAndComponentNeverFail) {
+  Segment s = Seg({{"NAD"}, {"GP"}, {"0111", "AGB"}});
+  EXPECT_EQ(s.Value(0, 0), "NAD");
+  EXPECT_EQ(s.Tag(), "NAD");
+  EXPECT_EQ(s.Value(2, 1), "AGB");
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{3, 0}, {1, 1}, {-1, 0}, {0, -1}, {-5, -5}, {100000, 0}}) {
+    EXPECT_EQ(s.Value(x, y), "") << x << "," << y;
+  }
+  EXPECT_EQ(s.Component(2), (Component{"0111", "AGB"}));
+  EXPECT_TRUE(s.Component(3).empty());
+  EXPECT_TRUE(s.Component(-1).empty());
+  EXPECT_EQ(Segment().Tag(), "");
+}
+
+// Expected forms were printed by the reference platform's %q of each list.
+TEST(SegmentTest, StringQuotesLikeThePlatform) {
+  struct Case {
+    std::vector<Component> elements;
+    std::string want;
+  };
+  const Case cases[] = {
+      {{{"UNB"}, {"UNOC", "3"}}, R"(["UNB"] ["UNOC" "3"])"},
+      {{}, ""},
+      {{{}}, "[]"},
+      {{{""}, {"", ""}}, R"([""] ["" ""])"},
+      {{{"a\"b\\c"}}, R"(["a\"b\\c"])"},
+      {{{std::string("\a\b\f\n\r\t\v\x00\x1b\x1f\x7f", 11)}}, R"(["\a\b\f\n\r\t\v\x00\x1b\x1f\x7f"])"},
+      {{{"Pati\xc3\xabnte", "Pati\xebnte", "\xc3"}}, R"(["Patiënte" "Pati\xebnte" "\xc3"])"},
+      {{{"\u00a0\u00ad\u2028\u200b\ufeff\ufffd"}}, R"(["\u00a0\u00ad\u2028\u200b\ufeff�"])"},
+      {{{"\U0001F600\U000E0001\U0010FFFF\U000F0000"}}, R"(["😀\U000e0001\U0010ffff\U000f0000"])"},
+      {{{"\xed\xa0\x80", "\xf4\x90\x80\x80", "\xc0\x80", "\xe0\x9f\xbf", "\xf0\x8f\xbf\xbf", "\xe2\x82"}},
+       R"(["\xed\xa0\x80" "\xf4\x90\x80\x80" "\xc0\x80" "\xe0\x9f\xbf" "\xf0\x8f\xbf\xbf" "\xe2\x82"])"},
+      {{{"\u0080\u009f", "\u0378\u0600\u061c", "\u3000\u1680\u2000"}},
+       R"(["\u0080\u009f" "\u0378\u0600\u061c" "\u3000\u1680\u2000"])"},
+      {{{"\u30ff\u4e00\u0301x\u0301"}}, R"(["ヿ一́x́"])"},
+      {{{"Med: 'x' + y ? z"}}, R"(["Med: 'x' + y ? z"])"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Seg(c.elements).String(), c.want);
+}
+
+TEST(SegmentTest, EscapeValue) {
+  EXPECT_EQ(EscapeValue("a?b:c"), "a??b?:c");
+  EXPECT_EQ(EscapeValue("?:+'x"), "???:?+?'x");
+  EXPECT_EQ(EscapeValue(""), "");
+  EXPECT_EQ(EscapeValues({"1+1", "", "it's"}), (std::vector<std::string>{"1?+1", "", "it?'s"}));
+  EXPECT_TRUE(EscapeValues({}).empty());
+}
+
+TEST(SegmentTest, ToEdiUsesDefaultSeparators) {
+  EXPECT_EQ(Seg({{"UNB"}, {"UNOC", "3"}}).ToEdi(), "UNB+UNOC:3'");
+  // An element without values leaves its neighbours' separators side by side.
+  EXPECT_EQ(Seg({{"A"}, {}, {"", "x?"}, {"B'"}}).ToEdi(), "A++:x??+B?''");
+  EXPECT_EQ(Segment().ToEdi(), "'");
+}
+
+}  // namespace
+}  // namespace edi
