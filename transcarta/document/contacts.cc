@@ -1,0 +1,87 @@
+// The fifth step of the assembly: contacts, their journal lines and
+// measurements, and the prescriptions they carry.
+#include <cctype>
+#include <string_view>
+
+#include "deconstruct/medication_prescription.h"
+#include "transcarta/document/document.h"
+#include "transcarta/document/sort.h"
+
+namespace document {
+namespace {
+
+enum class ReadAs { Line, Measurement, Prescription };
+
+// The nested groups of a contact, in the order they must come. Each row's
+// stop tag is the next row's group, so a group ends where the next kind
+// begins even when the description admits that kind inside it.
+struct JournalRow {
+  std::string_view group;
+  std::string_view stop;
+  ReadAs as;
+};
+constexpr JournalRow journals[] = {
+    {"S07", "S08", ReadAs::Line},
+    {"S08", "S09", ReadAs::Measurement},
+    {"S09", "S10", ReadAs::Line},
+    {"S10", "S11", ReadAs::Line},
+    {"S11", "", ReadAs::Prescription},
+};
+
+// "overig" in any letter case (ASCII only, as codes are).
+bool IsOverig(std::string_view kind) {
+  constexpr std::string_view kOverig = "overig";
+  if (kind.size() != kOverig.size()) return false;
+  for (size_t i = 0; i < kind.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(kind[i])) != kOverig[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+util::Error Document::ParseContact(parser::Parser& p, bool foldableExtraMedication) {
+  for (;;) {
+    // The head ends where its first journal line begins.
+    auto g = p.GrabSegmentGroup("S06", "S07");
+    if (g.err == parser::ErrMissingSegmentGroup) break;
+    if (g.err) return g.err;
+    deconstruct::JournalHeader head = deconstruct::ParseJournalHeaderLeaf(g.group);
+    if (IsOverig(head.Kind)) head.Kind.clear();
+
+    JournalEntry entry;
+    entry.AuthorName = GetPractitionerName(head.Practitioner);
+    entry.Author = std::move(head.Practitioner);
+    entry.Kind = std::move(head.Kind);
+    entry.Date = head.JournalDate;
+
+    for (const JournalRow& row : journals) {
+      for (;;) {
+        auto n = p.GrabSegmentGroup(row.group, row.stop);
+        if (n.err == parser::ErrMissingSegmentGroup) break;
+        if (n.err) return n.err;
+        switch (row.as) {
+          case ReadAs::Measurement:
+            entry.Results.push_back(deconstruct::ParseMeasurementLeaf(n.group));
+            break;
+          case ReadAs::Prescription:
+            addMedication(MedicationPrescriptionFromLeaf(deconstruct::ParseMedicationPrescriptionLeaf(n.group)),
+                          entry.Date, foldableExtraMedication);
+            break;
+          case ReadAs::Line: {
+            deconstruct::JournalLine line = deconstruct::ParseJournalLineLeaf(n.group, row.group);
+            if (!line.Text.empty()) entry.Lines.push_back(std::move(line));
+            break;
+          }
+        }
+      }
+    }
+    if (!entry.Lines.empty() || !entry.Results.empty()) Journal.push_back(std::move(entry));
+  }
+  Sort(Journal);
+  Sort(Medication);
+  for (MedicationPrescription* mp : Medication) Sort(mp->Fold);
+  return {};
+}
+
+}  // namespace document

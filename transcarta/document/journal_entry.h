@@ -1,0 +1,49 @@
+// Contacts as the page shows them: one JournalEntry per S06 group that has a
+// journal line with text or a measurement, and the ordered list that holds
+// them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "deconstruct/edi_date.h"
+#include "deconstruct/journal.h"
+#include "platform/value.h"
+
+namespace document {
+
+// One contact. Field names are the JSON keys; empty lists are written as null.
+struct JournalEntry {
+  std::string Author;                             // the author's anchor (RFF G1)
+  std::string AuthorName;                         // the author's name, or the anchor
+  std::string Kind;                               // the contact kind; empty for "overig"
+  deconstruct::EdiDate Date;                      // the contact's date (DTM 193)
+  std::vector<deconstruct::JournalLine> Lines;    // the lines with text, in message order
+  std::vector<deconstruct::Measurement> Results;  // the measurements, in message order
+
+  friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
+};
+
+// An ordered list of JournalEntry values; sortable newest contact first (see
+// sort.h).
+struct JournalEntries : std::vector<JournalEntry> {
+  using std::vector<JournalEntry>::vector;
+
+  std::size_t Len() const { return size(); }
+  // True when the text form of Date at i is greater than at j. Takes the
+  // dates' text forms afresh (an unreadable date warns at every call).
+  bool Less(std::size_t i, std::size_t j) const;
+  void Swap(std::size_t i, std::size_t j) { std::swap((*this)[i], (*this)[j]); }
+};
+
+}  // namespace document
+
+template <>
+struct platform::Describe<document::JournalEntry> {
+  static const platform::Type* Get();
+};
+template <>
+struct platform::Describe<document::JournalEntries> {
+  static const platform::Type* Get();
+};

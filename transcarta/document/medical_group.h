@@ -1,0 +1,62 @@
+// Episodes and indicators as the page shows them: one MedicalGroup per entry
+// (S04) of a head (S03), and the ordered list that holds them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "deconstruct/edi_date.h"
+#include "deconstruct/medical_group.h"
+#include "platform/value.h"
+
+namespace document {
+
+// One episode or indicator entry. Field names are the JSON keys.
+struct MedicalGroup {
+  std::string Anchor;              // the head's anchor, which journal lines point to
+  int SortPriority = 0;            // 100 problem, 50 episode, 0 anything else
+  deconstruct::EdiDate Date;       // the head's start (DTM 194)
+  deconstruct::EdiDate EndDate;    // the head's end (DTM 206)
+  std::string Type;                // "E+", "E", "A" or the head's one-letter class
+  std::string Title;               // the entry's title
+  std::string Description;         // the entry's free text; empty when it equals Title
+  std::string ICPC;                // the entry's ICPC code
+
+  friend bool operator==(const MedicalGroup&, const MedicalGroup&) = default;
+};
+
+// An ordered list of MedicalGroup values; sortable by importance, then newest
+// start first (see sort.h).
+struct MedicalGroups : std::vector<MedicalGroup> {
+  using std::vector<MedicalGroup>::vector;
+
+  std::size_t Len() const { return size(); }
+  // True when entry i stands before entry j: the higher SortPriority first;
+  // with equal priorities, the greater text form of Date first. Takes the
+  // dates' text forms afresh (an unreadable date warns at every call).
+  bool Less(std::size_t i, std::size_t j) const;
+  void Swap(std::size_t i, std::size_t j) { std::swap((*this)[i], (*this)[j]); }
+};
+
+// Whether a head's entries are episodes (kind exactly "EPI" or "PRO") rather
+// than indicators.
+bool IsEpisodeKind(const std::string& kind);
+
+// Combines a head and one of its entries: anchor and dates of the head; title,
+// description (emptied when equal to the title) and ICPC of the entry; Type
+// and SortPriority by the head's kind, then the entry's CIN qualifier:
+// EPI -> "E"/50, PRO -> "E+"/100, MED/GRA/STA -> "A"/0, else HeaderType/0.
+MedicalGroup CompositeMedicalGroup(const deconstruct::MedicalGroupHeader& mgh,
+                                   const deconstruct::MedicalGroupLeaf& mgl);
+
+}  // namespace document
+
+template <>
+struct platform::Describe<document::MedicalGroup> {
+  static const platform::Type* Get();
+};
+template <>
+struct platform::Describe<document::MedicalGroups> {
+  static const platform::Type* Get();
+};
