@@ -1,0 +1,117 @@
+#include "tools/gen/medeur_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "edi/byte_source.h"
+#include "edi/parser.h"
+
+namespace edigen {
+namespace {
+
+std::string Make(const GeneratorOptions& o) {
+  std::string out;
+  Generate(o, [&](std::string_view chunk) { out.append(chunk); });
+  return out;
+}
+
+// Reads every segment back with the program's own reader.
+std::vector<edi::Segment> ReadBack(const std::string& data, bool encode) {
+  edi::MemorySource source(data);
+  auto [reader, err] = edi::NewParser(source);
+  EXPECT_FALSE(err);
+  reader.SetEncode(encode);
+  std::vector<edi::Segment> out;
+  for (;;) {
+    auto [seg, e] = reader.NextSegment();
+    if (e) {
+      EXPECT_EQ(e, util::ErrEOF);
+      return out;
+    }
+    out.push_back(std::move(seg));
+  }
+}
+
+TEST(Generate, DeterministicFromTheSeed) {
+  GeneratorOptions o;
+  o.seed = 7;
+  EXPECT_EQ(Make(o), Make(o));
+  GeneratorOptions other = o;
+  other.seed = 8;
+  EXPECT_NE(Make(o), Make(other));
+}
+
+TEST(Generate, ReachesTheRequestedSize) {
+  for (uint64_t size : {uint64_t{1} << 10, uint64_t{200} << 10, uint64_t{3} << 20}) {
+    GeneratorOptions o;
+    o.size = size;
+    std::string data = Make(o);
+    EXPECT_GE(data.size(), size);
+    EXPECT_LT(data.size(), size + 32 * 1024);
+  }
+}
+
+TEST(Generate, WellFormedInterchangeWithEveryGroup) {
+  struct Case {
+    bool una, newlines, crlf;
+  } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+  for (const Case& c : cases) {
+    GeneratorOptions o;
+    o.contacts = 200;
+    o.una = c.una;
+    o.newlines = c.newlines;
+    o.crlf = c.crlf;
+    std::string data = Make(o);
+    EXPECT_EQ(data.rfind(c.una ? "UNA:+.? '" : "UNB+UNOC:3+", 0), 0u);
+    std::vector<edi::Segment> segs = ReadBack(data, true);
+    ASSERT_GT(segs.size(), 10u);
+    EXPECT_EQ(segs.front().Tag(), "UNB");
+    EXPECT_EQ(segs[1].Tag(), "UNH");
+    ASSERT_EQ(segs[segs.size() - 2].Tag(), "UNT");
+    EXPECT_EQ(segs.back().Tag(), "UNZ");
+    // UNT counts the segments from UNH to UNT.
+    EXPECT_EQ(segs[segs.size() - 2].Value(1, 0), std::to_string(segs.size() - 2));
+
+    std::map<std::string, int> tags;
+    std::set<std::string> nad_qualifiers;
+    bool released = false, latin1 = false;
+    for (const edi::Segment& s : segs) {
+      ++tags[s.Tag()];
+      if (s.Tag() == "NAD") nad_qualifiers.insert(s.Value(1, 0));
+      for (const auto& element : s.elements) {
+        for (const std::string& v : element) {
+          if (v.find_first_of("+:'?") != std::string::npos) released = true;
+          if (v.find("\xC3") != std::string::npos) latin1 = true;  // converted Latin-1 letters
+        }
+      }
+    }
+    for (const char* tag : {"BGM", "RFF", "DTM", "S01", "NAD", "ADR", "COM", "S02", "PNA", "PDI", "FTX", "S03",
+                            "S04", "CIN", "S06", "S07", "S08", "INV", "RSL", "S09", "S10", "S11", "CLI", "SPC",
+                            "QTY", "SPR"}) {
+      EXPECT_GT(tags[tag], 0) << tag;
+    }
+    EXPECT_EQ(tags["S06"], 200);
+    EXPECT_TRUE(nad_qualifiers.count("MS") && nad_qualifiers.count("MR") && nad_qualifiers.count("GP") &&
+                nad_qualifiers.count("PH"));
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(latin1);
+  }
+}
+
+TEST(ParseSize, Units) {
+  uint64_t n = 0;
+  EXPECT_TRUE(ParseSize("4096", &n));
+  EXPECT_EQ(n, 4096u);
+  EXPECT_TRUE(ParseSize("64K", &n));
+  EXPECT_EQ(n, 65536u);
+  EXPECT_TRUE(ParseSize("10M", &n));
+  EXPECT_EQ(n, 10u << 20);
+  EXPECT_TRUE(ParseSize("1g", &n));
+  EXPECT_EQ(n, 1u << 30);
+  for (const char* bad : {"", "M", "1.5M", "-3", "12X", "9999999999999"}) EXPECT_FALSE(ParseSize(bad, &n)) << bad;
+}
+
+}  // namespace
+}  // namespace edigen
