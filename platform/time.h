@@ -25,6 +25,23 @@ std::string MonthName(int64_t month);
 // "Sunday" .. "Saturday" for 0..6; "%!Weekday(7)" style text otherwise.
 std::string WeekdayName(int64_t weekday);
 
+// True for leap years of the proleptic Gregorian calendar (year 0 is one).
+bool IsLeapYear(int64_t year);
+// The number of days in month (1..12) of year.
+int DaysIn(int month, int64_t year);
+
+// The calendar fields of a point in time in its zone, computed together.
+struct CivilFields {
+  int64_t year = 1;
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+  int yday = 1;     // 1..366
+  int weekday = 1;  // 0 = Sunday
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
 class Time {
  public:
   // The zero time: January 1, year 1, 00:00:00 UTC.
@@ -57,6 +74,7 @@ class Time {
   int Compare(const Time& u) const { return Before(u) ? -1 : After(u) ? 1 : 0; }
 
   // Calendar fields in the time's zone.
+  CivilFields Fields() const;
   int64_t Year() const;
   int Month() const;    // 1..12
   int Day() const;      // 1..31
