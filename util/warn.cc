@@ -3,11 +3,41 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "util/unexpected.h"
+
+// Until the platform printf is in place, texts and errors are formatted here.
+#if __has_include("platform/fmt.h")
 #include "platform/fmt.h"
+#define TRANSCARTA_HAVE_FMT 1
+#endif
 
 namespace util {
+namespace {
+
+std::string Format(std::string_view format, std::initializer_list<platform::Value> args) {
+#ifdef TRANSCARTA_HAVE_FMT
+  return platform::Sprintf(format, std::span<const platform::Value>(args.begin(), args.size()));
+#else
+  std::string out;
+  const platform::Value* arg = args.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%' || i + 1 == format.size()) {
+      out += format[i];
+      continue;
+    }
+    if (format[i + 1] == '+') ++i;
+    ++i;
+    if (arg != args.end()) out += (arg++)->AsString();
+  }
+  return out;
+#endif
+}
+
+}  // namespace
 
 void WriteStderrLine(std::string_view line) {
   std::string buf;
@@ -28,7 +58,40 @@ void WriteStderrLine(std::string_view line) {
 }
 
 void Warn(std::string_view format, std::initializer_list<platform::Value> args) {
-  WriteStderrLine(platform::Sprintf(format, std::span<const platform::Value>(args.begin(), args.size())));
+  WriteStderrLine(Format(format, args));
+}
+
+StderrCapture::StderrCapture() {
+  std::fflush(stderr);
+  char name[] = "/tmp/transcarta-stderr-XXXXXX";
+  file_fd_ = ::mkstemp(name);
+  if (file_fd_ < 0) Fail("StderrCapture: cannot make a temporary file");
+  ::unlink(name);
+  saved_fd_ = ::dup(STDERR_FILENO);
+  ::dup2(file_fd_, STDERR_FILENO);
+}
+
+StderrCapture::~StderrCapture() {
+  std::fflush(stderr);
+  ::dup2(saved_fd_, STDERR_FILENO);
+  ::close(saved_fd_);
+  ::close(file_fd_);
+}
+
+std::string StderrCapture::Take() {
+  std::fflush(stderr);
+  std::string out;
+  char buf[4096];
+  ::lseek(file_fd_, 0, SEEK_SET);
+  for (;;) {
+    ssize_t n = ::read(file_fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  if (::ftruncate(file_fd_, 0) != 0) Fail("StderrCapture: cannot reset the temporary file");
+  ::lseek(file_fd_, 0, SEEK_SET);
+  return out;
 }
 
 }  // namespace util

@@ -1,0 +1,61 @@
+#include "deconstruct/dedup_medication.h"
+
+#include <gtest/gtest.h>
+
+namespace deconstruct {
+namespace {
+
+// Expected results come from the reference platform's regular expressions.
+TEST(DedupMedication, RemovesTheInstructionsAsALiteralCaselessMatch) {
+  struct Case {
+    std::string left, right, want;
+  } cases[] = {
+      {"Amoxicilline 500mg 3dd1.", "3DD1", "Amoxicilline 500mg"},
+      {"a 1+1 b (zo nodig)", "(zo nodig)", "a 1+1 b"},
+      {"a 1+1 b 1x1", "1+1", "a b 1x1"},
+      {"a .* b", ".*", "a b"},
+      {"a [x]\\ b", "[x]\\", "a b"},
+      {"a 3dd1 3dd1 3dd1", "3dd1", "a 3dd1"},  // matches do not overlap: the space is used once
+      {"a 3dd1x 3dd1", "3dd1", "a 3dd1x"},  // must be followed by . or white space or the end
+      {"a-3dd1", "3dd1", "a-3dd1"},          // must follow a space
+      {"a 3dd1\t3dd1\v", "3dd1", "a 3dd1\v"},  // \s is space, \t, \n, \f, \r only
+      {"a  b . c", "", "a b  c"},              // empty instructions: " " before . or white space
+      {"a b c. ..", "", "a b c"},
+      {"x ks\v y", "ks", "x ks\v y"},
+      {"x \u212a\u017f.", "ks", "x"},  // case folding reaches the Kelvin sign and the long s
+      {"x \u03a3. x \u03c3. x \u03c2.", "\u03c2", "x  x  x"},
+      {"x \u0130. x i. x \u0131.", "i", "x \u0130. x  x \u0131"},
+      {"x \u01c5. x \u01c6. x \u01c4.", "\u01c6", "x  x  x"},
+      {std::string("x a\0b.", 6), std::string("a\0b", 3), "x"},
+      {"short", "much longer instructions", "short"},
+      {"", "", ""},
+      {"...  ", "x", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DedupMedication(c.left, c.right), c.want) << c.left << " / " << c.right;
+}
+
+TEST(DedupMedication, InvalidUTF8InstructionsOnlyTrim) {
+  EXPECT_EQ(DedupMedication("x ks. ", "\xff"), "x ks");
+  EXPECT_EQ(DedupMedication("x \xed\xa0\x80.", "\xed\xa0\x80"), "x \xed\xa0\x80");  // a surrogate is not valid
+  EXPECT_EQ(DedupMedication("x \xc0\xaf.", "\xc0\xaf"), "x \xc0\xaf");              // nor an overlong form
+}
+
+TEST(DedupMedication, InvalidBytesInTheLineReadAsReplacementCharacters) {
+  EXPECT_EQ(DedupMedication("abc \xff\xfe. rest", "\uFFFD\uFFFD"), "abc  rest");
+  EXPECT_EQ(DedupMedication("abc \xffx. rest", "\uFFFDX"), "abc  rest");
+  EXPECT_EQ(DedupMedication("abc \xe2\x82 \xff", "\uFFFD"), "abc \xe2\x82");
+  EXPECT_EQ(DedupMedication("abc \xff", "x"), "abc \xff");
+}
+
+TEST(DedupMedication, RepeatedAndManyDistinctInstructions) {
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(DedupMedication("P 1dd1.", "1DD1"), "P");
+  // More distinct texts than are remembered: results stay right.
+  for (int i = 0; i < 5000; ++i) {
+    std::string right = std::to_string(i) + "dd";
+    ASSERT_EQ(DedupMedication("P " + right + " x", right), "P x");
+  }
+  EXPECT_EQ(DedupMedication("P 1dd1.", "1DD1"), "P");
+}
+
+}  // namespace
+}  // namespace deconstruct

@@ -1,0 +1,114 @@
+#include "deconstruct/patient.h"
+
+#include <gtest/gtest.h>
+
+#include "deconstruct/test_segments.h"
+#include "util/warn.h"
+
+namespace deconstruct {
+namespace {
+
+using fixture::Group;
+
+TEST(ParsePatientLeaf, ReadsEveryField) {
+  PatientLeaf leaf = ParsePatientLeaf(Group({
+      "S02+1",
+      "PNA+PAT+123456789::999999990+++SU:Jansen+SP:Bakker+TI:dr.+FI:Jan+IN:J.",
+      "ADR++:Kerkstraat:12+Utrecht+1234AB",
+      "DTM+329:19800515:102",
+      "PDI+2",
+      "COM+0612345678:09",
+      "COM+555:ZZ",
+      "COM+556:",
+      "FTX+ZZZ+++Huisarts?: Pietersen",
+  }));
+  const Patient& p = leaf.Patient;
+  EXPECT_EQ(p.ID, "123456789");
+  EXPECT_EQ(p.BSN, "999999990");
+  EXPECT_EQ(p.Name, "dr. J. Jan Bakker Jansen");
+  EXPECT_EQ(p.StructuredName, (PatientName{"Jan", "Jansen", "Bakker", "dr.", "J."}));
+  EXPECT_EQ(p.Address, "Kerkstraat 12, 1234AB, Utrecht");
+  EXPECT_EQ(p.StructuredAddress, (Address{"Kerkstraat", "12", "1234AB", "Utrecht"}));
+  EXPECT_EQ(p.Birthdate, (EdiDate{"19800515", "CCYYMMDD"}));
+  EXPECT_EQ(p.Gender, "Vrouw");
+  EXPECT_EQ(p.OtherFields, (std::vector<KeyValue>{
+                               {"Mobiel", "0612345678"}, {"ZZ", "555"}, {"", "556"}, {"Huisarts", " Pietersen"}}));
+  EXPECT_EQ(p.Memos, std::vector<std::string>{"Huisarts: Pietersen"});
+  EXPECT_EQ(leaf.Memo, "");
+  EXPECT_EQ(p.String(), "name=dr. J. Jan Bakker Jansen birthdate=1980-05-15 gender=Vrouw");
+}
+
+TEST(ParsePatientLeaf, LabelledLinesThenTheMemo) {
+  PatientLeaf leaf = ParsePatientLeaf(Group({
+      "FTX+A+++A?: B",
+      "FTX+B+++C?:D",
+      "FTX+C+++E",
+      "FTX+D+++F?: G",
+  }));
+  EXPECT_EQ(leaf.Patient.OtherFields, (std::vector<KeyValue>{{"A", " B"}, {"C", "D"}}));
+  EXPECT_EQ(leaf.Patient.Memos, (std::vector<std::string>{"A: B", "C:D", "E"}));
+  EXPECT_EQ(leaf.Memo, "E\nF: G");
+}
+
+TEST(ParsePatientLeaf, MemoCases) {
+  struct Case {
+    parser::SegmentGroup group;
+    std::vector<KeyValue> other;
+    std::vector<std::string> memos;
+    const char* memo;
+  } cases[] = {
+      // A first line without a colon: all of the text is the memo.
+      {Group({"FTX++++first", "FTX++++k?:v"}), {}, {"first"}, "first\nk:v"},
+      // An empty line has no colon and starts the memo.
+      {Group({"FTX++++k?:v", "FTX", "FTX++++rest"}), {{"k", "v"}}, {"k:v", ""}, "rest"},
+      // A colon as the first character gives an empty key.
+      {Group({"FTX++++?:v"}), {{"", "v"}}, {":v"}, ""},
+      // Only the first colon splits.
+      {Group({"FTX++++a?:b?:c"}), {{"a", "b:c"}}, {"a:b:c"}, ""},
+  };
+  for (const Case& c : cases) {
+    PatientLeaf leaf = ParsePatientLeaf(c.group);
+    EXPECT_EQ(leaf.Patient.OtherFields, c.other);
+    EXPECT_EQ(leaf.Patient.Memos, c.memos);
+    EXPECT_EQ(leaf.Memo, c.memo);
+  }
+}
+
+TEST(ParsePatientLeaf, EmptyGroupGivesAnEmptyPatient) {
+  util::StderrCapture capture;
+  PatientLeaf leaf = ParsePatientLeaf(parser::SegmentGroup());
+  EXPECT_EQ(leaf.Patient, Patient{});
+  EXPECT_TRUE(leaf.Patient.OtherFields.empty());
+  EXPECT_TRUE(leaf.Patient.Memos.empty());
+  EXPECT_EQ(leaf.Memo, "");
+  EXPECT_EQ(leaf.Patient.Gender, "");
+  EXPECT_EQ(capture.Take(), "");
+}
+
+TEST(ParsePatientLeaf, TwoPNASegmentsWarnTwelveTimes) {
+  util::StderrCapture capture;
+  PatientLeaf leaf = ParsePatientLeaf(Group({"PNA+PAT++++SU:Jansen", "PNA+PAT+77+++SU:Other+++FI:Jan"}));
+  EXPECT_EQ(leaf.Patient.Name, "Jan Jansen");
+  EXPECT_EQ(leaf.Patient.ID, "77");
+  std::string out = capture.Take();
+  const std::string line =
+      "FieldValue: unexpected multiple values [[\"PNA\"] [\"PAT\"] [\"\"] [\"\"] [\"\"] [\"SU\" \"Jansen\"] [\"PNA\"] "
+      "[\"PAT\"] [\"77\"] [\"\"] [\"\"] [\"SU\" \"Other\"] [\"\"] [\"\"] [\"FI\" \"Jan\"]]\n";
+  std::string want;
+  for (int i = 0; i < 12; ++i) want += line;
+  EXPECT_EQ(out, want);
+}
+
+TEST(Patient, TextFormPrintsTheBirthDateAsSentWhenUnreadable) {
+  Patient p;
+  p.Name = "N";
+  p.Gender = "G";
+  p.Birthdate = {"20210229", "CCYYMMDD"};
+  util::StderrCapture capture;
+  EXPECT_EQ(p.String(), "name=N birthdate=20210229 gender=G");
+  EXPECT_EQ(capture.Take(),
+            "EdiDate: Invalid date 20210229 for format CCYYMMDD: parsing time \"20210229\": day out of range\n");
+}
+
+}  // namespace
+}  // namespace deconstruct

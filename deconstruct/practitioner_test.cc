@@ -1,0 +1,46 @@
+#include "deconstruct/practitioner.h"
+
+#include <gtest/gtest.h>
+
+#include "deconstruct/test_segments.h"
+#include "util/warn.h"
+
+namespace deconstruct {
+namespace {
+
+using fixture::Group;
+
+TEST(ParsePractitionerLeaf, ReadsEveryField) {
+  Practitioner p = ParsePractitionerLeaf(Group({
+      "S01+P1",
+      "NAD+GP+01234567:AGB++Jansen:J.:van",
+      "ADR++:Kerkstraat:12+Utrecht+1234AB",
+      "COM+0301:03",
+      "COM+0302:TE",
+      "COM+0603:09",
+  }));
+  EXPECT_EQ(p, (Practitioner{"P1", "J. van Jansen", "GP", "Huisarts", "Kerkstraat 12, 1234AB, Utrecht", "0302", "0301",
+                             "0603", "01234567"}));
+  EXPECT_EQ(p.String(), "J. van Jansen");
+}
+
+TEST(ParsePractitionerLeaf, FunctionFallsBackToTheCode) {
+  EXPECT_EQ(ParsePractitionerLeaf(Group({"NAD+ZZ"})).Function, "ZZ");
+  Practitioner none = ParsePractitionerLeaf(Group({"NAD"}));
+  EXPECT_EQ(none.FuncType, "");
+  EXPECT_EQ(none.Function, "");
+  EXPECT_EQ(ParsePractitionerLeaf(parser::SegmentGroup()), Practitioner{});
+}
+
+TEST(ParsePractitionerLeaf, WarnsInTheOrderOfItsReads) {
+  util::StderrCapture capture;
+  ParsePractitionerLeaf(Group({"S01+A", "S01+B", "NAD+GP", "NAD+MS", "ADR", "ADR"}));
+  const std::string nad = "FieldValue: unexpected multiple values [[\"NAD\"] [\"GP\"] [\"NAD\"] [\"MS\"]]\n";
+  const std::string s01 = "FieldValue: unexpected multiple values [[\"S01\"] [\"A\"] [\"S01\"] [\"B\"]]\n";
+  const std::string adr = "ADRExtractAddress: multiple addresses: [[\"ADR\"] [\"ADR\"]]\n";
+  // FuncType, Anchor, Name (3 parts), Address, AGB (code list only: it is not "AGB").
+  EXPECT_EQ(capture.Take(), nad + s01 + nad + nad + nad + adr + nad);
+}
+
+}  // namespace
+}  // namespace deconstruct

@@ -1,0 +1,48 @@
+// Test aid: segments and segment groups written as EDIFACT-like text.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "edi/segment.h"
+#include "parser/segment_group.h"
+
+namespace deconstruct::fixture {
+
+// The segment written as text with the default separators: "+" between
+// elements, ":" between components, "?" releasing the next character; no
+// terminator. "DTM+329:19800515:102" has elements [DTM] [329 19800515 102].
+inline edi::Segment Seg(std::string_view text) {
+  edi::Segment s;
+  s.elements.emplace_back(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '?' && i + 1 < text.size()) {
+      s.elements.back().back() += text[++i];
+    } else if (c == '+') {
+      s.elements.emplace_back(1);
+    } else if (c == ':') {
+      s.elements.back().emplace_back();
+    } else {
+      s.elements.back().back() += c;
+    }
+  }
+  return s;
+}
+
+// A list of segments.
+inline std::vector<edi::Segment> Segs(std::initializer_list<std::string_view> texts) {
+  std::vector<edi::Segment> out;
+  for (std::string_view t : texts) out.push_back(Seg(t));
+  return out;
+}
+
+// A segment-group map holding the segments under their tags, in order.
+inline parser::SegmentGroup Group(std::initializer_list<std::string_view> texts) {
+  parser::SegmentGroup g;
+  for (std::string_view t : texts) g.Add(Seg(t));
+  return g;
+}
+
+}  // namespace deconstruct::fixture
