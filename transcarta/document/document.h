@@ -112,6 +112,14 @@ NewDocumentResult NewDocument(parser::Parser& p, std::string_view encoding, bool
 }  // namespace document
 
 template <>
+struct platform::Describe<document::EpisodeSet> {
+  static const platform::Type* Get();
+};
+template <>
+struct platform::Describe<document::MedicationIndex> {
+  static const platform::Type* Get();
+};
+template <>
 struct platform::Describe<document::Document> {
   static const platform::Type* Get();
 };

@@ -1,0 +1,110 @@
+#include "transcarta/document/sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "transcarta/document/journal_entry.h"
+#include "transcarta/document/medical_group.h"
+#include "transcarta/document/medication_prescription.h"
+#include "util/warn.h"
+
+namespace document {
+namespace {
+
+using deconstruct::EdiDate;
+
+EdiDate Day(const char* yyyymmdd) { return yyyymmdd[0] ? EdiDate{yyyymmdd, "CCYYMMDD"} : EdiDate{}; }
+
+MedicalGroup Group(const char* anchor, int priority, EdiDate date = {}) {
+  MedicalGroup g;
+  g.Anchor = anchor;
+  g.SortPriority = priority;
+  g.Date = date;
+  return g;
+}
+
+JournalEntry Entry(const char* author, EdiDate date) {
+  JournalEntry e;
+  e.Author = author;
+  e.Date = date;
+  return e;
+}
+
+TEST(Sort, MedicalGroupsByPriorityThenNewestStart) {
+  MedicalGroups gs = {
+      Group("epi2021", 50, Day("20210101")),
+      Group("ind", 0, Day("20230101")),
+      Group("epi-none", 50),
+      Group("pro2019", 100, Day("20190101")),
+      Group("epi2020", 50, Day("20200101")),
+  };
+  Sort(gs);
+  std::vector<std::string> got;
+  for (const auto& g : gs) got.push_back(g.Anchor);
+  EXPECT_EQ(got, (std::vector<std::string>{"pro2019", "epi2021", "epi2020", "epi-none", "ind"}));
+}
+
+TEST(Sort, PrescriptionsByNewestStartThenNewestEnd) {
+  std::deque<MedicationPrescription> store;
+  auto add = [&](const char* start, const char* end, const char* recipe) {
+    MedicationPrescription& mp = store.emplace_back();
+    mp.StartDate = Day(start);
+    mp.EndDate = Day(end);
+    mp.Recipe = recipe;
+    return &mp;
+  };
+  MedicationPrescriptions l = {add("20210301", "", "open"), add("20200101", "20200201", "old"),
+                               add("20210301", "20210601", "june"), add("", "", "none")};
+  Sort(l);
+  std::vector<std::string> got;
+  for (const auto* mp : l) got.push_back(mp->Recipe);
+  EXPECT_EQ(got, (std::vector<std::string>{"june", "open", "old", "none"}));
+}
+
+TEST(Sort, IsStableAndMatchesTheKeyOrder) {
+  // Many entries over few keys: equal keys keep their original order.
+  JournalEntries j;
+  const char* days[] = {"20210102", "20210101", "", "20210103", "2021-01-02"};
+  for (int i = 0; i < 500; ++i) {
+    JournalEntry e;
+    const int k = (i * 7) % 5;
+    e.Date = EdiDate{days[k], k == 2 || k == 4 ? "" : "CCYYMMDD"};
+    e.Author = std::to_string(i);
+    j.push_back(e);
+  }
+  JournalEntries want = j;
+  std::stable_sort(want.begin(), want.end(),
+                   [](const JournalEntry& a, const JournalEntry& b) { return a.Date.String() > b.Date.String(); });
+  Sort(j);
+  EXPECT_EQ(j, want);
+}
+
+TEST(Sort, ShortListsAreLeftAlone) {
+  JournalEntries none;
+  Sort(none);
+  EXPECT_TRUE(none.empty());
+  JournalEntries one = {Entry("a", {"bad", "CCYYMMDD"})};
+  util::StderrCapture capture;
+  Sort(one);
+  EXPECT_EQ(capture.Take(), "");  // no comparison, so no warning
+  EXPECT_EQ(one[0].Author, "a");
+}
+
+TEST(Sort, UnreadableDateWarnsAtEachComparisonAndSortsByItsRawText) {
+  JournalEntries j = {Entry("a", Day("20200101")),
+                      Entry("b", {"20210230", "CCYYMMDD"})};
+  util::StderrCapture capture;
+  Sort(j);
+  std::string warnings = capture.Take();
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+  EXPECT_TRUE(warnings.starts_with("EdiDate: Invalid date 20210230 for format CCYYMMDD: ")) << warnings;
+  // "20210230" > "2020-01-01" byte for byte.
+  EXPECT_EQ(j[0].Author, "b");
+}
+
+}  // namespace
+}  // namespace document
