@@ -568,9 +568,11 @@ bool ParseOffset(std::string_view& value, Elem e, int32_t* offset) {
       value.remove_prefix(5);
       break;
   }
-  int h = 0, m = 0, s = 0;
-  if (!GetNum(hh, true, &h) || !GetNum(mm, true, &m) || !GetNum(ss, true, &s)) return false;
-  int32_t off = (h * 60 + m) * 60 + s;
+  // Each part is read as a signed number ("+0" and "-5" pass), as the
+  // platform reads them.
+  int64_t h = 0, m = 0, s = 0;
+  if (!ParseSigned(hh, &h) || !ParseSigned(mm, &m) || !ParseSigned(ss, &s)) return false;
+  int32_t off = static_cast<int32_t>((h * 60 + m) * 60 + s);
   if (sign[0] == '-') {
     off = -off;
   } else if (sign[0] != '+') {
@@ -691,13 +693,14 @@ TimeParse Parse(std::string_view layout, std::string_view value, Zone default_zo
       case Elem::kSecond:
       case Elem::kZeroSecond: {
         ok = GetNum(value, c.elem == Elem::kZeroSecond, &sec);
-        if (!ok) break;
         if (sec < 0 || sec >= 60) {
           range = "second";
           break;
         }
         // A fraction that the layout does not name is read here, unless the
-        // layout's next element is a fraction, which then reads it.
+        // layout's next element is a fraction, which then reads it. As on the
+        // platform, a fraction in place of the seconds' digits is accepted
+        // too (seconds 0).
         if (value.size() >= 2 && (value[0] == '.' || value[0] == ',') && IsDigitAt(value, 1)) {
           if (IsFraction(NextChunk(layout, pos).elem)) break;
           size_t n = 2;
@@ -774,7 +777,9 @@ TimeParse Parse(std::string_view layout, std::string_view value, Zone default_zo
           break;
         }
         ok = ParseOffset(value, c.elem, &zone_offset);
-        has_offset = has_offset || ok;
+        // The platform marks "no offset" with -1 seconds: an offset of one
+        // second west reads as no offset at all.
+        has_offset = ok && zone_offset != -1;
         break;
     }
     if (range != nullptr) {

@@ -3,7 +3,11 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -33,6 +37,8 @@ Zone Zone::LocalAt(int64_t unix_seconds) {
   // (NULL) only when the year does not fit an int, where UTC is shown.
   time_t t = static_cast<time_t>(unix_seconds);
   struct tm tm;
+  // localtime_r need not look at TZ again; tzset makes a changed TZ count.
+  tzset();
   if (static_cast<int64_t>(t) != unix_seconds || localtime_r(&t, &tm) == nullptr) {
     std::memcpy(z.name_, "UTC", 3);
     z.name_len_ = 3;
@@ -45,26 +51,71 @@ Zone Zone::LocalAt(int64_t unix_seconds) {
   return z;
 }
 
+namespace {
+
+// The distinct zones (abbreviation and offset) that the local zone has used,
+// in the order first seen, found by sampling its history once per value of
+// TZ: the operating system does not list them.
+const std::vector<Zone>& LocalZoneHistory() {
+  static std::mutex mu;
+  static std::string cached_tz = "\x01";  // no TZ value is this
+  static std::vector<Zone> zones;
+  std::lock_guard<std::mutex> lock(mu);
+  const char* tz = std::getenv("TZ");
+  std::string key = tz ? std::string("=") + tz : std::string();
+  if (key == cached_tz) return zones;
+  cached_tz = key;
+  zones.clear();
+  auto add = [&](int64_t at) {
+    Zone z = Zone::LocalAt(at);
+    for (const Zone& seen : zones) {
+      if (seen.Name() == z.Name() && seen.Offset() == z.Offset()) return;
+    }
+    zones.push_back(z);
+  };
+  // Local mean time before the first change, then every month from 1700 to
+  // 2100; later years follow the zone's current rule.
+  add(-62135596800);  // year 1
+  constexpr int64_t kFrom = -8520336000;  // 1700-01-01
+  constexpr int64_t kTo = 4102444800;     // 2100-01-01
+  constexpr int64_t kMonth = 2629746;     // an average month in seconds
+  for (int64_t at = kFrom; at < kTo; at += kMonth) add(at);
+  return zones;
+}
+
+}  // namespace
+
 bool LocalZoneOffsetByName(std::string_view name, int64_t unix_seconds, int32_t* offset) {
-  // The operating system tells the zone in force at an instant, not the list
-  // of the zone's abbreviations: look at the instant itself and at the first
-  // day of each month around it, which finds standard and summer time.
-  constexpr int kSamples = 13;
-  Zone seen[kSamples];
-  constexpr int64_t kMonth = 2629746;  // an average month in seconds
-  for (int i = 0; i < kSamples; i++) {
-    int64_t at = unix_seconds + (i == 0 ? 0 : (i - 7) * kMonth + (i >= 7 ? kMonth : 0));
-    seen[i] = Zone::LocalAt(at);
-  }
   // First a zone of that name that is in force at the wall clock read with
-  // its own offset (two zones may share an abbreviation), then any.
-  for (const Zone& z : seen) {
-    if (z.Name() == name && Zone::LocalAt(unix_seconds - z.Offset()).Name() == name) {
+  // its own offset (two zones may share an abbreviation: prefer the one of
+  // that time of year), then any zone of that name the local zone has used.
+  constexpr int kNear = 13;
+  Zone near[kNear];
+  constexpr int64_t kMonth = 2629746;
+  for (int i = 0; i < kNear; i++) near[i] = Zone::LocalAt(unix_seconds + (i - kNear / 2) * kMonth);
+  const std::vector<Zone>& history = LocalZoneHistory();
+  auto in_force = [&](const Zone& z) {
+    return z.Name() == name && Zone::LocalAt(unix_seconds - z.Offset()).Name() == name;
+  };
+  for (const Zone& z : near) {
+    if (in_force(z)) {
       *offset = z.Offset();
       return true;
     }
   }
-  for (const Zone& z : seen) {
+  for (const Zone& z : history) {
+    if (in_force(z)) {
+      *offset = z.Offset();
+      return true;
+    }
+  }
+  for (const Zone& z : history) {
+    if (z.Name() == name) {
+      *offset = z.Offset();
+      return true;
+    }
+  }
+  for (const Zone& z : near) {
     if (z.Name() == name) {
       *offset = z.Offset();
       return true;
