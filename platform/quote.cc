@@ -1,0 +1,155 @@
+#include "platform/quote.h"
+
+#include "platform/printable.h"
+
+namespace platform {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendHex(std::string& out, uint32_t v, int digits) {
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kHex[(v >> shift) & 0xF]);
+}
+
+// Escapes one decoded rune (not a bad byte) for a quoted form whose
+// delimiter is `quote`.
+void AppendEscapedRune(std::string& out, char32_t r, char quote, bool ascii_only) {
+  if (r == static_cast<char32_t>(quote) || r == '\\') {
+    out.push_back('\\');
+    out.push_back(static_cast<char>(r));
+    return;
+  }
+  if (ascii_only ? (r < 0x80 && IsPrintable(r)) : IsPrintable(r)) {
+    AppendRune(out, r);
+    return;
+  }
+  switch (r) {
+    case '\a': out += "\\a"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    case '\v': out += "\\v"; return;
+    default: break;
+  }
+  if (r < ' ' || r == 0x7F) {
+    out += "\\x";
+    AppendHex(out, r, 2);
+  } else if (r < 0x10000) {
+    out += "\\u";
+    AppendHex(out, r, 4);
+  } else {
+    out += "\\U";
+    AppendHex(out, r, 8);
+  }
+}
+
+}  // namespace
+
+void AppendRune(std::string& out, char32_t r) {
+  if (r < 0x80) {
+    out.push_back(static_cast<char>(r));
+    return;
+  }
+  if ((r >= 0xD800 && r <= 0xDFFF) || r > 0x10FFFF) r = kRuneError;
+  char buf[4];
+  size_t n;
+  if (r < 0x800) {
+    buf[0] = static_cast<char>(0xC0 | (r >> 6));
+    buf[1] = static_cast<char>(0x80 | (r & 0x3F));
+    n = 2;
+  } else if (r < 0x10000) {
+    buf[0] = static_cast<char>(0xE0 | (r >> 12));
+    buf[1] = static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    buf[2] = static_cast<char>(0x80 | (r & 0x3F));
+    n = 3;
+  } else {
+    buf[0] = static_cast<char>(0xF0 | (r >> 18));
+    buf[1] = static_cast<char>(0x80 | ((r >> 12) & 0x3F));
+    buf[2] = static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    buf[3] = static_cast<char>(0x80 | (r & 0x3F));
+    n = 4;
+  }
+  out.append(buf, n);
+}
+
+bool ValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    DecodedRune d = DecodeRune(s, i);
+    if (d.rune == kRuneError && d.size == 1) return false;
+    i += d.size;
+  }
+  return true;
+}
+
+void QuoteTo(std::string& out, std::string_view s, bool ascii_only) {
+  out.reserve(out.size() + s.size() + 2);
+  out.push_back('"');
+  size_t i = 0;
+  while (i < s.size()) {
+    // Copy the run of plain printable ASCII in one go.
+    size_t j = i;
+    while (j < s.size()) {
+      unsigned char c = static_cast<unsigned char>(s[j]);
+      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
+      ++j;
+    }
+    out.append(s.data() + i, j - i);
+    i = j;
+    if (i >= s.size()) break;
+    DecodedRune d = DecodeRune(s, i);
+    if (d.rune == kRuneError && d.size == 1) {
+      out += "\\x";
+      AppendHex(out, static_cast<unsigned char>(s[i]), 2);
+    } else {
+      AppendEscapedRune(out, d.rune, '"', ascii_only);
+    }
+    i += d.size;
+  }
+  out.push_back('"');
+}
+
+std::string Quote(std::string_view s) {
+  std::string out;
+  QuoteTo(out, s);
+  return out;
+}
+
+bool CanBackquote(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    DecodedRune d = DecodeRune(s, i);
+    if (d.rune == kRuneError && d.size == 1) return false;
+    if (d.rune == 0xFEFF || d.rune == '`' || d.rune == 0x7F || (d.rune < ' ' && d.rune != '\t')) return false;
+    i += d.size;
+  }
+  return true;
+}
+
+namespace {
+template <class S>
+void QuoteListOf(std::string& out, std::span<const S> items) {
+  out.push_back('[');
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out.push_back(' ');
+    QuoteTo(out, items[i]);
+  }
+  out.push_back(']');
+}
+}  // namespace
+
+void QuoteList(std::string& out, std::span<const std::string> items) { QuoteListOf(out, items); }
+void QuoteList(std::string& out, std::span<const std::string_view> items) { QuoteListOf(out, items); }
+
+void QuoteRuneTo(std::string& out, int64_t r, bool ascii_only) {
+  char32_t c = (r < 0 || r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) ? kRuneError : static_cast<char32_t>(r);
+  out.push_back('\'');
+  AppendEscapedRune(out, c, '\'', ascii_only);
+  out.push_back('\'');
+}
+
+}  // namespace platform
