@@ -5,7 +5,8 @@
 //   hour 15 03 3; minute 04 4; second 05 5; PM pm; weekday Mon Monday;
 //   zone MST -0700 -07:00 -07 -070000 -07:00:00 Z0700 Z07:00 Z07 Z070000
 //   Z07:00:00; fractions of a second .000 .999 ,000 ,999 (any count of
-//   digits) directly after a seconds element.
+//   digits, not followed by another digit). When reading, seconds may be
+//   followed by a fraction that the layout does not name.
 // Every other byte stands for itself.
 #pragma once
 
