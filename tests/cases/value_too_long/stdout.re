@@ -1,0 +1,1 @@
+<div class="error"><strong>Error:</strong> [^<]+</div>
