@@ -1,18 +1,16 @@
 // The extra template values given as JSON with the -extra-data option.
 #pragma once
 
-#include <map>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/dyn.h"
 #include "util/error.h"
 
 namespace transcarta {
 
 // Member name to value. Values keep their JSON kinds (text, number as a
 // 64-bit float, boolean, null, list, map), nested to any depth.
-using ExtraValues = std::map<std::string, nlohmann::json>;
+using ExtraValues = platform::Dyn::Object;
 
 // Decodes text, which must be a JSON object or null, into *values (emptied
 // first). Null gives no entries and no error. On failure *values is empty

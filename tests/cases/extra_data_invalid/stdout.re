@@ -1,1 +1,0 @@
-<div class="error"><strong>Error:</strong> [^<]+</div><div class="error"><strong>Error:</strong> EDI_MISSING_ENCODING_ERROR</div>
