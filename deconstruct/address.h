@@ -4,6 +4,7 @@
 #include <string>
 
 #include "deconstruct/segment_list.h"
+#include "platform/value.h"
 
 namespace deconstruct {
 
@@ -27,3 +28,9 @@ std::string ADRExtractAddress(SegmentList ss);
 Address ADRExtractStructuredAddress(SegmentList ss);
 
 }  // namespace deconstruct
+
+// The records as the template engine, value printing and the JSON writer see them.
+template <>
+struct platform::Describe<deconstruct::Address> {
+  static const platform::Type* Get();
+};

@@ -7,6 +7,7 @@
 #include "deconstruct/segment_list.h"
 #include "platform/layout.h"
 #include "platform/time.h"
+#include "platform/value.h"
 
 namespace deconstruct {
 
@@ -43,3 +44,9 @@ inline constexpr std::string_view kDateLayout = "2006-01-02";
 EdiDate DTMFindByUsage(SegmentList ss, std::string_view usage);
 
 }  // namespace deconstruct
+
+// The records as the template engine, value printing and the JSON writer see them.
+template <>
+struct platform::Describe<deconstruct::EdiDate> {
+  static const platform::Type* Get();
+};

@@ -6,6 +6,7 @@
 
 #include "deconstruct/edi_date.h"
 #include "parser/segment_group.h"
+#include "platform/value.h"
 
 namespace deconstruct {
 
@@ -48,3 +49,17 @@ JournalLine ParseJournalLineLeaf(const parser::SegmentGroup& group, std::string_
 Measurement ParseMeasurementLeaf(const parser::SegmentGroup& group);
 
 }  // namespace deconstruct
+
+// The records as the template engine, value printing and the JSON writer see them.
+template <>
+struct platform::Describe<deconstruct::JournalHeader> {
+  static const platform::Type* Get();
+};
+template <>
+struct platform::Describe<deconstruct::JournalLine> {
+  static const platform::Type* Get();
+};
+template <>
+struct platform::Describe<deconstruct::Measurement> {
+  static const platform::Type* Get();
+};

@@ -5,6 +5,7 @@
 
 #include "deconstruct/edi_date.h"
 #include "parser/segment_group.h"
+#include "platform/value.h"
 
 namespace deconstruct {
 
@@ -34,3 +35,13 @@ MedicalGroupHeader ParseMedicalGroupHeaderLeaf(const parser::SegmentGroup& group
 MedicalGroupLeaf ParseMedicalGroupLeaf(const parser::SegmentGroup& group);
 
 }  // namespace deconstruct
+
+// The records as the template engine, value printing and the JSON writer see them.
+template <>
+struct platform::Describe<deconstruct::MedicalGroupHeader> {
+  static const platform::Type* Get();
+};
+template <>
+struct platform::Describe<deconstruct::MedicalGroupLeaf> {
+  static const platform::Type* Get();
+};

@@ -7,6 +7,7 @@
 #include "deconstruct/edi_date.h"
 #include "deconstruct/segment_list.h"
 #include "parser/segment_group.h"
+#include "platform/value.h"
 
 namespace deconstruct {
 
@@ -59,3 +60,9 @@ Quantity QTYParse(SegmentList ss);
 const std::string& CLIByType(SegmentList ss, std::string_view kind);
 
 }  // namespace deconstruct
+
+// The records as the template engine, value printing and the JSON writer see them.
+template <>
+struct platform::Describe<deconstruct::MedicationPrescriptionLeaf> {
+  static const platform::Type* Get();
+};

@@ -8,6 +8,7 @@
 #include "deconstruct/edi_date.h"
 #include "deconstruct/patient_name.h"
 #include "parser/segment_group.h"
+#include "platform/value.h"
 
 namespace deconstruct {
 
@@ -50,3 +51,13 @@ struct PatientLeaf {
 PatientLeaf ParsePatientLeaf(const parser::SegmentGroup& group);
 
 }  // namespace deconstruct
+
+// The records as the template engine, value printing and the JSON writer see them.
+template <>
+struct platform::Describe<deconstruct::KeyValue> {
+  static const platform::Type* Get();
+};
+template <>
+struct platform::Describe<deconstruct::Patient> {
+  static const platform::Type* Get();
+};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "deconstruct/segment_list.h"
+#include "platform/value.h"
 
 namespace deconstruct {
 
@@ -31,3 +32,9 @@ PatientName PNAExtractStructuredName(SegmentList ss);
 const std::string& PNAExtractID(SegmentList ss);
 
 }  // namespace deconstruct
+
+// The records as the template engine, value printing and the JSON writer see them.
+template <>
+struct platform::Describe<deconstruct::PatientName> {
+  static const platform::Type* Get();
+};

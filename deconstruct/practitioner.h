@@ -4,6 +4,7 @@
 #include <string>
 
 #include "parser/segment_group.h"
+#include "platform/value.h"
 
 namespace deconstruct {
 
@@ -32,3 +33,9 @@ struct Practitioner {
 Practitioner ParsePractitionerLeaf(const parser::SegmentGroup& group);
 
 }  // namespace deconstruct
+
+// The records as the template engine, value printing and the JSON writer see them.
+template <>
+struct platform::Describe<deconstruct::Practitioner> {
+  static const platform::Type* Get();
+};

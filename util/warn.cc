@@ -7,37 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/fmt.h"
 #include "util/unexpected.h"
 
-// Until the platform printf is in place, texts and errors are formatted here.
-#if __has_include("platform/fmt.h")
-#include "platform/fmt.h"
-#define TRANSCARTA_HAVE_FMT 1
-#endif
-
 namespace util {
-namespace {
-
-std::string Format(std::string_view format, std::initializer_list<platform::Value> args) {
-#ifdef TRANSCARTA_HAVE_FMT
-  return platform::Sprintf(format, std::span<const platform::Value>(args.begin(), args.size()));
-#else
-  std::string out;
-  const platform::Value* arg = args.begin();
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] != '%' || i + 1 == format.size()) {
-      out += format[i];
-      continue;
-    }
-    if (format[i + 1] == '+') ++i;
-    ++i;
-    if (arg != args.end()) out += (arg++)->AsString();
-  }
-  return out;
-#endif
-}
-
-}  // namespace
 
 void WriteStderrLine(std::string_view line) {
   std::string buf;
@@ -58,7 +31,7 @@ void WriteStderrLine(std::string_view line) {
 }
 
 void Warn(std::string_view format, std::initializer_list<platform::Value> args) {
-  WriteStderrLine(Format(format, args));
+  WriteStderrLine(platform::Sprintf(format, args));
 }
 
 StderrCapture::StderrCapture() {

@@ -1,0 +1,110 @@
+// The leaf parsers on a large record: 100,000 prescriptions and 100,000
+// journal lines, with the segment-group maps built up front, and the
+// medication dedup on its own to show its share of the prescriptions' time.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "deconstruct/dedup_medication.h"
+#include "deconstruct/journal.h"
+#include "deconstruct/medication_prescription.h"
+#include "parser/segment_group.h"
+
+namespace {
+
+constexpr int kGroups = 100000;
+
+edi::Segment Seg(std::initializer_list<edi::Component> elements) { return edi::Segment{elements}; }
+
+const char* const kMedicines[] = {"PARACETAMOL 500MG TABLET", "AMOXICILLINE 500MG CAPSULE", "OMEPRAZOL 20MG CAPSULE MSR",
+                                  "METFORMINE HCL 500MG TABLET", "SIMVASTATINE 40MG TABLET"};
+const char* const kInstructions[] = {"3 maal daags 1 tablet", "1 maal daags 1 capsule voor het ontbijt",
+                                     "2 maal daags 1 tablet", "zo nodig 1 tablet", "1 maal daags 1 tablet a.n."};
+
+// One S11 group as a general-practice system sends it; a handful of
+// medicines and instructions repeat through the record, as they do in life.
+parser::SegmentGroup Prescription(int i) {
+  std::string medicine = kMedicines[i % 5];
+  std::string instructions = kInstructions[(i / 5) % 5];
+  parser::SegmentGroup g;
+  g.Add(Seg({{"S11"}, {std::to_string(i)}, {i % 3 == 0 ? "C" : ""}}));
+  g.Add(Seg({{"CLI"}, {"VRS"}, {std::to_string(10000 + i % 5), "HPK", "", medicine}}));
+  g.Add(Seg({{"CLI"}, {"MED"}, {std::to_string(20000 + i % 5), "GPK", "", medicine}}));
+  g.Add(Seg({{"QTY"}, {"46", "30"}}));
+  g.Add(Seg({{"QTY"}, {"ITR", "2"}}));
+  char start[16];
+  std::snprintf(start, sizeof start, "2020%02d%02d", 1 + i % 12, 1 + i % 28);
+  g.Add(Seg({{"DTM"}, {"7", start, "102"}}));
+  g.Add(Seg({{"DTM"}, {"36", "20211231", "102"}}));
+  g.Add(Seg({{"FTX"}, {"LIN"}, {}, {}, {"Med: " + medicine + " " + instructions + "."}}));
+  g.Add(Seg({{"FTX"}, {"PRE"}, {}, {}, {instructions}}));
+  g.Add(Seg({{"SPR"}, {"PRS"}, {"01234567"}}));
+  return g;
+}
+
+// One S07 journal line with two lines of free text and an episode reference.
+parser::SegmentGroup JournalLineGroup(int i) {
+  parser::SegmentGroup g;
+  g.Add(Seg({{"S07"}, {std::to_string(i)}, {"S"}}));
+  g.Add(Seg({{"FTX"}, {"ZZZ"}, {}, {}, {"Patient komt voor controle van de bloeddruk, klachten sinds",
+                                        "twee weken, geen koorts."}}));
+  g.Add(Seg({{"FTX"}, {"ZZZ"}, {}, {}, {"Advies: rust, terugkomen bij aanhoudende klachten."}}));
+  g.Add(Seg({{"RFF"}, {"G3", "E" + std::to_string(i % 40)}}));
+  return g;
+}
+
+const std::vector<parser::SegmentGroup>& Prescriptions() {
+  static const auto* groups = [] {
+    auto* v = new std::vector<parser::SegmentGroup>();
+    for (int i = 0; i < kGroups; ++i) v->push_back(Prescription(i));
+    return v;
+  }();
+  return *groups;
+}
+
+const std::vector<parser::SegmentGroup>& JournalLines() {
+  static const auto* groups = [] {
+    auto* v = new std::vector<parser::SegmentGroup>();
+    for (int i = 0; i < kGroups; ++i) v->push_back(JournalLineGroup(i));
+    return v;
+  }();
+  return *groups;
+}
+
+void BM_PrescriptionLeaves(benchmark::State& state) {
+  const auto& groups = Prescriptions();
+  for (auto _ : state) {
+    for (const auto& g : groups) benchmark::DoNotOptimize(deconstruct::ParseMedicationPrescriptionLeaf(g));
+  }
+  state.SetItemsProcessed(state.iterations() * kGroups);
+}
+BENCHMARK(BM_PrescriptionLeaves)->Unit(benchmark::kMillisecond);
+
+// The dedup step alone, on the same recipe lines and instructions.
+void BM_DedupMedicationShare(benchmark::State& state) {
+  std::vector<std::pair<std::string, std::string>> inputs;
+  for (int i = 0; i < kGroups; ++i) {
+    std::string instructions = kInstructions[(i / 5) % 5];
+    inputs.emplace_back(std::string(kMedicines[i % 5]) + " " + instructions + ".", instructions);
+  }
+  for (auto _ : state) {
+    for (const auto& [left, right] : inputs) benchmark::DoNotOptimize(deconstruct::DedupMedication(left, right));
+  }
+  state.SetItemsProcessed(state.iterations() * kGroups);
+}
+BENCHMARK(BM_DedupMedicationShare)->Unit(benchmark::kMillisecond);
+
+void BM_JournalLineLeaves(benchmark::State& state) {
+  const auto& groups = JournalLines();
+  for (auto _ : state) {
+    for (const auto& g : groups) benchmark::DoNotOptimize(deconstruct::ParseJournalLineLeaf(g, "S07"));
+  }
+  state.SetItemsProcessed(state.iterations() * kGroups);
+}
+BENCHMARK(BM_JournalLineLeaves)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

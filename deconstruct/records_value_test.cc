@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "deconstruct/journal.h"
+#include "deconstruct/medical_group.h"
+#include "deconstruct/patient.h"
+#include "deconstruct/practitioner.h"
+#include "deconstruct/tables.h"
+#include "platform/fmt.h"
+#include "platform/time_value.h"
+#include "util/warn.h"
+
+namespace deconstruct {
+namespace {
+
+using platform::Value;
+using platform::ValueOf;
+
+TEST(RecordValues, PrintAsThePlatformPrintsTheRecords) {
+  JournalHeader h{"Visite", {"20200131", "CCYYMMDD"}, "P1"};
+  MedicalGroupLeaf l{"Diabetes", "text", "K86", "DI"};
+  Practitioner pr;
+  pr.Name = "J. Jansen";
+  pr.Anchor = "P1";
+  Patient pa;
+  pa.Name = "N";
+  pa.Gender = "Vrouw";
+  pa.Birthdate = {"19800515", "CCYYMMDD"};
+  pa.Memos = {"a"};
+  struct Case {
+    const char* format;
+    Value v;
+    const char* want;
+  } cases[] = {
+      {"%v", ValueOf(h), "{Visite 2020-01-31 P1}"},
+      {"%+v", ValueOf(h), "{Kind:Visite JournalDate:2020-01-31 Practitioner:P1}"},
+      {"%T", ValueOf(h), "deconstruct.JournalHeader"},
+      {"%v", ValueOf(l), "{Diabetes text K86 DI}"},
+      {"%v", ValueOf(pr), "J. Jansen"},
+      {"%v", ValueOf(pa), "name=N birthdate=1980-05-15 gender=Vrouw"},
+      {"%v", ValueOf(h.JournalDate), "2020-01-31"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::Sprintf(c.format, {c.v}), c.want) << c.format << " " << c.want;
+}
+
+TEST(RecordValues, FieldsByNameAndListsNeverFilled) {
+  Patient pa;
+  pa.Memos = {"a"};
+  Value v = ValueOf(pa);
+  bool found = false;
+  EXPECT_TRUE(v.FieldValue("OtherFields", &found).IsNilList());
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(v.FieldValue("Memos").IsNilList());
+  EXPECT_EQ(v.FieldValue("Memos").At(0).AsString(), "a");
+  v.FieldValue("other_fields", &found);
+  EXPECT_FALSE(found);  // templates use field names, not JSON keys
+}
+
+TEST(RecordValues, EdiDateMethods) {
+  EdiDate d{"20200131", "CCYYMMDD"};
+  Value v = ValueOf(d);
+  Value receiver;
+  const platform::Method* format_as = v.FindMethod("FormatAs", &receiver);
+  ASSERT_NE(format_as, nullptr);
+  Value layout = Value::String("02-01-2006");
+  EXPECT_EQ(receiver.Call(*format_as, {&layout, 1}).value.AsString(), "31-01-2020");
+
+  const platform::Method* time = v.FindMethod("Time", &receiver);
+  ASSERT_NE(time, nullptr);
+  platform::CallResult t = receiver.Call(*time, {});
+  EXPECT_FALSE(t.err);
+  EXPECT_EQ(platform::Sprintf("%v", {t.value}), "2020-01-31 00:00:00 +0000 UTC");
+  EXPECT_EQ(t.value.type(), platform::TypeOf<platform::Time>());
+
+  EdiDate unreadable{"x", "CCYYMMDD-CCYYMMDD"};
+  Value bad = ValueOf(unreadable);
+  const platform::Method* bad_time = bad.FindMethod("Time", &receiver);
+  EXPECT_TRUE(receiver.Call(*bad_time, {}).err == ErrUnknownDateFormat);
+
+  util::StderrCapture capture;
+  const platform::Method* string = bad.FindMethod("String", &receiver);
+  EXPECT_EQ(receiver.Call(*string, {}).value.AsString(), "x");
+  EXPECT_EQ(capture.Take(), "EdiDate: Invalid date x for format CCYYMMDD-CCYYMMDD: Unknown date format\n");
+}
+
+}  // namespace
+}  // namespace deconstruct
