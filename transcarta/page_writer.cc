@@ -41,6 +41,7 @@ util::Error PageWriter::Write(std::string_view data) {
     }
   }
   if (err_) return err_;
+  if (data.empty()) return util::Error();  // memcpy must not see a null pointer
   std::memcpy(buf_.data() + n_, data.data(), data.size());
   n_ += data.size();
   return util::Error();

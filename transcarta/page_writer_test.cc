@@ -43,6 +43,7 @@ TEST(PageWriter, PassesContentOnOnlyWhenTheBufferCannotTakeAWrite) {
     std::vector<Step> steps;
   } cases[] = {
       {"small writes stay", {{10, 0, 10}, {100, 0, 110}}},
+      {"empty writes", {{0, 0, 0}, {5, 0, 5}, {0, 0, 5}}},
       {"exactly full stays", {{4096, 0, 4096}, {1, 4096, 1}}},
       {"topped up then passed on", {{4000, 0, 4000}, {200, 4096, 104}}},
       {"large into empty goes straight", {{10000, 10000, 0}, {5, 10000, 5}}},
