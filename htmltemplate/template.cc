@@ -1,0 +1,66 @@
+#include "htmltemplate/template.h"
+
+#include <map>
+
+#include "htmltemplate/escape.h"
+#include "htmltemplate/exec.h"
+#include "htmltemplate/parser.h"
+
+namespace htmltemplate {
+
+struct Template::Family {
+  TemplateSet set;
+  FuncMap funcs;
+  // Escaping outcome per executed template name: empty error = escaped.
+  std::map<std::string, util::Error, std::less<>> escaped;
+  bool executed = false;
+};
+
+Template Template::New(std::string name) { return Template(std::make_shared<Family>(), std::move(name)); }
+
+Template& Template::Funcs(const FuncMap& funcs) {
+  for (const auto& [name, f] : funcs) family_->funcs[name] = f;
+  return *this;
+}
+
+util::Error Template::Parse(std::string_view text) {
+  if (family_->executed) return util::Error::New("html/template: cannot Parse after Execute");
+  ParseResult r = htmltemplate::Parse(name_, text, family_->funcs);
+  if (r.err) return r.err;
+  for (auto& tree : r.trees) {
+    // An empty definition does not replace an existing template.
+    if (const Tree* old = family_->set.Find(tree->name); old && IsEmptyTree(tree->root.get())) continue;
+    family_->set.Add(std::move(tree));
+  }
+  return {};
+}
+
+util::Error Template::Execute(util::Writer& w, const platform::Value& data) const {
+  return ExecuteTemplate(w, name_, data);
+}
+
+util::Error Template::ExecuteTemplate(util::Writer& w, std::string_view name, const platform::Value& data) const {
+  Family& f = *family_;
+  f.executed = true;
+  const Tree* tree = f.set.Find(name);
+  if (tree == nullptr || tree->root == nullptr) {
+    return util::Error::New("html/template: \"" + std::string(name) + "\" is an incomplete or empty template");
+  }
+  auto it = f.escaped.find(name);
+  if (it == f.escaped.end()) {
+    util::Error e = EscapeTemplates(f.set, name);
+    it = f.escaped.emplace(std::string(name), e).first;
+    tree = f.set.Find(name);
+  }
+  if (it->second) return it->second;
+  return htmltemplate::Execute(f.set, f.funcs, *tree, data, w);
+}
+
+std::optional<Template> Template::Lookup(std::string_view name) const {
+  if (family_->set.Find(name) == nullptr) return std::nullopt;
+  return Template(family_, std::string(name));
+}
+
+const TemplateSet& Template::Set() const { return family_->set; }
+
+}  // namespace htmltemplate

@@ -1,0 +1,62 @@
+// The public face of the HTML template engine: a family of named templates
+// that share functions, parsed from text, escaped for their HTML contexts on
+// first execution and executed on a data value.
+//
+//   auto t = htmltemplate::Template::New("page");
+//   t.Funcs(funcs);                        // before Parse: names are checked
+//   if (util::Error e = t.Parse(text)) ...  // "template: page:3: ..."
+//   util::Error e = t.Execute(writer, platform::ValueOf(document));
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "htmltemplate/ast.h"
+#include "htmltemplate/funcs.h"
+#include "platform/value.h"
+#include "util/error.h"
+#include "util/writer.h"
+
+namespace htmltemplate {
+
+class Template {
+ public:
+  // A new, empty family whose main template is `name`.
+  static Template New(std::string name);
+
+  // Adds (or replaces) named functions. Functions must be registered before
+  // the texts that call them are parsed.
+  Template& Funcs(const FuncMap& funcs);
+
+  // Parses text as this template's body; its {{define}}s and {{block}}s add
+  // templates to the family. May be called again to add or replace
+  // templates, but not after the family has been executed.
+  util::Error Parse(std::string_view text);
+
+  // Escapes this template (on its first execution) and executes it on `data`.
+  // An escaping error fails this and every later execution before anything
+  // is written; an execution error leaves the output written so far.
+  util::Error Execute(util::Writer& w, const platform::Value& data) const;
+
+  // The same for the family's template called `name`.
+  util::Error ExecuteTemplate(util::Writer& w, std::string_view name, const platform::Value& data) const;
+
+  // The family's template called `name`, if it has been defined.
+  std::optional<Template> Lookup(std::string_view name) const;
+
+  const std::string& Name() const { return name_; }
+
+  // The parse trees of the family (escaped once executed).
+  const TemplateSet& Set() const;
+
+ private:
+  struct Family;
+  Template(std::shared_ptr<Family> family, std::string name) : family_(std::move(family)), name_(std::move(name)) {}
+
+  std::shared_ptr<Family> family_;
+  std::string name_;
+};
+
+}  // namespace htmltemplate
