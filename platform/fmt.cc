@@ -398,13 +398,7 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
       uint64_t r = negative ? ~u + 1 : u;
       int64_t rr = r > 0x10FFFF ? -1 : static_cast<int64_t>(r);
       std::string s;
-      std::string ch;
-      AppendRune(ch, rr < 0 ? kRuneError : static_cast<char32_t>(rr));
-      if (sharp_ && rr >= 0 && CanBackquote(ch)) {
-        s = "`" + ch + "`";
-      } else {
-        QuoteRuneTo(s, rr, plus_);
-      }
+      QuoteRuneTo(s, rr, plus_);
       Pad(s);
       return;
     }
