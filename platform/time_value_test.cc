@@ -1,0 +1,82 @@
+#include "platform/time_value.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+CallResult CallMethod(const Value& v, std::string_view name, std::vector<Value> args = {}) {
+  Value recv;
+  const Method* m = v.FindMethod(name, &recv);
+  if (m == nullptr) return {Value(), util::Error::New("no method " + std::string(name))};
+  return recv.Call(*m, args);
+}
+
+std::string Text(const Value& v) {
+  std::string out;
+  EXPECT_TRUE(v.AppendTextForm(out));
+  return out;
+}
+
+TEST(TimeValue, TypeAndTextForm) {
+  const Time t = Time::Date(2021, 3, 4, 5, 6, 7, 0);
+  Value v = ValueOf(t);
+  EXPECT_EQ(v.kind(), Kind::Time);
+  EXPECT_EQ(v.type()->name, "time.Time");
+  EXPECT_EQ(Text(v), "2021-03-04 05:06:07 +0000 UTC");
+}
+
+TEST(TimeValue, JsonForm) {
+  std::string out = "[";
+  Value v = Value::Make(Time::Date(2021, 3, 4, 5, 6, 7, 500000000, Zone::Fixed("", 3600)));
+  ASSERT_FALSE(v.type()->json(v, out));
+  EXPECT_EQ(out, "[\"2021-03-04T05:06:07.5+01:00\"");
+
+  out.clear();
+  Value far = Value::Make(Time::Date(10000, 1, 1, 0, 0, 0, 0));
+  util::Error err = v.type()->json(far, out);
+  EXPECT_EQ(err.Text(), "Time.MarshalJSON: year outside of range [0,9999]");
+  EXPECT_EQ(out, "");
+}
+
+TEST(TimeValue, Methods) {
+  Value v = Value::Make(Time::Date(2021, 3, 4, 5, 6, 7, 8));
+  EXPECT_EQ(CallMethod(v, "Format", {Value::String("02-01-2006 15:04")}).value.AsString(), "04-03-2021 05:06");
+  EXPECT_EQ(CallMethod(v, "Year").value.AsInt(), 2021);
+  EXPECT_EQ(CallMethod(v, "Day").value.AsInt(), 4);
+  EXPECT_EQ(CallMethod(v, "YearDay").value.AsInt(), 63);
+  EXPECT_EQ(CallMethod(v, "Nanosecond").value.AsInt(), 8);
+  EXPECT_EQ(CallMethod(v, "Unix").value.AsInt(), 1614834367);
+  EXPECT_EQ(CallMethod(v, "Unix").value.type()->name, "int64");
+  EXPECT_FALSE(CallMethod(v, "IsZero").value.AsBool());
+  EXPECT_EQ(CallMethod(v, "String").value.AsString(), "2021-03-04 05:06:07.000000008 +0000 UTC");
+
+  // Month and Weekday are named integers that print as names.
+  Value month = CallMethod(v, "Month").value;
+  EXPECT_EQ(month.type(), MonthType());
+  EXPECT_EQ(month.type()->name, "time.Month");
+  EXPECT_EQ(month.AsInt(), 3);
+  EXPECT_EQ(Text(month), "March");
+  EXPECT_EQ(CallMethod(month, "String").value.AsString(), "March");
+  Value weekday = CallMethod(v, "Weekday").value;
+  EXPECT_EQ(weekday.type(), WeekdayType());
+  EXPECT_EQ(Text(weekday), "Thursday");
+
+  // Methods that give points in time own them.
+  Value later = CallMethod(v, "AddDate", {Value::Int(0), Value::Int(1), Value::Int(-4)}).value;
+  EXPECT_EQ(later.kind(), Kind::Time);
+  EXPECT_EQ(Text(later), "2021-03-31 05:06:07.000000008 +0000 UTC");
+  EXPECT_TRUE(CallMethod(v, "Before", {later}).value.AsBool());
+  EXPECT_TRUE(CallMethod(later, "After", {v}).value.AsBool());
+  Value shifted = Value::Make(Time::Date(2021, 3, 4, 6, 6, 7, 8, Zone::Fixed("", 3600)));
+  EXPECT_TRUE(CallMethod(v, "Equal", {shifted}).value.AsBool());
+  EXPECT_EQ(Text(CallMethod(shifted, "UTC").value), "2021-03-04 05:06:07.000000008 +0000 UTC");
+
+  EXPECT_EQ(v.FindMethod("Nope", nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace platform
