@@ -1,7 +1,7 @@
 // edigen: writes a synthetic MEDEUR interchange to standard output or a file.
 //
 //   edigen [--seed N] [--size 10M | --contacts N] [--una] [--no-newlines]
-//          [--crlf] [--syntax UNOC] [--out FILE]
+//          [--crlf] [--syntax UNOC] [--his SYSTEM] [--out FILE]
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +16,7 @@ int Usage(const char* complaint) {
   if (complaint) std::fprintf(stderr, "edigen: %s\n", complaint);
   std::fprintf(stderr,
                "usage: edigen [--seed N] [--size N[K|M|G] | --contacts N] [--una] [--no-newlines] [--crlf]\n"
-               "              [--syntax ID] [--out FILE]\n");
+               "              [--syntax ID] [--his SYSTEM] [--out FILE]\n");
   return 2;
 }
 
@@ -28,12 +28,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--seed" || a == "--size" || a == "--contacts" || a == "--syntax" || a == "--out") {
+    if (a == "--seed" || a == "--size" || a == "--contacts" || a == "--syntax" || a == "--his" ||
+        a == "--out") {
       const char* v = value();
       if (!v) return Usage(("missing value for " + a).c_str());
       uint64_t n = 0;
       if (a == "--syntax") {
         o.syntax = v;
+      } else if (a == "--his") {
+        o.his = v;
       } else if (a == "--out") {
         out = v;
       } else if (!edigen::ParseSize(v, &n)) {

@@ -346,7 +346,8 @@ void Writer::Run() {
   uint64_t before_unh = segments_;
   Seg({"UNH", "1", "MEDEUR:1:1:LH"});
   Seg({"BGM", "EUR", ref, "9"});
-  Seg({"RFF", "HIS:" + std::string(rng_.Pick(kSystems))});
+  std::string his = rng_.Pick(kSystems);
+  Seg({"RFF", "HIS:" + Escape(o_.his.empty() ? his : o_.his)});
   Seg({"DTM", "137:" + Date(2015, 2023) + "1230:203"});
   Practitioners();
   Patient();

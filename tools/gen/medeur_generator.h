@@ -21,6 +21,7 @@ struct GeneratorOptions {
   bool newlines = true;    // a line feed after each terminator
   bool crlf = false;       // carriage return and line feed instead
   std::string syntax = "UNOC";  // UNB syntax identifier
+  std::string his;              // sending system (RFF+HIS); empty: picked from the seed
 };
 
 // Writes one interchange to sink in pieces of up to about 64 KiB. The same
