@@ -1,5 +1,6 @@
 #include "edi/parser.h"
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -71,6 +72,77 @@ void Parser::dropPartial() {
   seg_.clear();
 }
 
+std::string Parser::storeValue(std::size_t from, std::size_t to) {
+  const unsigned char* in = buf_.get();
+  char* vb = value_buf_.get();
+  std::size_t vlen = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    unsigned char c = in[i];
+    if (class_[c] == kRelease) c = in[++i];  // the released byte is data
+    if (c < 0x80 || !encode_) {
+      if (vlen == kValueBufferSize) valueTooLong();
+      vb[vlen++] = static_cast<char>(c);
+    } else {
+      if (kValueBufferSize - vlen < 2) valueTooLong();
+      vb[vlen++] = static_cast<char>(0xC0 | (c >> 6));
+      vb[vlen++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return std::string(vb, vlen);
+}
+
+bool Parser::parseBuffered(edi::Segment* out) {
+  // Separators of the segment, as offsets from pos_ (the buffer is smaller
+  // than 64 KiB) with their classes; a segment with more falls back.
+  constexpr std::size_t kMaxSeps = 256;
+  static_assert(kReadBufferSize <= 0xFFFF);
+  std::uint16_t at[kMaxSeps];
+  unsigned char kind[kMaxSeps];
+  std::size_t nsep = 0, nelem = 0;
+  const unsigned char* in = buf_.get();
+  unsigned char high = 0;  // OR of all data bytes: is there one to convert?
+  bool released = false;
+  std::size_t i = pos_;
+  for (;;) {
+    while (i != end_ && class_[in[i]] == kData) high |= in[i++];
+    if (i == end_) return false;
+    unsigned char cls = class_[in[i]];
+    if (cls == kRelease) {
+      if (end_ - i < 2) return false;
+      released = true;
+      high |= in[i + 1];
+      i += 2;
+      continue;
+    }
+    if (nsep == kMaxSeps) return false;
+    at[nsep] = static_cast<std::uint16_t>(i - pos_);
+    kind[nsep++] = cls;
+    ++i;
+    if (cls != kValueSep) ++nelem;
+    if (cls == kSegmentEnd) break;
+  }
+  bool plain = !released && (!encode_ || high < 0x80);
+  out->elements.resize(nelem);
+  std::size_t start = pos_, s = 0;
+  for (edi::Component& c : out->elements) {
+    std::size_t e = s;
+    while (kind[e] == kValueSep) ++e;
+    c.reserve(e - s + 1);
+    for (; s <= e; ++s) {
+      std::size_t stop = pos_ + at[s];
+      if (plain) {
+        if (stop - start > kValueBufferSize) valueTooLong();
+        c.emplace_back(reinterpret_cast<const char*>(in) + start, stop - start);
+      } else {
+        c.push_back(storeValue(start, stop));
+      }
+      start = stop + 1;
+    }
+  }
+  pos_ = i;
+  return true;
+}
+
 std::pair<edi::Segment, util::Error> Parser::parseSegment() {
   // Line breaks are skipped only ahead of a segment.
   for (;;) {
@@ -78,6 +150,10 @@ std::pair<edi::Segment, util::Error> Parser::parseSegment() {
     unsigned char c = buf_[pos_];
     if (c != '\r' && c != '\n') break;
     ++pos_;
+  }
+  {
+    edi::Segment seg;
+    if (parseBuffered(&seg)) return {std::move(seg), util::Error()};
   }
   unsigned char* const in = buf_.get();
   char* const vb = value_buf_.get();

@@ -59,6 +59,13 @@ class Parser {
 
   // Reads one fresh segment, bypassing the look-ahead.
   std::pair<edi::Segment, util::Error> parseSegment();
+  // The fast path of parseSegment for a segment whose terminator is already
+  // buffered: builds it straight from the read buffer into lists of their
+  // final sizes. False, with nothing consumed, when the segment does not fit.
+  bool parseBuffered(edi::Segment* out);
+  // Stores in[from, to) as one value, applying the release character and the
+  // conversion; returns the stored text.
+  std::string storeValue(std::size_t from, std::size_t to);
   // Refills the read buffer, keeping the unread bytes; false (and err_ set)
   // when no byte could be added.
   bool fill();

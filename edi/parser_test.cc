@@ -82,6 +82,31 @@ TEST_P(ChunkedTest, SegmentsAndSeparators) {
   }
 }
 
+// Long segments, many separators, segments across buffer refills.
+TEST_P(ChunkedTest, LargeSegments) {
+  std::string many = "A";
+  Elements want{{"A"}};
+  for (int i = 0; i < 300; ++i) {
+    many += i % 2 ? "+x?+" : ":y";
+    if (i % 2) {
+      want.push_back({"x+"});
+    } else {
+      want.back().push_back("y");
+    }
+  }
+  std::string input;
+  std::vector<Elements> all;
+  for (int i = 0; i < 40; ++i) {
+    input += many + "'\r\n";
+    all.push_back(want);
+    input += "DTM+137:20211201" + std::to_string(i) + "'";
+    all.push_back({{"DTM"}, {"137", "20211201" + std::to_string(i)}});
+  }
+  ReadAll got = ReadSegments(input, GetParam(), true);
+  EXPECT_EQ(got.err, util::ErrEOF);
+  EXPECT_EQ(got.segments, all);
+}
+
 TEST_P(ChunkedTest, ShortInputFailsAtCreation) {
   for (std::string input : {"", "A'", "UNB+1:2'", "UNA:+.? "}) {
     MemorySource src(input, GetParam());

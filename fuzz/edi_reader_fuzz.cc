@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "edi/parser.h"
 #include "util/unexpected.h"
@@ -24,29 +25,37 @@ void CheckRoundTrip(const edi::Segment& seg) {
   if (err2 || back.elements != seg.elements) std::abort();
 }
 
-}  // namespace
+// What one pass over the input gave: the segments and how it ended.
+struct Outcome {
+  std::vector<edi::Segment> segments;
+  std::string end;  // the error's text, or the unexpected failure's
+  bool operator==(const Outcome&) const = default;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
-  // Two control bytes: the read size of the source, and the call pattern.
-  std::size_t chunk = data[0] % 16 == 0 ? static_cast<std::size_t>(-1) : data[0] % 16;
-  unsigned pattern = data[1];
-  std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
+Outcome ReadAll(const std::string& input, std::size_t chunk, unsigned pattern, bool check) {
+  Outcome out;
   edi::MemorySource src(input, chunk);
   try {
     auto [p, err] = edi::NewParser(src);
-    if (err) return 0;
+    if (err) {
+      out.end = err.Text();
+      return out;
+    }
     for (unsigned i = 0;; ++i) {
       unsigned bit = (pattern >> (i % 8)) & 1u;
       if (i % 3 == 2) p.SetEncode(bit != 0);
       if (bit) {
         auto [peeked, e] = p.PeekSegment();
-        if (e) break;
+        if (e) {
+          out.end = e.Text();
+          break;
+        }
         if (peeked->empty()) std::abort();
       }
       auto [seg, e] = p.NextSegment();
       if (e) {
         if (!seg.empty()) std::abort();
+        out.end = e.Text();
         break;
       }
       if (seg.empty()) std::abort();
@@ -56,11 +65,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           if (v.size() > edi::kValueBufferSize) std::abort();
         }
       }
-      (void)seg.String();
-      if (!p.Encode()) CheckRoundTrip(seg);
+      if (check) {
+        (void)seg.String();
+        if (!p.Encode()) CheckRoundTrip(seg);
+      }
+      out.segments.push_back(std::move(seg));
     }
-  } catch (const util::UnexpectedFailure&) {
+  } catch (const util::UnexpectedFailure& f) {
     // A value past the buffer: the one failure the reader raises.
+    out.end = f.Text();
   }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  // Two control bytes: the read size of the source, and the call pattern.
+  std::size_t chunk = data[0] % 16 == 0 ? static_cast<std::size_t>(-1) : data[0] % 16;
+  unsigned pattern = data[1];
+  std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
+  Outcome got = ReadAll(input, chunk, pattern, true);
+  // Byte-at-a-time reads never hold a whole segment in the buffer, so they
+  // take the general path: both must agree.
+  if (chunk != 1 && !(ReadAll(input, 1, pattern, false) == got)) std::abort();
   return 0;
 }
