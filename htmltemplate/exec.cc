@@ -172,6 +172,7 @@ class Executor {
     at_ = &r;
     std::optional<Value> pv = EvalPipeline(dot, *r.pipe);
     if (!pv) return Flow::Error;
+    at_ = r.pipe.get();
     Value val = IndirectInterface(*pv);
     // Sets the declared variables and walks the body once.
     auto iteration = [&](const Value& index, const Value& elem) -> Flow {
@@ -220,7 +221,6 @@ class Executor {
       case Kind::Invalid:
         break;
       default: {
-        at_ = &r;
         std::string s = "range can't iterate over ";
         platform::AppendValue(s, val);
         Error(s);
@@ -323,7 +323,7 @@ class Executor {
       case NodeType::Chain:
         return EvalChain(dot, first.As<ChainNode>(), args, final);
       case NodeType::Identifier:
-        return EvalFunction(dot, first.As<IdentifierNode>(), args, final);
+        return EvalFunction(dot, first.As<IdentifierNode>(), args, final, cmd);
       case NodeType::Pipeline:
         if (!NotAFunction(cmd, final)) return std::nullopt;
         return EvalPipeline(dot, first.As<PipeNode>());
@@ -436,10 +436,12 @@ class Executor {
     return Error("can't evaluate field " + name + " in type " + std::string(receiver.type()->name));
   }
 
+  // `ctx` is the node that errors name: the command, or the identifier alone
+  // when it is an argument.
   std::optional<Value> EvalFunction(const Value& dot, const IdentifierNode& id, std::span<const NodePtr> args,
-                                    const Value* final) {
-    at_ = &id;
-    if (id.builtin != Builtin::None && id.func == nullptr) return EvalBuiltin(dot, id, args, final);
+                                    const Value* final, const Node& ctx) {
+    at_ = &ctx;
+    if (id.builtin != Builtin::None && id.func == nullptr) return EvalBuiltin(dot, id, args, final, ctx);
     const platform::Func* f = id.func;
     if (f == nullptr) {
       auto it = funcs_.find(id.ident);
@@ -527,7 +529,7 @@ class Executor {
         v = EvalPipeline(dot, n.As<PipeNode>());
         break;
       case NodeType::Identifier:
-        v = EvalFunction(dot, n.As<IdentifierNode>(), {}, nullptr);
+        v = EvalFunction(dot, n.As<IdentifierNode>(), {}, nullptr, n);
         break;
       case NodeType::Chain:
         v = EvalChain(dot, n.As<ChainNode>(), {}, nullptr);
@@ -573,7 +575,7 @@ class Executor {
 
   // ---- builtins
   std::optional<Value> EvalBuiltin(const Value& dot, const IdentifierNode& id, std::span<const NodePtr> args,
-                                   const Value* final) {
+                                   const Value* final, const Node& ctx) {
     const Builtin b = id.builtin;
     std::size_t given = args.empty() ? 0 : args.size() - 1;
     std::size_t num_in = given + (final ? 1 : 0);
@@ -628,7 +630,7 @@ class Executor {
         argv.push_back(*final);
       }
     }
-    at_ = &id;
+    at_ = &ctx;
     CallResult r = b == Builtin::Call ? CallFunctionValue(argv) : CallBuiltin(b, argv);
     if (r.err) return Error("error calling " + id.ident + ": " + std::string(r.err.Text()));
     return r.value;

@@ -452,6 +452,7 @@ class Parser {
     while (Peek().type == ItemType::Field) fields.emplace_back(Next().val.substr(1));
     switch (node->type) {
       case NodeType::Field: {
+        node->pos = pos;  // errors point at the last part of a field chain
         auto& f = node->As<FieldNode>().ident;
         f.insert(f.end(), fields.begin(), fields.end());
         return node;

@@ -1,0 +1,263 @@
+#include "htmltemplate/template.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "htmltemplate/exec.h"
+#include "htmltemplate/parser.h"
+
+namespace {
+
+struct Item {
+  std::string name;
+  int count = 0;
+};
+
+struct Page {
+  Item main;  // embedded
+  std::string title;
+  std::vector<Item> items;
+  std::vector<Item*> refs;
+  std::string secret;
+};
+
+}  // namespace
+
+namespace platform {
+template <>
+struct Describe<Item> {
+  static const Type* Get() {
+    static const Field fields[] = {
+        {.name = "Name", .get = &GetMember<&Item::name>},
+        {.name = "Count", .get = &GetMember<&Item::count>},
+    };
+    static constexpr const Type* kTimesParams[] = {&kIntType};
+    static constexpr const Type* kFailParams[] = {&kStringType};
+    static const Method methods[] = {
+        {.name = "Times",
+         .params = kTimesParams,
+         .result = &kIntType,
+         .call = [](const Value& self, std::span<const Value> args) {
+           return CallResult{Value::Int(self.As<Item>()->count * args[0].AsInt()), {}};
+         }},
+        {.name = "Check",
+         .params = kFailParams,
+         .result = &kStringType,
+         .returns_error = true,
+         .call = [](const Value& self, std::span<const Value> args) {
+           if (args[0].AsString() == self.As<Item>()->name) return CallResult{Value::String("ok"), {}};
+           return CallResult{Value(), util::Error::New("not " + std::string(args[0].AsString()))};
+         }},
+    };
+    static const Type t{.kind = Kind::Record, .name = "test.Item", .fields = fields, .methods = methods};
+    return &t;
+  }
+};
+template <>
+struct Describe<Page> {
+  static const Type* Get() {
+    static const Field fields[] = {
+        {.name = "Item", .embedded = true, .get = &GetMember<&Page::main>},
+        {.name = "Title", .get = &GetMember<&Page::title>},
+        {.name = "Items", .get = &GetMember<&Page::items>},
+        {.name = "Refs", .get = &GetMember<&Page::refs>},
+        {.name = "secret", .hidden = true, .get = &GetMember<&Page::secret>},
+    };
+    static const Type t{.kind = Kind::Record, .name = "test.Page", .fields = fields};
+    return &t;
+  }
+};
+}  // namespace platform
+
+namespace htmltemplate {
+namespace {
+
+using platform::Value;
+
+struct Outcome {
+  util::Error parse;
+  util::Error exec;
+  std::string out;
+};
+
+Outcome RunText(std::string_view text, const Value& data, const FuncMap& funcs = {}) {
+  Outcome o;
+  Template t = Template::New("t");
+  t.Funcs(funcs);
+  o.parse = t.Parse(text);
+  if (o.parse) return o;
+  util::StringWriter w(&o.out);
+  o.exec = t.Execute(w, data);
+  return o;
+}
+
+Page MakePage() {
+  Page p{{"main", 3}, "Title <1>", {{"a", 1}, {"b", 2}}, {}, "hush"};
+  p.refs = {&p.items[1]};
+  return p;
+}
+
+TEST(TemplateRecords, FieldsMethodsAndPromotion) {
+  Page p = MakePage();
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"{{.Title}}", "Title &lt;1&gt;"},
+      {"{{.Name}}/{{.Item.Name}}", "main/main"},  // promoted from the embedded record
+      {"{{range .Items}}{{.Name}}{{.Count}};{{end}}", "a1;b2;"},
+      {"{{.Times 4}}", "12"},                         // untyped constant converts to the int parameter
+      {"{{(index .Items 1).Times 5}}", "10"},
+      {"{{range .Refs}}{{.Name}}{{end}}", "b"},    // through a pointer
+      {"{{.Check \"main\"}}", "ok"},
+      {"{{with .Items}}{{len .}}{{end}}", "2"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = RunText(c.text, platform::ValueOf(p));
+    EXPECT_FALSE(o.parse) << c.text << ": " << o.parse.Text();
+    EXPECT_FALSE(o.exec) << c.text << ": " << o.exec.Text();
+    EXPECT_EQ(o.out, c.want) << c.text;
+  }
+}
+
+TEST(TemplateRecords, ExecutionErrors) {
+  Page p = MakePage();
+  struct Case {
+    const char* text;
+    const char* want_in_error;
+    const char* want_out;
+  } cases[] = {
+      {"a{{.Check \"x\"}}b", "error calling Check: not x", "a"},
+      {"{{.secret}}", "secret is an unexported field of struct type test.Page", ""},
+      {"{{.Nope}}", "can't evaluate field Nope in type test.Page", ""},
+      {"{{.Times \"x\"}}", "expected integer; found \"x\"", ""},
+      {"{{.Times 1.5}}", "expected integer; found 1.5", ""},
+      {"{{.Times}}", "wrong number of args for Times: want 1 got 0", ""},
+      {"{{.Title 1}}", "Title has arguments but cannot be invoked as function", ""},
+      {"{{.Times .Title}}", "wrong type for value; expected int; got string", ""},
+  };
+  for (const Case& c : cases) {
+    Outcome o = RunText(c.text, platform::ValueOf(p));
+    ASSERT_FALSE(o.parse) << c.text << ": " << o.parse.Text();
+    ASSERT_TRUE(o.exec) << c.text;
+    EXPECT_NE(o.exec.Text().find(c.want_in_error), std::string_view::npos) << c.text << ": " << o.exec.Text();
+    EXPECT_EQ(o.out, c.want_out) << c.text;
+  }
+}
+
+TEST(TemplateRecords, FieldTextIsNotCopied) {
+  Page p = MakePage();
+  Value v = platform::ValueOf(p).FieldValue("Title");
+  EXPECT_EQ(v.AsString().data(), p.title.data());
+}
+
+TEST(TemplateApi, ErrorTextsCarryNameAndLine) {
+  Outcome o = RunText("a\nb\n{{nope 1}}", Value());
+  ASSERT_TRUE(o.parse);
+  EXPECT_EQ(o.parse.Text(), "template: t:3: function \"nope\" not defined");
+
+  o = RunText("a\n  {{.x.y}}", platform::Value::Int(1));
+  ASSERT_TRUE(o.exec);
+  EXPECT_EQ(o.exec.Text().substr(0, 32), "template: t:2:6: executing \"t\" a");
+}
+
+TEST(TemplateApi, ParseAddsTemplatesAndLookupFindsThem) {
+  Template t = Template::New("main");
+  ASSERT_FALSE(t.Parse("[{{template \"part\" .}}]"));
+  EXPECT_FALSE(t.Lookup("part"));
+  ASSERT_FALSE(t.Parse("{{define \"part\"}}one {{.}}{{end}}"));
+  // A later, empty definition keeps the template; a main text is replaced.
+  ASSERT_FALSE(t.Parse("{{define \"part\"}}{{end}}[{{template \"part\" .}}]"));
+  std::optional<Template> part = t.Lookup("part");
+  ASSERT_TRUE(part);
+  std::string out;
+  util::StringWriter w(&out);
+  ASSERT_FALSE(part->Execute(w, Value::String("x")));
+  EXPECT_EQ(out, "one x");
+  out.clear();
+  ASSERT_FALSE(t.Execute(w, Value::String("y")));
+  EXPECT_EQ(out, "[one y]");
+  // The family has been executed: no more parsing.
+  EXPECT_TRUE(t.Parse("x"));
+}
+
+TEST(TemplateApi, FunctionsMustBeRegisteredBeforeParse) {
+  static constexpr const platform::Type* kParams[] = {&platform::kStringType};
+  FuncMap funcs = {{"shout", platform::Func{.name = "shout", .params = kParams, .result = &platform::kStringType,
+                                             .call = [](const platform::Func&, std::span<const Value> a) {
+                                               return platform::CallResult{
+                                                   Value::OwnedString(std::string(a[0].AsString()) + "!"), {}};
+                                             }}}};
+  Template late = Template::New("t");
+  EXPECT_TRUE(late.Parse("{{shout \"a\"}}"));
+  Outcome o = RunText("{{shout \"a\"}} {{\"b\" | shout}} {{shout 1}}", Value(), funcs);
+  ASSERT_FALSE(o.parse);
+  EXPECT_EQ(o.out, "a! b! ");
+  ASSERT_TRUE(o.exec);
+  EXPECT_NE(o.exec.Text().find("expected string; found 1"), std::string_view::npos);
+}
+
+TEST(TemplateApi, EscapingErrorFailsEveryExecutionBeforeWriting) {
+  Template t = Template::New("t");
+  ASSERT_FALSE(t.Parse("text <a href=\"{{.}}"));
+  std::string out;
+  util::StringWriter w(&out);
+  util::Error first = t.Execute(w, Value::String("x"));
+  util::Error second = t.Execute(w, Value::String("x"));
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
+  EXPECT_EQ(out, "");
+}
+
+// A writer that fails after taking some bytes.
+class FailingWriter : public util::Writer {
+ public:
+  util::Error Write(std::string_view data) override {
+    got_ += data.size();
+    return got_ > 5000 ? util::Error::New("disk full") : util::Error();
+  }
+  std::size_t got_ = 0;
+};
+
+TEST(TemplateApi, WriteFailureStopsExecution) {
+  Template t = Template::New("t");
+  ASSERT_FALSE(t.Parse("{{range .}}0123456789{{end}}"));
+  std::vector<int> many(100000);
+  FailingWriter w;
+  util::Error e = t.Execute(w, platform::ValueOf(many));
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.Text(), "disk full");
+  EXPECT_LT(w.got_, 20000u);  // stopped at the failure, not at the end
+}
+
+TEST(TemplateLimits, DeepNestingIsAParseError) {
+  std::string parens = std::string(5000, '(') + "1" + std::string(5000, ')');
+  std::string ifs;
+  for (int i = 0; i < 5000; ++i) ifs += "{{if 1}}";
+  for (int i = 0; i < 5000; ++i) ifs += "{{end}}";
+  std::string else_ifs = "{{if 0}}";
+  for (int i = 0; i < 5000; ++i) else_ifs += "{{else if 0}}";
+  else_ifs += "{{end}}";
+  for (const std::string& text : {"{{" + parens + "}}", ifs, else_ifs}) {
+    ParseResult r = Parse("t", text, {});
+    ASSERT_TRUE(r.err);
+    EXPECT_NE(r.err.Text().find("max nesting depth exceeded"), std::string_view::npos) << r.err.Text();
+  }
+  // Moderate nesting is fine.
+  Outcome o = RunText("{{" + std::string(200, '(') + "1" + std::string(200, ')') + "}}", Value());
+  EXPECT_FALSE(o.parse);
+  EXPECT_EQ(o.out, "1");
+}
+
+TEST(TemplateLimits, EndlessRecursionIsAnExecutionError) {
+  Outcome o = RunText("{{define \"r\"}}x{{template \"r\" .}}{{end}}{{template \"r\" .}}", Value::Int(1));
+  ASSERT_FALSE(o.parse);
+  ASSERT_TRUE(o.exec);
+  EXPECT_NE(o.exec.Text().find("exceeded maximum template depth"), std::string_view::npos) << o.exec.Text();
+  EXPECT_FALSE(o.out.empty());
+}
+
+}  // namespace
+}  // namespace htmltemplate
