@@ -58,7 +58,13 @@ struct Chunk {
 
 bool IsDigitAt(std::string_view s, size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
 bool IsLowerAt(std::string_view s, size_t i) { return i < s.size() && s[i] >= 'a' && s[i] <= 'z'; }
-bool HasAt(std::string_view s, size_t i, std::string_view what) { return s.substr(i, what.size()) == what; }
+bool HasAt(std::string_view s, size_t i, std::string_view what) {
+  if (i > s.size() || s.size() - i < what.size()) return false;
+  for (size_t k = 0; k < what.size(); k++) {
+    if (s[i + k] != what[k]) return false;
+  }
+  return true;
+}
 
 // Finds the next element of layout at or after pos.
 Chunk NextChunk(std::string_view layout, size_t pos) {
@@ -164,19 +170,17 @@ constexpr std::string_view kLongDayNames[7] = {"Sunday",   "Monday", "Tuesday", 
 
 // Appends x in decimal, zero-padded to width digits (a minus sign first).
 void AppendInt(std::string& out, int64_t x, int width) {
-  uint64_t u = static_cast<uint64_t>(x);
-  if (x < 0) {
-    out.push_back('-');
-    u = 0 - u;
-  }
-  char buf[20];
-  int n = 0;
+  uint64_t u = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+  char buf[32];  // 20 digits, a sign and padding to a width of at most 4
+  char* end = buf + sizeof buf;
+  char* p = end;
   do {
-    buf[n++] = static_cast<char>('0' + u % 10);
+    *--p = static_cast<char>('0' + u % 10);
     u /= 10;
   } while (u != 0);
-  for (int w = n; w < width; w++) out.push_back('0');
-  while (n > 0) out.push_back(buf[--n]);
+  while (end - p < width) *--p = '0';
+  if (x < 0) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 void AppendOffset(std::string& out, Elem e, int32_t offset) {

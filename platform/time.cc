@@ -34,12 +34,14 @@ T FloorDiv(T a, T b) {
 
 // Days since 1970-01-01 of a proleptic Gregorian date, month 1..12, by
 // counting whole 400-year eras from March 1 of year 0.
-__int128 DaysFromCivil(__int128 y, int m, __int128 d) {
+// T is int64_t for years and days well inside its range, __int128 beyond.
+template <class T>
+T DaysFromCivil(T y, int m, T d) {
   y -= m <= 2;
-  __int128 era = FloorDiv<__int128>(y, 400);
-  __int128 yoe = y - era * 400;                                 // 0..399
-  int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;            // 0..365, from March 1
-  __int128 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;         // 0..146096
+  T era = FloorDiv<T>(y, 400);
+  T yoe = y - era * 400;                                  // 0..399
+  int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;      // 0..365, from March 1
+  T doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;          // 0..146096
   return era * 146097 + doe + d - 1 - 719468;
 }
 
@@ -99,17 +101,32 @@ Time Time::FromAbs(int64_t abs_seconds, int32_t nsec, Zone zone) {
 
 Time Time::Date(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t min, int64_t sec, int64_t nsec,
                 Zone zone) {
-  // Normalise in 128 bits: even extreme arguments cannot overflow here; the
-  // instant is then cut to 64 bits, wrapping as the platform's does.
-  __int128 m = static_cast<__int128>(month) - 1;
-  __int128 y = static_cast<__int128>(year) + FloorDiv<__int128>(m, 12);
-  m -= FloorDiv<__int128>(m, 12) * 12;
-  __int128 days = DaysFromCivil(y, static_cast<int>(m) + 1, day);
-  constexpr __int128 kNs = 1000000000;
-  __int128 total = (((days * 24 + hour) * 60 + min) * 60 + sec) * kNs + nsec;
-  __int128 unix = FloorDiv<__int128>(total, kNs);
-  int32_t ns = static_cast<int32_t>(total - unix * kNs);
-  int64_t wall = static_cast<int64_t>(unix);
+  int64_t wall;
+  int32_t ns;
+  constexpr int64_t kSmall = int64_t{1} << 32;
+  auto small = [](int64_t v) { return v > -kSmall && v < kSmall; };
+  if (small(year) && small(month) && small(day) && small(hour) && small(min) && small(sec)) {
+    // The usual case, in 64 bits: no sum below can overflow.
+    int64_t m = month - 1;
+    int64_t y = year + FloorDiv<int64_t>(m, 12);
+    m -= FloorDiv<int64_t>(m, 12) * 12;
+    int64_t days = DaysFromCivil<int64_t>(y, static_cast<int>(m) + 1, day);
+    int64_t extra = FloorDiv<int64_t>(nsec, kSecond);
+    ns = static_cast<int32_t>(nsec - extra * kSecond);
+    wall = days * kSecondsPerDay + hour * 3600 + min * 60 + sec + extra;
+  } else {
+    // Normalise in 128 bits: even extreme arguments cannot overflow here;
+    // the instant is then cut to 64 bits, wrapping as the platform's does.
+    __int128 m = static_cast<__int128>(month) - 1;
+    __int128 y = static_cast<__int128>(year) + FloorDiv<__int128>(m, 12);
+    m -= FloorDiv<__int128>(m, 12) * 12;
+    __int128 days = DaysFromCivil<__int128>(y, static_cast<int>(m) + 1, day);
+    constexpr __int128 kNs = 1000000000;
+    __int128 total = (((days * 24 + hour) * 60 + min) * 60 + sec) * kNs + nsec;
+    __int128 unix = FloorDiv<__int128>(total, kNs);
+    ns = static_cast<int32_t>(total - unix * kNs);
+    wall = static_cast<int64_t>(unix);
+  }
   int64_t unix_seconds = wall;
   if (zone.IsLocal()) {
     // The offset in force at the wall clock: look it up at the wall clock
@@ -159,7 +176,7 @@ CivilFields Time::Fields() const {
   f.weekday = static_cast<int>(days - FloorDiv<int64_t>(days + 1, 7) * 7 + 1);
   int64_t unix_days = days - kUnixDaysFromAbs;
   CivilFromDays(unix_days, &f.year, &f.month, &f.day);
-  f.yday = static_cast<int>(unix_days - static_cast<int64_t>(DaysFromCivil(f.year, 1, 1)) + 1);
+  f.yday = static_cast<int>(unix_days - DaysFromCivil<int64_t>(f.year, 1, 1) + 1);
   return f;
 }
 

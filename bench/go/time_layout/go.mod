@@ -1,0 +1,3 @@
+module timelayoutbench
+
+go 1.19

@@ -1,0 +1,83 @@
+// Reading and writing dates by layout, as a large record does for every
+// date it prints or sorts: the EDIFACT layouts, a failing date (whose error
+// text is built), and writing YYYY-MM-DD.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/layout.h"
+
+namespace {
+
+std::vector<std::string> Dates(int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; i++) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", 1950 + i % 70, 1 + i % 12, 1 + i % 28, i % 24,
+                  i % 60, (i * 7) % 60);
+    out.emplace_back(buf);
+  }
+  return out;
+}
+
+void BM_ParseCCYYMMDD(benchmark::State& state) {
+  std::vector<std::string> dates = Dates(1024);
+  for (std::string& d : dates) d.resize(8);
+  size_t i = 0;
+  for (auto _ : state) {
+    platform::TimeParse r = platform::ParseTime("20060102", dates[i++ & 1023]);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseCCYYMMDD);
+
+void BM_ParseCCYYMMDDHHMMSS(benchmark::State& state) {
+  std::vector<std::string> dates = Dates(1024);
+  size_t i = 0;
+  for (auto _ : state) {
+    platform::TimeParse r = platform::ParseTime("20060102150405", dates[i++ & 1023]);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseCCYYMMDDHHMMSS);
+
+void BM_ParseInvalid(benchmark::State& state) {
+  for (auto _ : state) {
+    platform::TimeParse r = platform::ParseTime("20060102", "20210229");
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseInvalid);
+
+void BM_FormatYYYYMMDD(benchmark::State& state) {
+  platform::Time t = platform::Time::Date(2020, 1, 31, 12, 30, 0, 0);
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    platform::AppendTimeFormat(out, t, "2006-01-02");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormatYYYYMMDD);
+
+void BM_ParseAndFormat(benchmark::State& state) {
+  std::vector<std::string> dates = Dates(1024);
+  for (std::string& d : dates) d.resize(8);
+  size_t i = 0;
+  for (auto _ : state) {
+    platform::TimeParse r = platform::ParseTime("20060102", dates[i++ & 1023]);
+    std::string s = platform::FormatTime(r.time, "2006-01-02");
+    benchmark::DoNotOptimize(s.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseAndFormat);
+
+}  // namespace
+
+BENCHMARK_MAIN();
