@@ -15,6 +15,7 @@
 #include "deconstruct/practitioner.h"
 #include "parser/parser.h"
 #include "platform/time.h"
+#include "platform/time_value.h"
 #include "platform/value.h"
 #include "transcarta/document/journal_entry.h"
 #include "transcarta/document/medical_group.h"

@@ -1,0 +1,118 @@
+// Document assembly on generated records: time, and peak memory against the
+// interchange size. The interchange is written to a temporary file and
+// streamed from it, as the program reads its input, so it is not held in
+// memory. Run from the repository root (reads examples/medeur.json).
+//
+//   build/<dir>/bench/document_bench --benchmark_filter=Assemble/100000
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "edi/byte_source.h"
+#include "edi/parser.h"
+#include "parser/load_reference.h"
+#include "parser/parser.h"
+#include "tools/gen/medeur_generator.h"
+#include "transcarta/document/document.h"
+
+namespace {
+
+// Peak resident set size of the process so far, in bytes.
+double PeakRss() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+#ifdef __APPLE__
+  return static_cast<double>(u.ru_maxrss);
+#else
+  return static_cast<double>(u.ru_maxrss) * 1024.0;
+#endif
+}
+
+const parser::Segment& Description() {
+  static const std::unique_ptr<parser::Segment> root = [] {
+    std::ifstream in("examples/medeur.json", std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "document_bench: run from the repository root (examples/medeur.json)\n");
+      std::exit(2);
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    return parser::LoadReference(s.str());
+  }();
+  return *root;
+}
+
+// A generated interchange of `contacts` contacts in a temporary file, removed
+// at exit; returns its path and size.
+struct Interchange {
+  std::string path;
+  size_t size = 0;
+};
+
+Interchange Generate(uint64_t contacts) {
+  Interchange f;
+  char tmpl[] = "/tmp/document_bench_XXXXXX";
+  int fd = mkstemp(tmpl);
+  if (fd < 0) {
+    std::perror("mkstemp");
+    std::exit(2);
+  }
+  f.path = tmpl;
+  edigen::GeneratorOptions o;
+  o.contacts = contacts;
+  edigen::Generate(o, [&](std::string_view piece) {
+    while (!piece.empty()) {
+      ssize_t n = write(fd, piece.data(), piece.size());
+      if (n <= 0) {
+        std::perror("write");
+        std::exit(2);
+      }
+      piece.remove_prefix(static_cast<size_t>(n));
+      f.size += static_cast<size_t>(n);
+    }
+  });
+  close(fd);
+  return f;
+}
+
+void Assemble(benchmark::State& state) {
+  const parser::Segment& description = Description();
+  Interchange in = Generate(static_cast<uint64_t>(state.range(0)));
+  size_t journal = 0;
+  size_t medication = 0;
+  for (auto _ : state) {
+    int fd = open(in.path.c_str(), O_RDONLY);
+    edi::FdSource source(fd, in.path);
+    auto [reader, err] = edi::NewParser(source);
+    if (err) state.SkipWithError("cannot read the interchange");
+    reader.NextSegment();  // UNB, taken by the rendering run
+    reader.SetEncode(true);
+    parser::Parser p = parser::NewParser(reader, description);
+    document::NewDocumentResult r = document::NewDocument(p, "ISO-8859-1", true);
+    if (r.err) state.SkipWithError(std::string(r.err.Text()).c_str());
+    journal = r.doc.Journal.size();
+    medication = r.doc.Medication.size();
+    benchmark::DoNotOptimize(r.doc.Journal.data());
+    close(fd);
+  }
+  unlink(in.path.c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size));
+  state.counters["input_MB"] = static_cast<double>(in.size) / 1e6;
+  state.counters["peak_rss_MB"] = PeakRss() / 1e6;
+  state.counters["peak_per_input"] = PeakRss() / static_cast<double>(in.size);
+  state.counters["journal"] = static_cast<double>(journal);
+  state.counters["medication"] = static_cast<double>(medication);
+}
+BENCHMARK(Assemble)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,222 @@
+// What the template engine, value printing and the JSON writer see of the
+// Document and its records. Field names are the JSON keys where the records
+// give none of their own.
+#include <algorithm>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "transcarta/document/document.h"
+
+namespace document {
+namespace {
+
+using platform::CallResult;
+using platform::Field;
+using platform::GetMember;
+using platform::Kind;
+using platform::Method;
+using platform::Type;
+using platform::TypeOf;
+using platform::Value;
+
+// A list type of its own name over a vector-derived list L.
+template <class L>
+Type ListType(std::string_view name) {
+  Type t{.kind = Kind::List, .name = name, .elem = TypeOf<typename L::value_type>()};
+  t.list_len = [](const void* l) { return static_cast<const L*>(l)->size(); };
+  t.list_at = [](const void* l, size_t i) { return platform::ValueOf((*static_cast<const L*>(l))[i]); };
+  // Lists are only ever appended to: an empty one was never filled.
+  t.list_is_nil = [](const void* l) { return static_cast<const L*>(l)->empty(); };
+  return t;
+}
+
+// A map type over an unordered map M from text, visited in key order; the
+// caller adds map_get with the element type's zero value.
+template <class M>
+Type HashMapType(std::string_view name) {
+  Type t{.kind = Kind::Map, .name = name, .elem = TypeOf<typename M::mapped_type>()};
+  t.map_len = [](const void* m) { return static_cast<const M*>(m)->size(); };
+  t.map_each = [](const void* m, void* ctx, platform::MapVisitor visit) {
+    const M& map = *static_cast<const M*>(m);
+    std::vector<const typename M::value_type*> entries;
+    entries.reserve(map.size());
+    for (const auto& e : map) entries.push_back(&e);
+    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    for (const auto* e : entries) visit(ctx, e->first, platform::ValueOf(e->second));
+  };
+  return t;
+}
+
+template <class M>
+Value HashMapGet(const void* m, std::string_view key, bool* found, Value zero) {
+  const M& map = *static_cast<const M*>(m);
+  auto it = map.find(std::string(key));
+  if (found) *found = it != map.end();
+  return it != map.end() ? platform::ValueOf(it->second) : zero;
+}
+
+// ---- MedicalGroup
+
+const Field kMedicalGroupFields[] = {
+    {.name = "Anchor", .get = &GetMember<&MedicalGroup::Anchor>},
+    {.name = "SortPriority", .get = &GetMember<&MedicalGroup::SortPriority>},
+    {.name = "Date", .get = &GetMember<&MedicalGroup::Date>},
+    {.name = "EndDate", .get = &GetMember<&MedicalGroup::EndDate>},
+    {.name = "Type", .get = &GetMember<&MedicalGroup::Type>},
+    {.name = "Title", .get = &GetMember<&MedicalGroup::Title>},
+    {.name = "Description", .get = &GetMember<&MedicalGroup::Description>},
+    {.name = "ICPC", .get = &GetMember<&MedicalGroup::ICPC>},
+};
+
+// ---- JournalEntry
+
+const Field kJournalEntryFields[] = {
+    {.name = "Author", .get = &GetMember<&JournalEntry::Author>},
+    {.name = "AuthorName", .get = &GetMember<&JournalEntry::AuthorName>},
+    {.name = "Kind", .get = &GetMember<&JournalEntry::Kind>},
+    {.name = "Date", .get = &GetMember<&JournalEntry::Date>},
+    {.name = "Lines", .get = &GetMember<&JournalEntry::Lines>},
+    {.name = "Results", .get = &GetMember<&JournalEntry::Results>},
+};
+
+// ---- MedicationPrescription
+
+const MedicationPrescription* AsPrescription(const Value& v) { return v.As<MedicationPrescription>(); }
+
+Value PrescriptionLeaf(const void* record) {
+  const auto* mp = static_cast<const MedicationPrescription*>(record);
+  return platform::ValueOf(static_cast<const deconstruct::MedicationPrescriptionLeaf&>(*mp));
+}
+
+const Field kPrescriptionFields[] = {
+    {.name = "MedicationPrescriptionLeaf", .embedded = true, .get = &PrescriptionLeaf},
+    {.name = "Fold", .json_omit = true, .get = &GetMember<&MedicationPrescription::Fold>},
+};
+
+const Method kPrescriptionMethods[] = {
+    {.name = "String",
+     .result = &platform::kStringType,
+     .call = [](const Value& self, std::span<const Value>) {
+       return CallResult{Value::OwnedString(AsPrescription(self)->String()), {}};
+     }},
+};
+
+void PrescriptionText(const Value& self, std::string& out) { out += AsPrescription(self)->String(); }
+
+// ---- Document
+
+// The walker as reflection sees it: an opaque pointer, never visible to
+// templates nor written as JSON.
+const Type kWalkerType{.kind = Kind::Record, .name = "*parse.Parser", .pointer = true};
+
+Value DocumentWalker(const void* record) {
+  return Value::Of(&kWalkerType, static_cast<const Document*>(record)->parser_);
+}
+
+const Field kDocumentFields[] = {
+    {.name = "parser", .hidden = true, .get = &DocumentWalker},
+    {.name = "Encoding", .get = &GetMember<&Document::Encoding>},
+    {.name = "HIS", .get = &GetMember<&Document::HIS>},
+    {.name = "Created", .get = &GetMember<&Document::Created>},
+    {.name = "GP", .get = &GetMember<&Document::GP>},
+    {.name = "Pharmacy", .get = &GetMember<&Document::Pharmacy>},
+    {.name = "Practitioners", .get = &GetMember<&Document::Practitioners>},
+    {.name = "Patient", .get = &GetMember<&Document::Patient>},
+    {.name = "Memo", .get = &GetMember<&Document::Memo>},
+    {.name = "EpisodeActive", .get = &GetMember<&Document::EpisodeActive>},
+    {.name = "Episodes", .get = &GetMember<&Document::Episodes>},
+    {.name = "Indicators", .get = &GetMember<&Document::Indicators>},
+    {.name = "Medication", .get = &GetMember<&Document::Medication>},
+    {.name = "MedicationMap", .get = &GetMember<&Document::MedicationMap>},
+    {.name = "Journal", .get = &GetMember<&Document::Journal>},
+    {.name = "Extra", .get = &GetMember<&Document::Extra>},
+    {.name = "Sender", .get = &GetMember<&Document::Sender>},
+    {.name = "Recipient", .get = &GetMember<&Document::Recipient>},
+};
+
+const Type* const kTextParam[] = {&platform::kStringType};
+
+const Method kDocumentMethods[] = {
+    {.name = "GetPractitionerName",
+     .params = kTextParam,
+     .result = &platform::kStringType,
+     .call = [](const Value& self, std::span<const Value> args) {
+       return CallResult{Value::OwnedString(self.As<Document>()->GetPractitionerName(args[0].AsString())), {}};
+     }},
+};
+
+}  // namespace
+}  // namespace document
+
+namespace platform {
+
+const Type* Describe<document::MedicalGroup>::Get() {
+  static const Type t{.kind = Kind::Record, .name = "document.MedicalGroup", .fields = document::kMedicalGroupFields};
+  return &t;
+}
+
+const Type* Describe<document::MedicalGroups>::Get() {
+  static const Type t = document::ListType<document::MedicalGroups>("document.MedicalGroups");
+  return &t;
+}
+
+const Type* Describe<document::JournalEntry>::Get() {
+  static const Type t{.kind = Kind::Record, .name = "document.JournalEntry", .fields = document::kJournalEntryFields};
+  return &t;
+}
+
+const Type* Describe<document::JournalEntries>::Get() {
+  static const Type t = document::ListType<document::JournalEntries>("document.JournalEntries");
+  return &t;
+}
+
+const Type* Describe<document::MedicationPrescription>::Get() {
+  static const Type t{.kind = Kind::Record,
+                      .name = "document.MedicationPrescription",
+                      .fields = document::kPrescriptionFields,
+                      .methods = document::kPrescriptionMethods,
+                      .text = &document::PrescriptionText};
+  return &t;
+}
+
+const Type* Describe<document::MedicationPrescriptions>::Get() {
+  static const Type t =
+      document::ListType<document::MedicationPrescriptions>("document.MedicationPrescriptions");
+  return &t;
+}
+
+const Type* Describe<document::EpisodeSet>::Get() {
+  static const Type t = [] {
+    Type m = document::HashMapType<document::EpisodeSet>("map[string]bool");
+    m.map_get = [](const void* map, std::string_view key, bool* found) {
+      return document::HashMapGet<document::EpisodeSet>(map, key, found, Value::Bool(false));
+    };
+    return m;
+  }();
+  return &t;
+}
+
+const Type* Describe<document::MedicationIndex>::Get() {
+  static const Type t = [] {
+    Type m = document::HashMapType<document::MedicationIndex>("map[string]*document.MedicationPrescription");
+    m.map_get = [](const void* map, std::string_view key, bool* found) {
+      return document::HashMapGet<document::MedicationIndex>(
+          map, key, found, Value::NilOf(TypeOf<document::MedicationPrescription*>()));
+    };
+    return m;
+  }();
+  return &t;
+}
+
+const Type* Describe<document::Document>::Get() {
+  static const Type t{.kind = Kind::Record,
+                      .name = "document.Document",
+                      .fields = document::kDocumentFields,
+                      .methods = document::kDocumentMethods};
+  return &t;
+}
+
+}  // namespace platform
