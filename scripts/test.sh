@@ -17,12 +17,12 @@ runtests() {
   ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
-build build/gcc -DCMAKE_CXX_COMPILER=g++
+build build/gcc -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 runtests build/gcc
-build build/clang -DCMAKE_CXX_COMPILER=clang++-14
-build build/libcxx -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+build build/clang -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+build build/libcxx -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
   -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++
 runtests build/libcxx
-build build/asan -DCMAKE_CXX_COMPILER=g++ -DTRANSCARTA_SANITIZE=ON -DTRANSCARTA_BENCH=OFF
+build build/asan -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DTRANSCARTA_SANITIZE=ON -DTRANSCARTA_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 runtests build/asan
 echo "all tests passed"
