@@ -4,9 +4,9 @@
 //
 // Usage: goref TEMPLATE DOCUMENT.json
 //
-// DOCUMENT.json is the Document as transcarta's JSON writer prints it, with
-// each medication entry's fold list added under the key "_fold" (the
-// `tmpldump` mode of the test tools). Dates keep their methods, the nine
+// DOCUMENT.json is the Document as transcarta prints it with dump.tmpl: its
+// JSON form, with each medication entry as {"leaf": entry, "_fold": [...]}
+// so that the fold lists, which the JSON form leaves out, come along. Dates keep their methods, the nine
 // template functions behave as the program's, and the page goes to stdout.
 // Exit status: 0 success, 3 parse error, 4 execution error, 2 usage.
 package main
@@ -168,15 +168,14 @@ type MedicationPrescription struct {
 }
 
 func (m *MedicationPrescription) UnmarshalJSON(b []byte) error {
-	if err := json.Unmarshal(b, &m.MedicationPrescriptionLeaf); err != nil {
-		return err
-	}
 	var f struct {
-		Fold MedicationPrescriptions `json:"_fold"`
+		Leaf MedicationPrescriptionLeaf `json:"leaf"`
+		Fold MedicationPrescriptions    `json:"_fold"`
 	}
 	if err := json.Unmarshal(b, &f); err != nil {
 		return err
 	}
+	m.MedicationPrescriptionLeaf = f.Leaf
 	m.Fold = f.Fold
 	return nil
 }
