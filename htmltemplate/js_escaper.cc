@@ -5,6 +5,7 @@
 #include "htmltemplate/escaper_table.h"
 #include "htmltemplate/escaper_utf8.h"
 #include "platform/fmt.h"
+#include "platform/json_writer.h"
 
 namespace htmltemplate {
 namespace {
@@ -115,114 +116,14 @@ namespace {
 using platform::Kind;
 using platform::Value;
 
-// Stand-in JSON form of the values decoded from JSON data (null, bools,
-// numbers, texts, lists, maps), until the platform's JSON writer is used.
-void AppendJsonString(std::string_view s, std::string* out) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out->push_back('"');
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '"': out->append("\\\""); break;
-        case '\\': out->append("\\\\"); break;
-        case '\n': out->append("\\n"); break;
-        case '\r': out->append("\\r"); break;
-        case '\t': out->append("\\t"); break;
-        case '<': case '>': case '&':
-          out->append("\\u00");
-          out->push_back(kHex[c >> 4]);
-          out->push_back(kHex[c & 15]);
-          break;
-        default:
-          if (c < 0x20) {
-            out->append("\\u00");
-            out->push_back(kHex[c >> 4]);
-            out->push_back(kHex[c & 15]);
-          } else {
-            out->push_back(static_cast<char>(c));
-          }
-      }
-      ++i;
-      continue;
-    }
-    utf8::Rune r = utf8::Decode(s.substr(i));
-    if (r.r == utf8::kRuneError && r.width == 1) {
-      out->append("\\ufffd");
-    } else if (r.r == 0x2028 || r.r == 0x2029) {
-      out->append(r.r == 0x2028 ? "\\u2028" : "\\u2029");
-    } else {
-      out->append(s.substr(i, r.width));
-    }
-    i += r.width;
-  }
-  out->push_back('"');
-}
-
-void AppendJsonFallback(const Value& v, std::string* out) {
-  switch (v.kind()) {
-    case Kind::Invalid:
-    case Kind::Nil:
-      out->append("null");
-      return;
-    case Kind::Bool:
-      out->append(v.AsBool() ? "true" : "false");
-      return;
-    case Kind::Int:
-      out->append(std::to_string(v.AsInt()));
-      return;
-    case Kind::Float: {
-      double d = v.AsFloat();
-      double a = d < 0 ? -d : d;
-      bool exp = a != 0 && (a < 1e-6 || a >= 1e21);
-      size_t start = out->size();
-      platform::AppendFloat(*out, d, exp ? 'e' : 'f', -1);
-      if (exp) {
-        // e-07 is written e-7.
-        size_t n = out->size() - start;
-        std::string& o = *out;
-        if (n >= 4 && o[o.size() - 4] == 'e' && o[o.size() - 3] == '-' && o[o.size() - 2] == '0') {
-          o.erase(o.size() - 2, 1);
-        }
-      }
-      return;
-    }
-    case Kind::String:
-      AppendJsonString(v.AsString(), out);
-      return;
-    case Kind::List: {
-      if (v.IsNilList()) {
-        out->append("null");
-        return;
-      }
-      out->push_back('[');
-      for (size_t i = 0; i < v.Len(); ++i) {
-        if (i) out->push_back(',');
-        AppendJsonFallback(v.At(i), out);
-      }
-      out->push_back(']');
-      return;
-    }
-    case Kind::Map: {
-      out->push_back('{');
-      bool first = true;
-      v.ForEachEntry([&](std::string_view key, const Value& e) {
-        if (!first) out->push_back(',');
-        first = false;
-        AppendJsonString(key, out);
-        out->push_back(':');
-        AppendJsonFallback(e, out);
-      });
-      out->push_back('}');
-      return;
-    }
-    default: {
-      std::string text;
-      platform::AppendValue(text, v);
-      AppendJsonString(text, out);
-      return;
-    }
-  }
+// The JSON form of v, or the platform's comment for a value that has none.
+// The space before the comment keeps "x/{{.}}" from turning into "x//*".
+void AppendJson(const Value& v, std::string* out) {
+  util::Error err = platform::AppendJson(*out, v);
+  if (!err) return;
+  std::string why(err.Text());
+  for (size_t at = why.find("*/"); at != std::string::npos; at = why.find("*/", at + 3)) why.replace(at, 2, "* /");
+  out->append(" /* ").append(why).append(" */null ");
 }
 
 }  // namespace
@@ -243,9 +144,9 @@ void AppendJSValueOf(std::span<const Value> args, std::string* out) {
     }
     std::string text;
     if (a.kind() != Kind::Error && a.type()->json == nullptr && a.AppendTextForm(text)) {
-      AppendJsonString(text, &json);
+      platform::AppendJsonString(json, text);
     } else {
-      AppendJsonFallback(a, &json);
+      AppendJson(a, &json);
     }
   } else {
     std::vector<Value> vs(args.begin(), args.end());
@@ -254,7 +155,7 @@ void AppendJSValueOf(std::span<const Value> args, std::string* out) {
     }
     std::string text;
     platform::AppendPrint(text, vs);
-    AppendJsonString(text, &json);
+    platform::AppendJsonString(json, text);
   }
   AppendJSValue(json, out);
 }
