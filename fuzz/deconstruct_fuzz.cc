@@ -1,0 +1,62 @@
+// The leaf parsers, the dates and the medication dedup on arbitrary segment
+// groups: the input is one group written as text, segments separated by "'",
+// elements by "+", components by ":" (no release character). The first
+// segment's tag names the group. Must never crash or read out of bounds.
+// The warnings go to standard error: run with -close_fd_mask=2 to hide them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "deconstruct/dedup_medication.h"
+#include "deconstruct/journal.h"
+#include "deconstruct/medical_group.h"
+#include "deconstruct/medication_prescription.h"
+#include "deconstruct/patient.h"
+#include "deconstruct/practitioner.h"
+
+namespace {
+
+edi::Segment ParseSegment(std::string_view text) {
+  edi::Segment s;
+  s.elements.emplace_back(1);
+  for (char c : text) {
+    if (c == '+') {
+      s.elements.emplace_back(1);
+    } else if (c == ':') {
+      s.elements.back().emplace_back();
+    } else {
+      s.elements.back().back() += c;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view in(reinterpret_cast<const char*>(data), size);
+  parser::SegmentGroup group;
+  std::string name;
+  while (!in.empty()) {
+    size_t end = in.find('\'');
+    edi::Segment seg = ParseSegment(in.substr(0, end));
+    if (name.empty()) name = seg.Tag();
+    group.Add(std::move(seg));
+    in = end == std::string_view::npos ? std::string_view() : in.substr(end + 1);
+  }
+  deconstruct::ParsePractitionerLeaf(group);
+  deconstruct::PatientLeaf patient = deconstruct::ParsePatientLeaf(group);
+  (void)patient.Patient.String();
+  deconstruct::MedicalGroupHeader header = deconstruct::ParseMedicalGroupHeaderLeaf(group);
+  (void)header.Start.String();
+  (void)header.End.FormatAs("Monday 2 January 2006 15:04:05.000");
+  deconstruct::ParseMedicalGroupLeaf(group);
+  deconstruct::ParseJournalHeaderLeaf(group);
+  deconstruct::ParseJournalLineLeaf(group, name);
+  deconstruct::ParseMeasurementLeaf(group);
+  deconstruct::MedicationPrescriptionLeaf m = deconstruct::ParseMedicationPrescriptionLeaf(group);
+  (void)m.StartDate.String();
+  (void)deconstruct::DedupMedication(m.MagOms, m.Instructions);
+  return 0;
+}
