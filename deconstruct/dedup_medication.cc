@@ -82,6 +82,13 @@ using Regex = std::unique_ptr<TranscartaRegex, RegexDeleter>;
 // text is compiled once. The cache is bounded so that a record with ever new
 // instructions cannot grow it without limit.
 constexpr size_t kMaxCachedExpressions = 4096;
+// Expressions for longer instructions are large and rare: made for one use.
+constexpr size_t kMaxCachedInstructions = 64 * 1024;
+
+Regex Compile(std::string_view right) {
+  std::string pattern = " (?i)" + QuoteMeta(right) + "(?-i)([\\.\\s]|$)";
+  return Regex(TranscartaRegexNew(pattern.data(), pattern.size()));
+}
 
 const TranscartaRegex* ExpressionFor(std::string_view right) {
   static std::unordered_map<std::string, Regex> cache;
@@ -93,8 +100,7 @@ const TranscartaRegex* ExpressionFor(std::string_view right) {
   auto it = cache.find(key);
   if (it == cache.end()) {
     if (cache.size() >= kMaxCachedExpressions) cache.clear();
-    std::string pattern = " (?i)" + QuoteMeta(right) + "(?-i)([\\.\\s]|$)";
-    it = cache.emplace(std::move(key), Regex(TranscartaRegexNew(pattern.data(), pattern.size()))).first;
+    it = cache.emplace(std::move(key), Compile(right)).first;
   }
   last_key = &it->first;  // node-based map: stays valid until the next clear
   last = it->second.get();
@@ -156,7 +162,15 @@ std::string DedupMedication(std::string_view left, std::string_view right) {
   // A match needs a space and one character more than the instructions (case
   // folding maps characters one to one); shorter lines cannot hold one.
   const TranscartaRegex* re = nullptr;
-  if (ValidUtf8(right) && CharCount(left) > CharCount(right)) re = ExpressionFor(right);
+  Regex once;
+  if (ValidUtf8(right) && CharCount(left) > CharCount(right)) {
+    if (right.size() <= kMaxCachedInstructions) {
+      re = ExpressionFor(right);
+    } else {
+      once = Compile(right);
+      re = once.get();
+    }
+  }
   if (re == nullptr) {
     out.assign(left);
   } else if (right.find(kReplacementChar) != std::string_view::npos && !ValidUtf8(left)) {

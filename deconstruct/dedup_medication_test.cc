@@ -55,6 +55,9 @@ TEST(DedupMedication, RepeatedAndManyDistinctInstructions) {
     ASSERT_EQ(DedupMedication("P " + right + " x", right), "P x");
   }
   EXPECT_EQ(DedupMedication("P 1dd1.", "1DD1"), "P");
+  // Long instructions are not remembered but still removed.
+  std::string long_text(100000, 'a');
+  EXPECT_EQ(DedupMedication("P " + std::string(100000, 'A') + ". x", long_text), "P  x");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ RE2::Options BridgeOptions() {
   o.set_log_errors(false);
   // Long literal texts need more than the default budget; RE2 takes only
   // what an expression actually needs.
-  o.set_max_mem(int64_t{1} << 30);
+  o.set_max_mem(int64_t{256} << 20);
   return o;
 }
 
