@@ -26,7 +26,8 @@ using Args = std::vector<Value>;
 
 class Executor {
  public:
-  Executor(const TemplateSet& set, const FuncMap& funcs, util::Writer& w) : set_(set), funcs_(funcs), w_(w) {
+  Executor(const TemplateSet& set, const FuncMap& funcs, util::Writer& w, std::uint64_t max_steps)
+      : set_(set), funcs_(funcs), w_(w), steps_left_(max_steps == 0 ? UINT64_MAX : max_steps) {
     buf_.reserve(kFlushSize * 2);
   }
 
@@ -96,6 +97,11 @@ class Executor {
 
   // ---- walking
   Flow Walk(const Value& dot, const Node& node) {
+    if (--steps_left_ == 0) {
+      at_ = &node;
+      Error("execution step limit reached");
+      return Flow::Error;
+    }
     switch (node.type) {
       case NodeType::List:
         for (const auto& n : node.As<ListNode>().nodes) {
@@ -682,13 +688,14 @@ class Executor {
   util::Error err_;
   int depth_ = 0;
   const char* stack_base_ = nullptr;
+  std::uint64_t steps_left_;
 };
 
 }  // namespace
 
 util::Error Execute(const TemplateSet& set, const FuncMap& funcs, const Tree& tree, const Value& data,
-                    util::Writer& w) {
-  return Executor(set, funcs, w).Run(tree, data);
+                    util::Writer& w, std::uint64_t max_steps) {
+  return Executor(set, funcs, w, max_steps).Run(tree, data);
 }
 
 }  // namespace htmltemplate

@@ -2,6 +2,8 @@
 // streaming the output to a writer.
 #pragma once
 
+#include <cstdint>
+
 #include "htmltemplate/ast.h"
 #include "htmltemplate/funcs.h"
 #include "platform/value.h"
@@ -22,7 +24,9 @@ inline constexpr std::size_t kMaxExecStackBytes = std::size_t{2} << 20;
 // "template: name:line:col: executing \"name\" at <node>: message".
 // Functions named by identifiers that the parser did not resolve are looked up
 // in `funcs`.
+// `max_steps` (0: no limit) bounds the number of nodes walked, for callers
+// that run untrusted templates: past it execution fails.
 util::Error Execute(const TemplateSet& set, const FuncMap& funcs, const Tree& tree, const platform::Value& data,
-                    util::Writer& w);
+                    util::Writer& w, std::uint64_t max_steps = 0);
 
 }  // namespace htmltemplate

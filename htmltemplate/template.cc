@@ -14,6 +14,7 @@ struct Template::Family {
   // Escaping outcome per executed template name: empty error = escaped.
   std::map<std::string, util::Error, std::less<>> escaped;
   bool executed = false;
+  std::uint64_t max_steps = 0;
 };
 
 Template Template::New(std::string name) { return Template(std::make_shared<Family>(), std::move(name)); }
@@ -53,7 +54,12 @@ util::Error Template::ExecuteTemplate(util::Writer& w, std::string_view name, co
     tree = f.set.Find(name);
   }
   if (it->second) return it->second;
-  return htmltemplate::Execute(f.set, f.funcs, *tree, data, w);
+  return htmltemplate::Execute(f.set, f.funcs, *tree, data, w, f.max_steps);
+}
+
+Template& Template::LimitSteps(std::uint64_t steps) {
+  family_->max_steps = steps;
+  return *this;
 }
 
 std::optional<Template> Template::Lookup(std::string_view name) const {

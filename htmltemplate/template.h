@@ -8,6 +8,7 @@
 //   util::Error e = t.Execute(writer, platform::ValueOf(document));
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ class Template {
 
   // The family's template called `name`, if it has been defined.
   std::optional<Template> Lookup(std::string_view name) const;
+
+  // Bounds each execution of the family to `steps` walked nodes (0: no
+  // bound), for running untrusted templates that could loop for very long.
+  Template& LimitSteps(std::uint64_t steps);
 
   const std::string& Name() const { return name_; }
 
