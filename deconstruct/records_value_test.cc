@@ -5,7 +5,9 @@
 #include "deconstruct/patient.h"
 #include "deconstruct/practitioner.h"
 #include "deconstruct/tables.h"
+#include "deconstruct/medication_prescription.h"
 #include "platform/fmt.h"
+#include "platform/json_writer.h"
 #include "platform/time_value.h"
 #include "util/warn.h"
 
@@ -80,6 +82,45 @@ TEST(RecordValues, EdiDateMethods) {
   const platform::Method* string = bad.FindMethod("String", &receiver);
   EXPECT_EQ(receiver.Call(*string, {}).value.AsString(), "x");
   EXPECT_EQ(capture.Take(), "EdiDate: Invalid date x for format CCYYMMDD-CCYYMMDD: Unknown date format\n");
+}
+
+// Expected texts from the reference platform's JSON encoder on records with
+// the same fields and keys.
+TEST(RecordValues, JsonKeysInOrderAndListsNeverFilledAsNull) {
+  Patient empty;
+  Patient filled;
+  filled.Name = "<b>&";
+  filled.OtherFields = {{"Mobiel", "06"}};
+  filled.Memos = {"a"};
+  filled.Birthdate = {"19800515", "CCYYMMDD"};
+  MedicationPrescriptionLeaf m;
+  m.Recipe = "X";
+  m.Chronic = true;
+  m.StartDate = {"20200110", "CCYYMMDD"};
+  struct Case {
+    Value v;
+    const char* want;
+  } cases[] = {
+      {ValueOf(empty),
+       R"({"id":"","name":"","structured_name":{"Firstname":"","Lastname":"","Spousename":"","Title":"","Initials":""},)"
+       R"("address":"","structured_address":{"Street":"","Housenumber":"","Postcode":"","City":""},)"
+       R"("birthdate":{"date":"","format":""},"gender":"","bsn":"","other_fields":null,"memos":null})"},
+      {ValueOf(filled),
+       R"({"id":"","name":"\u003cb\u003e\u0026","structured_name":{"Firstname":"","Lastname":"","Spousename":"",)"
+       R"("Title":"","Initials":""},"address":"","structured_address":{"Street":"","Housenumber":"","Postcode":"",)"
+       R"("City":""},"birthdate":{"date":"19800515","format":"CCYYMMDD"},"gender":"","bsn":"",)"
+       R"("other_fields":[{"Key":"Mobiel","Value":"06"}],"memos":["a"]})"},
+      {ValueOf(m),
+       R"({"start_date":{"date":"20200110","format":"CCYYMMDD"},"end_date":{"date":"","format":""},"recipe":"X",)"
+       R"("instructions":"","quantity":"","chronic":true,"continuous":false,"prescriber":"","guarded":false,)"
+       R"("magistral":false,"mag_oms":"","knmp":"","hpk":"","gpk":"","atc":"","prk":"","hpk_oms":"","gpk_oms":"",)"
+       R"("atc_oms":"","prk_oms":""})"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_FALSE(platform::AppendJson(out, c.v));
+    EXPECT_EQ(out, c.want);
+  }
 }
 
 }  // namespace
