@@ -1,7 +1,10 @@
 // The fifth step of the assembly: contacts, their journal lines and
 // measurements, and the prescriptions they carry.
 #include <cctype>
+#include <iterator>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "deconstruct/medication_prescription.h"
 #include "transcarta/document/document.h"
@@ -41,6 +44,10 @@ bool IsOverig(std::string_view kind) {
 }  // namespace
 
 util::Error Document::ParseContact(parser::Parser& p, bool foldableExtraMedication) {
+  // A contact's lines and measurements are gathered here, then copied into
+  // its entry at their exact size: records are large and many.
+  std::vector<deconstruct::JournalLine> lines;
+  std::vector<deconstruct::Measurement> results;
   for (;;) {
     // The head ends where its first journal line begins.
     auto g = p.GrabSegmentGroup("S06", "S07");
@@ -62,7 +69,7 @@ util::Error Document::ParseContact(parser::Parser& p, bool foldableExtraMedicati
         if (n.err) return n.err;
         switch (row.as) {
           case ReadAs::Measurement:
-            entry.Results.push_back(deconstruct::ParseMeasurementLeaf(n.group));
+            results.push_back(deconstruct::ParseMeasurementLeaf(n.group));
             break;
           case ReadAs::Prescription:
             addMedication(MedicationPrescriptionFromLeaf(deconstruct::ParseMedicationPrescriptionLeaf(n.group)),
@@ -70,13 +77,18 @@ util::Error Document::ParseContact(parser::Parser& p, bool foldableExtraMedicati
             break;
           case ReadAs::Line: {
             deconstruct::JournalLine line = deconstruct::ParseJournalLineLeaf(n.group, row.group);
-            if (!line.Text.empty()) entry.Lines.push_back(std::move(line));
+            if (!line.Text.empty()) lines.push_back(std::move(line));
             break;
           }
         }
       }
     }
-    if (!entry.Lines.empty() || !entry.Results.empty()) Journal.push_back(std::move(entry));
+    if (lines.empty() && results.empty()) continue;
+    entry.Lines.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    entry.Results.assign(std::make_move_iterator(results.begin()), std::make_move_iterator(results.end()));
+    lines.clear();
+    results.clear();
+    Journal.push_back(std::move(entry));
   }
   Sort(Journal);
   Sort(Medication);

@@ -8,6 +8,87 @@
 
 namespace document {
 
+// Runs shorter than this are lengthened before merging.
+inline constexpr std::size_t kMinRun = 32;
+
+// Stable merge sort of the positions in order by less(a, b) over positions,
+// using the runs already present: a list that is in order or in reverse
+// order costs one or two comparisons per entry; any list costs about
+// n log2 n comparisons at most.
+template <class Less>
+void SortPositions(std::vector<std::size_t>& order, Less less) {
+  const std::size_t n = order.size();
+  auto at = [&order](std::size_t k) { return order.begin() + static_cast<std::ptrdiff_t>(k); };
+  // Starts of the runs, then n. A falling run (each entry Less than or equal
+  // to the one before) is reversed in place, and then each group of equal
+  // entries in it is reversed back, which keeps the sort stable.
+  std::vector<std::size_t> runs;
+  std::vector<std::size_t> ties;  // starts of the groups of equal entries of a falling run
+  for (std::size_t i = 0; i < n;) {
+    runs.push_back(i);
+    std::size_t j = i + 1;
+    if (j < n && less(order[j], order[j - 1])) {
+      ties.assign({i, j});
+      for (++j; j < n; ++j) {
+        if (less(order[j], order[j - 1])) {
+          ties.push_back(j);
+        } else if (less(order[j - 1], order[j])) {
+          break;
+        }
+      }
+      std::reverse(at(i), at(j));
+      ties.push_back(j);
+      for (std::size_t g = 0; g + 1 < ties.size(); ++g) {
+        if (ties[g + 1] - ties[g] > 1) std::reverse(at(i + j - ties[g + 1]), at(i + j - ties[g]));
+      }
+    } else if (j < n) {
+      for (++j; j < n && !less(order[j], order[j - 1]); ++j) {
+      }
+    }
+    // Short runs are lengthened by binary insertion, which takes fewer
+    // comparisons than merging many tiny runs.
+    const std::size_t end = std::min(n, i + kMinRun);
+    for (; j < end; ++j) {
+      const std::size_t x = order[j];
+      std::size_t lo = i, hi = j;  // insert after every entry that x is not Less than
+      while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (less(x, order[mid])) {
+          hi = mid;
+        } else {
+          lo = mid + 1;
+        }
+      }
+      std::copy_backward(at(lo), at(j), at(j + 1));
+      order[lo] = x;
+    }
+    i = j;
+  }
+  runs.push_back(n);
+
+  // Merge neighbouring runs pairwise until one is left; on ties the left
+  // run's entry goes first.
+  std::vector<std::size_t> buffer(n);
+  while (runs.size() > 2) {
+    std::vector<std::size_t> merged;
+    std::size_t r = 0;
+    for (; r + 2 < runs.size(); r += 2) {
+      std::size_t a = runs[r], a_end = runs[r + 1], b = runs[r + 1], b_end = runs[r + 2], out = runs[r];
+      while (a < a_end && b < b_end) buffer[out++] = less(order[b], order[a]) ? order[b++] : order[a++];
+      while (a < a_end) buffer[out++] = order[a++];
+      while (b < b_end) buffer[out++] = order[b++];
+      merged.push_back(runs[r]);
+    }
+    if (r + 1 < runs.size()) {  // an odd run out keeps its place
+      std::copy(at(runs[r]), order.end(), buffer.begin() + static_cast<std::ptrdiff_t>(runs[r]));
+      merged.push_back(runs[r]);
+    }
+    merged.push_back(n);
+    order.swap(buffer);
+    runs.swap(merged);
+  }
+}
+
 // Sorts list (MedicalGroups, JournalEntries or MedicationPrescriptions) so
 // that no entry stands after one it is Less than. Stable: entries whose keys
 // are equal keep their order, so equal-dated entries stay in message order
@@ -21,7 +102,7 @@ void Sort(List& list) {
   // order[k] is the position, before sorting, of the entry that goes to k.
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&list](std::size_t a, std::size_t b) { return list.Less(a, b); });
+  SortPositions(order, [&list](std::size_t a, std::size_t b) { return list.Less(a, b); });
   // Apply the permutation one cycle at a time; a finished position is marked
   // by order[k] == k.
   for (std::size_t start = 0; start < n; ++start) {

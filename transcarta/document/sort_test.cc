@@ -66,21 +66,36 @@ TEST(Sort, PrescriptionsByNewestStartThenNewestEnd) {
 }
 
 TEST(Sort, IsStableAndMatchesTheKeyOrder) {
-  // Many entries over few keys: equal keys keep their original order.
-  JournalEntries j;
-  const char* days[] = {"20210102", "20210101", "", "20210103", "2021-01-02"};
-  for (int i = 0; i < 500; ++i) {
-    JournalEntry e;
-    const int k = (i * 7) % 5;
-    e.Date = EdiDate{days[k], k == 2 || k == 4 ? "" : "CCYYMMDD"};
-    e.Author = std::to_string(i);
-    j.push_back(e);
+  // Inputs of every shape (in order, reversed, runs, ties, few keys), checked
+  // against the standard stable sort by the same keys.
+  const char* days[] = {"20210102", "20210101", "", "20210103", "2021-01-02", "20201231"};
+  struct Case {
+    const char* name;
+    int size;
+    int (*key)(int i, int n);  // index into days
+  };
+  const Case cases[] = {
+      {"few keys scattered", 500, [](int i, int) { return (i * 7) % 5; }},
+      {"newest first", 300, [](int i, int) { return i < 100 ? 3 : i < 200 ? 0 : 1; }},
+      {"oldest first", 300, [](int i, int) { return i < 100 ? 5 : i < 200 ? 1 : 0; }},
+      {"oldest first, one each", 6, [](int i, int) { return (7 - i) % 6; }},
+      {"all equal", 50, [](int, int) { return 0; }},
+      {"sawtooth", 257, [](int i, int) { return i % 6; }},
+      {"two entries", 2, [](int i, int) { return i; }},
+      {"three falling then rising", 3, [](int i, int) { return i == 1 ? 5 : 0; }},
+  };
+  for (const Case& c : cases) {
+    JournalEntries j;
+    for (int i = 0; i < c.size; ++i) {
+      const int k = c.key(i, c.size);
+      j.push_back(Entry(std::to_string(i).c_str(), EdiDate{days[k], k == 2 || k == 4 ? "" : "CCYYMMDD"}));
+    }
+    JournalEntries want = j;
+    std::stable_sort(want.begin(), want.end(),
+                     [](const JournalEntry& a, const JournalEntry& b) { return a.Date.String() > b.Date.String(); });
+    Sort(j);
+    EXPECT_EQ(j, want) << c.name;
   }
-  JournalEntries want = j;
-  std::stable_sort(want.begin(), want.end(),
-                   [](const JournalEntry& a, const JournalEntry& b) { return a.Date.String() > b.Date.String(); });
-  Sort(j);
-  EXPECT_EQ(j, want);
 }
 
 TEST(Sort, ShortListsAreLeftAlone) {
