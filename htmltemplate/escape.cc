@@ -413,7 +413,7 @@ class Escaper {
       again.outer = range_;
       range_ = &again;
       Context c1 = EscapeListConditionally(c0, n->list.get(), nullptr).first;
-      c0 = Join(c0, c1, n, node_name);
+      c0 = Join(c0, c1, At(n), node_name);
       if (c0.state == State::kError) {
         range_ = again.outer;
         return Reword(c0, "on range loop re-entry: ", {});
@@ -423,8 +423,11 @@ class Escaper {
       if (c0.state == State::kError) return c0;
     }
     Context c1 = EscapeList(c, n->else_list.get());
-    return Join(c0, c1, n, node_name);
+    return Join(c0, c1, At(n), node_name);
   }
+
+  // Where errors about a branch point: at its pipeline, as the platform's.
+  static const Node* At(const BranchNode* n) { return n->pipe ? static_cast<const Node*>(n->pipe.get()) : n; }
 
   Context EscapeTemplateCall(Context c, TemplateNode* n) {
     auto [out, dname] = EscapeTree(c, n, n->name);
