@@ -17,6 +17,19 @@ enum : unsigned char { kData = 0, kValueSep, kElementSep, kSegmentEnd, kRelease 
 // that one huge segment does not pin its memory for the rest of the input.
 constexpr std::size_t kScratchKeep = 1024;
 
+// Appends one data byte to the value buffer vb holding vlen bytes, as the
+// UTF-8 form of the Latin-1 character when encode is set.
+inline void StoreByte(char* vb, std::size_t& vlen, unsigned char c, bool encode) {
+  if (c < 0x80 || !encode) {
+    if (vlen == kValueBufferSize) Parser::ValueTooLong();
+    vb[vlen++] = static_cast<char>(c);
+  } else {
+    if (kValueBufferSize - vlen < 2) Parser::ValueTooLong();
+    vb[vlen++] = static_cast<char>(0xC0 | (c >> 6));
+    vb[vlen++] = static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 }  // namespace
 
 Parser::Parser(ByteSource& source)
@@ -58,7 +71,7 @@ bool Parser::ensure(std::size_t n) {
   return true;
 }
 
-void Parser::valueTooLong() {
+void Parser::ValueTooLong() {
   util::Fail("EDIFACT value longer than " + std::to_string(kValueBufferSize) + " bytes");
 }
 
@@ -79,14 +92,7 @@ std::string Parser::storeValue(std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) {
     unsigned char c = in[i];
     if (class_[c] == kRelease) c = in[++i];  // the released byte is data
-    if (c < 0x80 || !encode_) {
-      if (vlen == kValueBufferSize) valueTooLong();
-      vb[vlen++] = static_cast<char>(c);
-    } else {
-      if (kValueBufferSize - vlen < 2) valueTooLong();
-      vb[vlen++] = static_cast<char>(0xC0 | (c >> 6));
-      vb[vlen++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
+    StoreByte(vb, vlen, c, encode_);
   }
   return std::string(vb, vlen);
 }
@@ -131,7 +137,7 @@ bool Parser::parseBuffered(edi::Segment* out) {
     for (; s <= e; ++s) {
       std::size_t stop = pos_ + at[s];
       if (plain) {
-        if (stop - start > kValueBufferSize) valueTooLong();
+        if (stop - start > kValueBufferSize) ValueTooLong();
         c.emplace_back(reinterpret_cast<const char*>(in) + start, stop - start);
       } else {
         c.push_back(storeValue(start, stop));
@@ -158,17 +164,7 @@ std::pair<edi::Segment, util::Error> Parser::parseSegment() {
   unsigned char* const in = buf_.get();
   char* const vb = value_buf_.get();
   std::size_t vlen = 0;
-  // Stores one data byte, converted from Latin-1 when encode_ is set.
-  auto store = [&](unsigned char c) {
-    if (c < 0x80 || !encode_) {
-      if (vlen == kValueBufferSize) valueTooLong();
-      vb[vlen++] = static_cast<char>(c);
-    } else {
-      if (kValueBufferSize - vlen < 2) valueTooLong();
-      vb[vlen++] = static_cast<char>(0xC0 | (c >> 6));
-      vb[vlen++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  };
+  auto store = [&](unsigned char c) { StoreByte(vb, vlen, c, encode_); };
   for (;;) {
     if (pos_ == end_ && !fill()) {
       dropPartial();
@@ -179,7 +175,7 @@ std::pair<edi::Segment, util::Error> Parser::parseSegment() {
     while (q != end_ && class_[in[q]] == kData) ++q;
     if (q != pos_) {
       if (!encode_) {
-        if (q - pos_ > kValueBufferSize - vlen) valueTooLong();
+        if (q - pos_ > kValueBufferSize - vlen) ValueTooLong();
         std::memcpy(vb + vlen, in + pos_, q - pos_);
         vlen += q - pos_;
       } else {

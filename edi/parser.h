@@ -53,6 +53,9 @@ class Parser {
   // The look-ahead; empty when none is held.
   const edi::Segment& PeekValue() const { return peek_value_; }
 
+  // Raises the unexpected failure of a value longer than kValueBufferSize.
+  [[noreturn]] static void ValueTooLong();
+
  private:
   friend std::pair<Parser, util::Error> NewParser(ByteSource& source);
   explicit Parser(ByteSource& source);
@@ -78,7 +81,6 @@ class Parser {
   void endElement();
   // Forgets a partly read segment.
   void dropPartial();
-  [[noreturn]] static void valueTooLong();
 
   char value_ = ':';
   char component_ = '+';

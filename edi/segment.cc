@@ -1,6 +1,6 @@
 #include "edi/segment.h"
 
-#include "edi/quote.h"
+#include "platform/quote.h"
 
 namespace edi {
 namespace {
@@ -26,12 +26,7 @@ std::string Segment::String() const {
   std::string out;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     if (i > 0) out.push_back(' ');
-    out.push_back('[');
-    for (std::size_t j = 0; j < elements[i].size(); ++j) {
-      if (j > 0) out.push_back(' ');
-      AppendQuoted(out, elements[i][j]);
-    }
-    out.push_back(']');
+    platform::QuoteList(out, elements[i]);
   }
   return out;
 }

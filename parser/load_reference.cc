@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "edi/quote.h"
+#include "platform/quote.h"
 #include "util/unexpected.h"
 
 namespace parser {
@@ -67,8 +67,8 @@ std::string Sanitize(std::string_view in) {
         i += 2;
       }
     } else if (static_cast<unsigned char>(c) >= 0x80) {
-      edi::DecodedRune d = edi::DecodeRune(in.substr(i));
-      if (d.valid) {
+      platform::DecodedRune d = platform::DecodeRune(in, i);
+      if (d.size > 1) {  // a lone byte of 0x80 or more is never valid
         out.append(in.substr(i, d.size));
       } else {
         out += "\xEF\xBF\xBD";
