@@ -2,11 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/fmt.h"
 #include "platform/quote.h"
+#include "platform/time.h"
+#include "platform/time_value.h"
 
 namespace platform {
 namespace {
@@ -33,6 +37,23 @@ constexpr auto kEscapeClass = [] {
 
 constexpr char kHex[] = "0123456789abcdef";
 
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+
+// Does any byte of w equal c?
+constexpr uint64_t HasByte(uint64_t w, unsigned char c) {
+  uint64_t x = w ^ (kOnes * c);
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// Does any of the eight bytes in w need escaping or UTF-8 checks: a
+// control character, '"', '\\', '<', '>', '&' or a byte from 0x80 up?
+constexpr bool NeedsAttention(uint64_t w) {
+  uint64_t control = (w - kOnes * 0x20) & ~w & kHighs;
+  return ((w & kHighs) | control | HasByte(w, '"') | HasByte(w, '\\') | HasByte(w, '<') | HasByte(w, '>') |
+          HasByte(w, '&')) != 0;
+}
+
 void AppendFloat64(std::string& out, double d) {
   char buf[64];
   double a = std::fabs(d);
@@ -51,11 +72,139 @@ void AppendFloat64(std::string& out, double d) {
   out.append(buf, static_cast<size_t>(r.ptr - buf));
 }
 
-bool HasEmbedded(const Type* t) {
-  for (const Field& f : t->fields) {
-    if (f.embedded && f.json_key.empty()) return true;
+// Writes t as RFC 3339 with nanoseconds, the trailing zeros of the fraction
+// dropped and "Z" for a zero offset, in quotes. False for years outside
+// 0..9999, which the form cannot hold.
+bool AppendTimeJson(std::string& out, const Time& t) {
+  int32_t offset = t.ZoneOffset();
+  int64_t secs = t.AbsSeconds() + offset;
+  int64_t days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
+  int64_t rem = secs - days * 86400;
+  // Civil date from days since 1970-01-01 (proleptic Gregorian calendar).
+  int64_t z = days - 719162 + 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  if (year < 0 || year > 9999) return false;
+  char buf[48];
+  auto two = [](char* p, int64_t v) {
+    p[0] = static_cast<char>('0' + v / 10);
+    p[1] = static_cast<char>('0' + v % 10);
+  };
+  buf[0] = '"';
+  two(buf + 1, year / 100);
+  two(buf + 3, year % 100);
+  buf[5] = '-';
+  two(buf + 6, month);
+  buf[8] = '-';
+  two(buf + 9, day);
+  buf[11] = 'T';
+  two(buf + 12, rem / 3600);
+  buf[14] = ':';
+  two(buf + 15, rem / 60 % 60);
+  buf[17] = ':';
+  two(buf + 18, rem % 60);
+  size_t n = 20;
+  if (int ns = t.Nanosecond(); ns != 0) {
+    buf[n++] = '.';
+    int div = 100000000;
+    while (ns != 0) {
+      buf[n++] = static_cast<char>('0' + ns / div);
+      ns %= div;
+      div /= 10;
+    }
   }
-  return false;
+  if (offset == 0) {
+    buf[n++] = 'Z';
+  } else {
+    int32_t m = offset / 60;
+    buf[n++] = m < 0 ? '-' : '+';
+    if (m < 0) m = -m;
+    two(buf + n, m / 60);
+    buf[n + 2] = ':';
+    two(buf + n + 3, m % 60);
+    n += 5;
+  }
+  buf[n++] = '"';
+  out.append(buf, n);
+  return true;
+}
+
+// How a record type is written: its members in order, each the path of
+// field indexes that leads to it (through embedded records) and its key,
+// already quoted and followed by the colon.
+struct Member {
+  std::vector<size_t> path;
+  std::string key;
+};
+struct Plan {
+  std::vector<Member> members;
+};
+
+bool FlattensEmbedded(const Field& f) { return f.embedded && f.json_key.empty(); }
+
+std::string QuotedKey(std::string_view key) {
+  std::string k;
+  AppendJsonString(k, key);
+  k += ':';
+  return k;
+}
+
+// Makes the plan of v's type by the platform's rules: hidden and json_omit
+// fields are left out, embedded records' members stand in the enclosing
+// object, shallower keys hide deeper ones and two at the same depth cancel
+// out. Embedded records' types are only known through their values, so a
+// nil embedded pointer leaves the plan incomplete (valid for v only).
+Plan MakePlan(const Value& v, bool& complete) {
+  struct Cand {
+    std::vector<size_t> path;
+    std::string_view key;
+  };
+  std::vector<Cand> cands;
+  std::vector<size_t> path;
+  auto collect = [&](auto& self, const Value& rec, int level) -> void {
+    const Type* t = rec.type();
+    for (size_t i = 0; i < t->fields.size(); ++i) {
+      const Field& f = t->fields[i];
+      if (f.json_omit) continue;
+      path.push_back(i);
+      if (FlattensEmbedded(f)) {
+        Value inner = rec.FieldValue(f);
+        if (inner.kind() == Kind::Record && !inner.type()->json && level < 32) {
+          self(self, inner, level + 1);
+        } else if (inner.kind() == Kind::Nil && inner.type()->pointer) {
+          complete = false;
+        } else if (!f.hidden) {
+          cands.push_back({path, f.name});
+        }
+      } else if (!f.hidden) {
+        cands.push_back({path, f.JsonKey()});
+      }
+      path.pop_back();
+    }
+  };
+  collect(collect, v, 0);
+  Plan plan;
+  for (const Cand& c : cands) {
+    size_t best = c.path.size();
+    int at_best = 0;
+    for (const Cand& o : cands) {
+      if (o.key != c.key) continue;
+      if (o.path.size() < best) {
+        best = o.path.size();
+        at_best = 1;
+      } else if (o.path.size() == best) {
+        ++at_best;
+      }
+    }
+    if (c.path.size() == best && at_best == 1) plan.members.push_back({c.path, QuotedKey(c.key)});
+  }
+  return plan;
 }
 
 class Writer {
@@ -67,6 +216,14 @@ class Writer {
       return util::Error::New("json: unsupported value: encountered a cycle via " + std::string(v.type()->name));
     }
     const Type* t = v.type();
+    if (v.kind() == Kind::Time && t == TypeOf<Time>()) {
+      // Points in time are frequent: written in place.
+      if (!AppendTimeJson(out_, *v.As<Time>())) {
+        return util::Error::New(
+            "json: error calling MarshalJSON for type time.Time: Time.MarshalJSON: year outside of range [0,9999]");
+      }
+      return {};
+    }
     if (t->json && v.kind() != Kind::Nil) {
       util::Error err = t->json(v, out_);
       if (err) {
@@ -132,13 +289,8 @@ class Writer {
         out_ += '}';
         return {};
       }
-      case Kind::Record: {
-        out_ += '{';
-        bool first = true;
-        if (util::Error err = WriteMembers(v, depth, first)) return err;
-        out_ += '}';
-        return {};
-      }
+      case Kind::Record:
+        return WriteRecord(v, depth);
       case Kind::Error:
         // The platform's error values have no exported fields.
         out_ += "{}";
@@ -152,111 +304,54 @@ class Writer {
   }
 
  private:
-  // Writes the members of record v (no braces), flattening embedded records.
-  util::Error WriteMembers(const Value& v, int depth, bool& first) {
-    const Type* t = v.type();
-    if (!HasEmbedded(t)) {
-      for (const Field& f : t->fields) {
-        if (f.hidden || f.json_omit) continue;
-        if (!first) out_ += ',';
-        first = false;
-        AppendJsonString(out_, f.JsonKey());
-        out_ += ':';
-        if (util::Error err = Write(v.FieldValue(f), depth + 1)) return err;
+  const Plan& PlanFor(const Value& v, Plan& local) {
+    // Lists hold records of one type: remember the last plan used.
+    if (v.type() == last_type_) return *last_plan_;
+    static auto* plans = new std::unordered_map<const Type*, Plan>();
+    auto it = plans->find(v.type());
+    if (it == plans->end()) {
+      bool complete = true;
+      Plan plan = MakePlan(v, complete);
+      if (!complete) {
+        local = std::move(plan);
+        return local;
       }
-      return {};
+      it = plans->emplace(v.type(), std::move(plan)).first;
     }
-    std::vector<Flat> local;
-    for (const Flat& m : *PlanFor(v, local)) {
+    last_type_ = v.type();
+    last_plan_ = &it->second;
+    return it->second;
+  }
+
+  util::Error WriteRecord(const Value& v, int depth) {
+    Plan local;
+    const Plan& plan = PlanFor(v, local);
+    out_ += '{';
+    bool first = true;
+    for (const Member& m : plan.members) {
+      Value cur = v.FieldValue(v.type()->fields[m.path[0]]);
       // Follow the path through embedded records; a nil one has no members.
-      Value cur = v;
       bool present = true;
-      for (size_t k = 0; k < m.path.size(); ++k) {
-        cur = cur.FieldValue(cur.type()->fields[m.path[k]]);
-        if (k + 1 < m.path.size() && cur.kind() != Kind::Record) {
+      for (size_t k = 1; k < m.path.size(); ++k) {
+        if (cur.kind() != Kind::Record) {
           present = false;
           break;
         }
+        cur = cur.FieldValue(cur.type()->fields[m.path[k]]);
       }
       if (!present) continue;
       if (!first) out_ += ',';
       first = false;
-      AppendJsonString(out_, m.key);
-      out_ += ':';
+      out_ += m.key;
       if (util::Error err = Write(cur, depth + 1)) return err;
     }
+    out_ += '}';
     return {};
   }
 
-  struct Flat {
-    std::vector<size_t> path;
-    std::string_view key;
-  };
-
-  // The members of a record type with embedded records, by the platform's
-  // rules: shallower keys hide deeper ones, two at the same depth cancel
-  // out. Embedded records' types are only known through their values, so
-  // the plan is made from this value and kept for its type, unless an
-  // embedded pointer was nil (then it holds for this value only).
-  static const std::vector<Flat>* PlanFor(const Value& v, std::vector<Flat>& local) {
-    static auto* plans = new std::unordered_map<const Type*, std::vector<Flat>>();
-    auto it = plans->find(v.type());
-    if (it != plans->end()) return &it->second;
-    bool complete = true;
-    struct Cand {
-      std::vector<size_t> path;
-      std::string_view key;
-    };
-    std::vector<Cand> cands;
-    std::vector<size_t> path;
-    auto collect = [&](auto& self, const Value& rec, int level) -> void {
-      const Type* t = rec.type();
-      for (size_t i = 0; i < t->fields.size(); ++i) {
-        const Field& f = t->fields[i];
-        if (f.json_omit) continue;
-        path.push_back(i);
-        if (f.embedded && f.json_key.empty()) {
-          Value inner = rec.FieldValue(f);
-          if (inner.kind() == Kind::Record && level < 32) {
-            self(self, inner, level + 1);
-          } else if (inner.kind() == Kind::Nil && inner.type()->pointer) {
-            // A nil embedded pointer: no members in this value.
-            complete = false;
-            path.pop_back();
-            continue;
-          } else if (!f.hidden) {
-            cands.push_back({path, f.name});
-          }
-        } else if (!f.hidden) {
-          cands.push_back({path, f.JsonKey()});
-        }
-        path.pop_back();
-      }
-    };
-    collect(collect, v, 0);
-    std::vector<Flat> plan;
-    for (const Cand& c : cands) {
-      size_t best = c.path.size();
-      int at_best = 0;
-      for (const Cand& o : cands) {
-        if (o.key != c.key) continue;
-        if (o.path.size() < best) {
-          best = o.path.size();
-          at_best = 1;
-        } else if (o.path.size() == best) {
-          ++at_best;
-        }
-      }
-      if (c.path.size() == best && at_best == 1) plan.push_back({c.path, c.key});
-    }
-    if (!complete) {
-      local = std::move(plan);
-      return &local;
-    }
-    return &plans->emplace(v.type(), std::move(plan)).first->second;
-  }
-
   std::string& out_;
+  const Type* last_type_ = nullptr;
+  const Plan* last_plan_ = nullptr;
 };
 
 }  // namespace
@@ -269,6 +364,13 @@ void AppendJsonString(std::string& out, std::string_view s) {
   while (i < n) {
     // The run of bytes that need nothing.
     size_t j = i;
+    // Eight bytes at a time while none of them needs attention.
+    while (j + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, p + j, 8);
+      if (NeedsAttention(w)) break;
+      j += 8;
+    }
     while (j < n && kEscapeClass.v[static_cast<unsigned char>(p[j])] == 0) ++j;
     out.append(p + i, j - i);
     i = j;

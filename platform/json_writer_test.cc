@@ -215,5 +215,33 @@ TEST(JsonWriterTest, FailuresAppendNothing) {
   EXPECT_EQ(Json(Value::FuncOf(&f)), "ERROR json: unsupported type: func()");
 }
 
+// Points in time are written in place; the text must be the time's own
+// RFC 3339 form for any instant, fraction and zone offset.
+TEST(JsonWriterTest, TimesAgreeWithTheirRfc3339Form) {
+  const Zone zones[] = {Zone::UTC(), Zone::Fixed("CET", 3600), Zone::Fixed("X", -(3 * 3600 + 30 * 60)),
+                        Zone::Fixed("Y", 45 * 60), Zone::Fixed("Z0", 0)};
+  const int64_t nanos[] = {0, 1, 500000000, 123456789, 999999999, 100};
+  uint64_t seed = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    int64_t sec = static_cast<int64_t>(seed >> 20) % (int64_t{400} * 366 * 86400) - int64_t{200} * 366 * 86400;
+    Time t = Time::Unix(sec, nanos[i % 6]).In(zones[i % 5]);
+    std::string want = "\"";
+    ASSERT_TRUE(AppendRFC3339Nano(want, t));
+    want += '"';
+    EXPECT_EQ(Json(ValueOf(t)), want);
+  }
+  for (int64_t year : {0, 1, 9999}) {
+    Time t = Time::Date(year, 12, 31, 23, 59, 59, 0);
+    std::string want = "\"";
+    ASSERT_TRUE(AppendRFC3339Nano(want, t));
+    want += '"';
+    EXPECT_EQ(Json(ValueOf(t)), want);
+  }
+  EXPECT_TRUE(Json(ValueOf(Time::Date(-1, 12, 31, 23, 0, 0, 0))).starts_with("ERROR"));
+  // Just past the last representable moment in the zone's wall clock.
+  EXPECT_TRUE(Json(ValueOf(Time::Date(9999, 12, 31, 23, 0, 0, 0).In(Zone::Fixed("E", 3600)))).starts_with("ERROR"));
+}
+
 }  // namespace
 }  // namespace platform

@@ -169,9 +169,17 @@ std::string_view InternName(std::string name) {
   return names->back();
 }
 
+std::string_view InternJoined(std::string_view prefix, std::string_view name) {
+  std::string joined;
+  joined.reserve(prefix.size() + name.size());
+  joined.append(prefix);
+  joined.append(name);
+  return InternName(std::move(joined));
+}
+
 Type PointerTypeFrom(const Type* target) {
   Type t = *target;
-  t.name = InternName("*" + std::string(target->name));
+  t.name = InternJoined("*", target->name);
   t.pointer = true;
   return t;
 }

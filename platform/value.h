@@ -375,6 +375,8 @@ Value ValueOf(const T& x);
 namespace detail {
 // A type name made at run time, kept for the life of the program.
 std::string_view InternName(std::string name);
+// The same for the name prefix + name.
+std::string_view InternJoined(std::string_view prefix, std::string_view name);
 // Descriptor of T* made from the record descriptor of T.
 Type PointerTypeFrom(const Type* target);
 
@@ -463,7 +465,7 @@ struct Describe<std::vector<T, A>> {
   }
   static Type Make(bool empty_is_nil) {
     const Type* e = TypeOf<T>();
-    Type t{.kind = Kind::List, .name = detail::InternName("[]" + std::string(e->name)), .elem = e};
+    Type t{.kind = Kind::List, .name = detail::InternJoined("[]", e->name), .elem = e};
     t.list_len = [](const void* l) { return static_cast<const V*>(l)->size(); };
     t.list_at = [](const void* l, size_t i) { return platform::ValueOf((*static_cast<const V*>(l))[i]); };
     if (empty_is_nil) t.list_is_nil = [](const void* l) { return static_cast<const V*>(l)->empty(); };
@@ -489,7 +491,7 @@ struct Describe<std::map<std::string, T, C, A>> {
   }
   static Type Make() {
     const Type* e = TypeOf<T>();
-    Type t{.kind = Kind::Map, .name = detail::InternName("map[string]" + std::string(e->name)), .elem = e};
+    Type t{.kind = Kind::Map, .name = detail::InternJoined("map[string]", e->name), .elem = e};
     t.map_len = [](const void* m) { return static_cast<const M*>(m)->size(); };
     t.map_get = [](const void* m, std::string_view key, bool* found) {
       const M& map = *static_cast<const M*>(m);

@@ -1,0 +1,3 @@
+module jsonwriterbench
+
+go 1.19
