@@ -4,12 +4,10 @@
 
 #include <cerrno>
 
-#include "deconstruct/unb_encoding.h"
 #include "edi/byte_source.h"
-#include "edi/parser.h"
+#include "transcarta/format_source.h"
 #include "transcarta/load_template.h"
 #include "transcarta/os_file.h"
-#include "transcarta/render.h"
 
 namespace transcarta {
 
@@ -59,15 +57,7 @@ util::Error FormatFile(util::Writer& bw, const std::string& fname, const std::st
   }
   NamedFdSource source(fd, name);
 
-  auto [reader, err] = edi::NewParser(source);
-  if (err) return err;
-  auto [unb, next_err] = reader.NextSegment();
-  if (next_err) return next_err;
-  if (unb.Value(0, 0) != "UNB") return EdiMissingEncodingError;
-  std::string encoding = deconstruct::UNBGuessEncoding(unb);
-  reader.SetEncode(encoding != deconstruct::kEncodingUTF8);
-
-  return RenderAfterInput({bw, reader, encoding, node, tmpl, extra_data, patient_name, options});
+  return FormatSource(bw, source, tmpl, node, extra_data, patient_name, options);
 }
 
 }  // namespace transcarta

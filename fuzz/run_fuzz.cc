@@ -1,0 +1,88 @@
+// The whole rendering path on arbitrary interchange bytes: the segment reader,
+// the structure walk, the Document assembly and the example template, with
+// the example structure description, as the program runs them.
+//
+// Besides not crashing, hanging or tripping a sanitizer, the page must never
+// carry message text unescaped: the example template writes every field
+// through contextual escaping, so when the interchange holds the marker
+// "<zq" the marker must not reach the output.
+//
+// The options vary with the input's length: folding is off for odd lengths,
+// and every third length overrides the patient's name.
+// The warnings go to standard error: run with -close_fd_mask=2 to hide them.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "edi/byte_source.h"
+#include "parser/load_reference.h"
+#include "transcarta/format_source.h"
+#include "transcarta/load_template.h"
+#include "transcarta/os_file.h"
+#include "util/unexpected.h"
+
+namespace {
+
+// Keeps at most 64 MB of page, then fails the execution.
+class CappedWriter : public util::Writer {
+ public:
+  util::Error Write(std::string_view data) override {
+    if (out.size() + data.size() > (64u << 20)) return util::Error::New("output cap reached");
+    out.append(data);
+    return {};
+  }
+  std::string out;
+};
+
+// The repository's examples folder, found from this file's path so that the
+// target runs from any working directory.
+std::string ExamplePath(const char* name) {
+  std::string here = __FILE__;
+  std::size_t slash = here.rfind('/');
+  std::string root = slash == std::string::npos ? "." : here.substr(0, slash) + "/..";
+  return root + "/examples/" + name;
+}
+
+struct Fixture {
+  std::unique_ptr<parser::Segment> root;
+  transcarta::Template tmpl;
+};
+
+const Fixture& Loaded() {
+  static const Fixture* fixture = [] {
+    auto* f = new Fixture;
+    std::string description;
+    if (util::Error err = transcarta::ReadFile(ExamplePath("medeur.json"), &description)) __builtin_trap();
+    f->root = parser::LoadReference(description);
+    if (util::Error err = transcarta::LoadTemplate(ExamplePath("template.html"), &f->tmpl)) __builtin_trap();
+    return f;
+  }();
+  return *fixture;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const Fixture& fixture = Loaded();
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+
+  transcarta::Options options;
+  options.fold_medication = size % 2 == 0;
+  std::string patient_name = size % 3 == 0 ? "J. de Vries" : "";
+  transcarta::ExtraValues extra;
+
+  edi::MemorySource source(input, 1 + size % 4096);
+  CappedWriter page;
+  try {
+    transcarta::FormatSource(page, source, fixture.tmpl, *fixture.root, extra, patient_name, options);
+  } catch (const util::UnexpectedFailure& failure) {
+    // A value too long for the reader is reported by the program as an error
+    // block; any other unexpected failure is a fault.
+    if (failure.Text().rfind("EDIFACT value longer than", 0) != 0) __builtin_trap();
+  }
+
+  if (input.find("<zq") != std::string_view::npos && page.out.find("<zq") != std::string::npos) __builtin_trap();
+  return 0;
+}
