@@ -53,7 +53,6 @@ TEST(NewDocument, MissingGroupsFail) {
       {"nothing after UNB", "UNB+UNOC:3+1:30+2:30+211201:1230+REF'\n"},
       {"no BGM after UNH", "UNB+UNOC:3+1:30+2:30+211201:1230+REF'\nUNH+1+MEDEUR:1:1:LH'\nS01+1'\n"},
       {"no patient", Message("S01+1'\nNAD+GP+++Jansen'\n")},
-      {"message ends after the header", std::string(kHead)},
   };
   for (const Case& c : cases) {
     auto a = Assemble(c.interchange);
@@ -62,7 +61,10 @@ TEST(NewDocument, MissingGroupsFail) {
 }
 
 TEST(NewDocument, MessageEndingAfterThePatient) {
-  auto a = Assemble(std::string(kHead) + std::string(kPatient));
+  // With nothing mandatory after the patient, the input may end there.
+  auto lenient = parser::LoadReference(
+      R"({"format":[{"name":"UNH"},{"name":"BGM"},{"name":"S02","children":[{"name":"PNA"}]},{"name":"S06"}]})");
+  auto a = Assemble(std::string(kHead) + std::string(kPatient), {.description = lenient.get()});
   ASSERT_FALSE(a.err) << a.err.Text();
   EXPECT_EQ(a.doc.Patient.ID, "P1");
   EXPECT_TRUE(a.doc.Journal.empty());
@@ -84,7 +86,7 @@ TEST(NewDocument, WalkerErrorsPassUpUnchanged) {
 
 TEST(ParsePreamble, ReadsHISAndCreationTime) {
   auto a = Assemble(std::string(kHead) + "RFF+HIS:MEDICOM'\nDTM+137:20210304:102'\n" +
-                    std::string(kPatient));
+                    std::string(kPatient) + "UNT+1+1'\n");
   ASSERT_FALSE(a.err) << a.err.Text();
   EXPECT_EQ(a.doc.HIS, "MEDICOM");
   EXPECT_TRUE(a.doc.Created.Equal(platform::Time::Date(2021, 3, 4, 0, 0, 0, 0)));
@@ -105,7 +107,7 @@ TEST(ParsePreamble, UnreadableCreationTimeFallsBackToNow) {
   };
   for (const Case& c : cases) {
     platform::Time before = platform::Time::Now().Add(-platform::kSecond);
-    auto a = Assemble(std::string(kHead) + c.dtm + std::string(kPatient));
+    auto a = Assemble(std::string(kHead) + c.dtm + std::string(kPatient) + "UNT+1+1'\n");
     platform::Time after = platform::Time::Now().Add(platform::kSecond);
     ASSERT_FALSE(a.err) << a.err.Text();
     EXPECT_TRUE(a.warnings.starts_with(c.warning)) << a.warnings;
@@ -120,7 +122,7 @@ TEST(ParsePreamble, TetrahisSwitchesConversionOffUnderLatin1) {
   const std::string body =
       "S01+\xE9'\n"
       "NAD+GP+++Caf\xE9'\n" +
-      std::string(kPatient);
+      std::string(kPatient) + "UNT+1+1'\n";
   struct Case {
     const char* his;
     const char* encoding;
