@@ -76,6 +76,13 @@ struct Node {
 
 using NodePtr = std::unique_ptr<Node>;
 
+// The executor's memo of what a field name meant on the receiver type it last
+// saw: a field of that record type (not a method). Opaque to everyone else.
+struct NameCache {
+  const void* type = nullptr;
+  const void* field = nullptr;
+};
+
 struct ListNode final : Node {
   ListNode(std::size_t p, int l) : Node(NodeType::List, p, l) {}
   ListNode(const ListNode& o);
@@ -107,6 +114,7 @@ struct VariableNode final : Node {
   // The variable name with its '$' first ("$x", or "$" alone), then any field
   // names that follow it: $x.a.b is {"$x", "a", "b"}.
   std::vector<std::string> ident;
+  mutable std::vector<NameCache> cache;  // per ident, for the executor
 };
 
 // How a Command's function is called. Set by the parser for builtins, or left
@@ -164,15 +172,17 @@ struct FieldNode final : Node {
   std::unique_ptr<Node> Clone() const override { return std::make_unique<FieldNode>(*this); }
 
   std::vector<std::string> ident;  // .a.b is {"a", "b"}
+  mutable std::vector<NameCache> cache;  // per ident, for the executor
 };
 
 struct ChainNode final : Node {
   ChainNode(std::size_t p, int l, NodePtr n) : Node(NodeType::Chain, p, l), node(std::move(n)) {}
-  ChainNode(const ChainNode& o) : Node(o), node(o.node->Clone()), field(o.field) {}
+  ChainNode(const ChainNode& o) : Node(o), node(o.node->Clone()), field(o.field), cache(o.cache) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<ChainNode>(*this); }
 
   NodePtr node;                    // the operand whose fields are read
   std::vector<std::string> field;  // (x).a.b is {"a", "b"}
+  mutable std::vector<NameCache> cache;  // per field, for the executor
 };
 
 struct DotNode final : Node {

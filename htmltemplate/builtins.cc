@@ -299,11 +299,6 @@ void AppendHexEscape(std::string& out, const char* prefix, char32_t r, int digit
 
 const Type* ByteType() { return &kUint8Type; }
 
-Value IndirectInterface(const Value& v) {
-  if (v.kind() == Kind::Nil && (v.type() == &platform::kNilType || v.type() == &platform::kInterfaceType)) return Value();
-  return v;
-}
-
 bool IsTrue(const Value& v) {
   switch (v.kind()) {
     case Kind::Invalid:

@@ -19,7 +19,11 @@ bool IsTrue(const platform::Value& v);
 
 // Nil interfaces read as no value (the platform's indirection of interface
 // values); other values are unchanged.
-platform::Value IndirectInterface(const platform::Value& v);
+inline platform::Value IndirectInterface(const platform::Value& v) {
+  if (v.kind() == platform::Kind::Nil && (v.type() == &platform::kNilType || v.type() == &platform::kInterfaceType))
+    return platform::Value();
+  return v;
+}
 
 // Calls builtin `b` (not And, Or or Call) on evaluated arguments.
 platform::CallResult CallBuiltin(Builtin b, std::span<const platform::Value> args);

@@ -1,10 +1,12 @@
 #include "htmltemplate/exec.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "htmltemplate/builtins.h"
+#include "htmltemplate/escaper.h"
 #include "platform/fmt.h"
 
 namespace htmltemplate {
@@ -21,8 +23,37 @@ constexpr std::size_t kFlushSize = 4096;
 // How a walk ended: normally, at {{break}} or {{continue}}, or with an error.
 enum class Flow { Normal, Break, Continue, Error };
 
-// The most a parameter list of a call is evaluated into without allocating.
-using Args = std::vector<Value>;
+// The evaluated arguments of one call; short lists stay off the heap.
+class Args {
+ public:
+  void reserve(std::size_t n) {
+    if (n > kInline) heap_.reserve(n);
+  }
+  void push_back(Value v) {
+    if (heap_.empty() && n_ < kInline) {
+      inline_[n_++] = std::move(v);
+      return;
+    }
+    if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(n_));
+    heap_.push_back(std::move(v));
+    ++n_;
+  }
+  operator std::span<const Value>() const {
+    return heap_.empty() ? std::span<const Value>(inline_.data(), n_) : std::span<const Value>(heap_);
+  }
+
+ private:
+  static constexpr std::size_t kInline = 4;
+  std::array<Value, kInline> inline_;
+  std::vector<Value> heap_;
+  std::size_t n_ = 0;
+};
+
+// The escaper that a command calls, when it is nothing but an escaper name.
+const EscaperInfo* PlainEscaper(const CommandNode& cmd) {
+  if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::Identifier) return nullptr;
+  return AsEscaper(cmd.args[0]->As<IdentifierNode>().func);
+}
 
 class Executor {
  public:
@@ -54,6 +85,9 @@ class Executor {
   // ---- output
   bool Write(std::string_view s) {
     buf_.append(s);
+    return FlushIfFull();
+  }
+  bool FlushIfFull() {
     if (buf_.size() >= kFlushSize) {
       if (util::Error e = Flush()) {
         err_ = e;
@@ -113,6 +147,16 @@ class Executor {
         return Write(node.As<TextNode>().text) ? Flow::Normal : Flow::Error;
       case NodeType::Action: {
         const PipeNode& pipe = *node.As<ActionNode>().pipe;
+        if (pipe.decl.empty() && pipe.cmds.size() > 1) {
+          // The last escaper appends straight to the output.
+          if (const EscaperInfo* esc = PlainEscaper(*pipe.cmds.back())) {
+            std::optional<Value> v = EvalCommands(dot, pipe, pipe.cmds.size() - 1);
+            if (!v) return Flow::Error;
+            Value arg = v->IsValid() ? *v : Value::Nil();
+            esc->append(std::span<const Value>(&arg, 1), &buf_);
+            return FlushIfFull() ? Flow::Normal : Flow::Error;
+          }
+        }
         std::optional<Value> v = EvalPipeline(dot, pipe);
         if (!v) return Flow::Error;
         if (pipe.decl.empty()) return Print(*v) ? Flow::Normal : Flow::Error;
@@ -289,18 +333,25 @@ class Executor {
   }
 
   // ---- pipelines and commands
-  std::optional<Value> EvalPipeline(const Value& dot, const PipeNode& pipe) {
+  // The value of the first n commands of a pipeline, each given the previous
+  // one's value as its last argument.
+  std::optional<Value> EvalCommands(const Value& dot, const PipeNode& pipe, std::size_t n) {
     at_ = &pipe;
     Value value;
-    bool have = false;
-    for (const auto& cmd : pipe.cmds) {
-      std::optional<Value> v = EvalCommand(dot, *cmd, have ? &value : nullptr);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::optional<Value> v = EvalCommand(dot, *pipe.cmds[i], i > 0 ? &value : nullptr);
       if (!v) return std::nullopt;
       // A nil interface result reads as no value, as the platform digs into
       // interface values between stages.
       value = IndirectInterface(*v);
-      have = true;
     }
+    return value;
+  }
+
+  std::optional<Value> EvalPipeline(const Value& dot, const PipeNode& pipe) {
+    std::optional<Value> result = EvalCommands(dot, pipe, pipe.cmds.size());
+    if (!result) return result;
+    const Value& value = *result;
     for (const auto& var : pipe.decl) {
       if (pipe.is_assign) {
         if (!SetVar(var->ident[0], value)) return std::nullopt;
@@ -308,7 +359,7 @@ class Executor {
         vars_.push_back({var->ident[0], value});
       }
     }
-    return value;
+    return result;
   }
 
   bool NotAFunction(const CommandNode& cmd, const Value* final) {
@@ -325,7 +376,7 @@ class Executor {
     switch (first.type) {
       case NodeType::Field:
         at_ = &first;
-        return EvalFieldChain(dot, dot, first.As<FieldNode>().ident, args, final);
+        return EvalFieldChain(dot, dot, first.As<FieldNode>().ident, first.As<FieldNode>().cache, args, final);
       case NodeType::Chain:
         return EvalChain(dot, first.As<ChainNode>(), args, final);
       case NodeType::Identifier:
@@ -375,7 +426,7 @@ class Executor {
     std::optional<Value> base = EvalArg(dot, nullptr, *chain.node, true);
     if (!base) return std::nullopt;
     at_ = &chain;
-    return EvalFieldChain(dot, *base, chain.field, args, final);
+    return EvalFieldChain(dot, *base, chain.field, chain.cache, args, final);
   }
 
   std::optional<Value> EvalVariable(const Value& dot, const VariableNode& var, std::span<const NodePtr> args,
@@ -391,23 +442,31 @@ class Executor {
       return *v;
     }
     Value receiver = *v;
-    return EvalFieldChain(dot, receiver, std::span<const std::string>(var.ident).subspan(1), args, final);
+    return EvalFieldChain(dot, receiver, std::span<const std::string>(var.ident).subspan(1), var.cache, args, final);
   }
 
+  // `cache` belongs to the node the names come from (one entry per name).
   std::optional<Value> EvalFieldChain(const Value& dot, const Value& receiver, std::span<const std::string> ident,
-                                      std::span<const NodePtr> args, const Value* final) {
-    Value r = receiver;
+                                      std::vector<NameCache>& cache, std::span<const NodePtr> args,
+                                      const Value* final) {
     std::size_t n = ident.size();
+    if (cache.size() != n) cache.assign(n, NameCache{});
+    Value r = receiver;
     for (std::size_t i = 0; i + 1 < n; ++i) {
-      std::optional<Value> next = EvalField(dot, ident[i], {}, nullptr, r);
+      std::optional<Value> next = EvalField(dot, ident[i], {}, nullptr, r, cache[i]);
       if (!next) return std::nullopt;
       r = *next;
     }
-    return EvalField(dot, ident[n - 1], args, final, r);
+    return EvalField(dot, ident[n - 1], args, final, r, cache[n - 1]);
   }
 
   std::optional<Value> EvalField(const Value& dot, const std::string& name, std::span<const NodePtr> args,
-                                 const Value* final, const Value& receiver) {
+                                 const Value* final, const Value& receiver, NameCache& cache) {
+    bool has_args = args.size() > 1 || final != nullptr;
+    if (cache.type == receiver.type() && receiver.kind() == Kind::Record) {
+      if (has_args) return Error(name + " has arguments but cannot be invoked as function");
+      return receiver.FieldValue(*static_cast<const platform::Field*>(cache.field));
+    }
     if (!receiver.IsValid()) return Value();
     if (receiver.IsNil()) {
       return Error("nil pointer evaluating " + std::string(TypeName(receiver.type() == &platform::kNilType
@@ -420,7 +479,6 @@ class Executor {
       return EvalCall(dot, name, m->params, m->variadic, args, final,
                       [&](std::span<const Value> argv) { return recv.Call(*m, argv); });
     }
-    bool has_args = args.size() > 1 || final != nullptr;
     switch (receiver.kind()) {
       case Kind::Record: {
         Value holder;
@@ -429,6 +487,9 @@ class Executor {
             return Error(name + " is an unexported field of struct type " + std::string(receiver.type()->name));
           }
           if (has_args) return Error(name + " has arguments but cannot be invoked as function");
+          // Remember fields of the record itself (not promoted ones).
+          std::span<const platform::Field> own = receiver.type()->fields;
+          if (f >= own.data() && f < own.data() + own.size()) cache = {receiver.type(), f};
           return holder.FieldValue(*f);
         }
         break;
@@ -526,7 +587,7 @@ class Executor {
         if (CanBeNil(t)) return t && t != &platform::kInterfaceType ? Value::NilOf(t) : Value::Nil();
         return Error("cannot assign nil to " + std::string(t->name));
       case NodeType::Field:
-        v = EvalFieldChain(dot, dot, n.As<FieldNode>().ident, {}, nullptr);
+        v = EvalFieldChain(dot, dot, n.As<FieldNode>().ident, n.As<FieldNode>().cache, {}, nullptr);
         break;
       case NodeType::Variable:
         v = EvalVariable(dot, n.As<VariableNode>(), {}, nullptr);

@@ -23,7 +23,12 @@ std::string Describe(const Item& it) {
     case ItemType::Block: case ItemType::Break: case ItemType::Continue: case ItemType::Define:
     case ItemType::Else: case ItemType::End: case ItemType::If: case ItemType::Nil:
     case ItemType::Range: case ItemType::Template: case ItemType::With:
-      return "<" + std::string(it.val) + ">";
+    {
+      std::string out = "<";
+      out += it.val;
+      out += '>';
+      return out;
+    }
     default:
       break;
   }

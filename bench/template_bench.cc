@@ -1,0 +1,167 @@
+// Renders a realistic page with the HTML template engine: a record with a
+// list of rows (six texts and a date each) shown in text, attribute, URL and
+// script contexts. Reports time per row and output throughput; the same page
+// rendered by the reference engine is bench/go/template/render.
+//
+// Also: parsing and escaping a template of about 50 KB.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "htmltemplate/template.h"
+#include "platform/time.h"
+#include "platform/time_value.h"
+#include "platform/value.h"
+
+namespace {
+
+struct Row {
+  std::string id, name, email, url, note, city;
+  platform::Time date;
+};
+
+struct Table {
+  std::string title;
+  std::vector<Row> rows;
+};
+
+}  // namespace
+
+namespace platform {
+template <>
+struct Describe<Row> {
+  static const Type* Get() {
+    static const Field fields[] = {
+        {.name = "ID", .get = &GetMember<&Row::id>},       {.name = "Name", .get = &GetMember<&Row::name>},
+        {.name = "Email", .get = &GetMember<&Row::email>}, {.name = "URL", .get = &GetMember<&Row::url>},
+        {.name = "Note", .get = &GetMember<&Row::note>},   {.name = "City", .get = &GetMember<&Row::city>},
+        {.name = "Date", .get = &GetMember<&Row::date>},
+    };
+    static const Type t{.kind = Kind::Record, .name = "main.Row", .fields = fields};
+    return &t;
+  }
+};
+template <>
+struct Describe<Table> {
+  static const Type* Get() {
+    static const Field fields[] = {
+        {.name = "Title", .get = &GetMember<&Table::title>},
+        {.name = "Rows", .get = &GetMember<&Table::rows>},
+    };
+    static const Type t{.kind = Kind::Record, .name = "main.Table", .fields = fields};
+    return &t;
+  }
+};
+}  // namespace platform
+
+namespace {
+
+// The page; bench/go/template/render/main.go holds the same text.
+constexpr std::string_view kPage = R"page(<!DOCTYPE html>
+<html><head><title>{{.Title}}</title>
+<script>var cfg = {title: {{.Title}}, rows: {{len .Rows}}};</script></head>
+<body><h1>{{.Title}}</h1>
+<table>
+{{range $i, $r := .Rows}}<tr id="row-{{$i}}" class="{{if .Note}}noted{{else}}plain{{end}}">
+<td><a href="/patients/{{.ID}}?name={{.Name}}">{{.Name}}</a></td>
+<td title="{{.Email}}">{{.Email}}</td><td><a href="{{.URL}}">site</a></td>
+<td>{{.Note}}</td><td>{{.City}}</td><td>{{.Date.Format "02-01-2006"}}</td>
+<td><button onclick="show({{.ID}}, {{.City}})">open</button></td></tr>
+{{end}}</table></body></html>
+)page";
+
+// Deterministic rows with some characters that need escaping.
+Table MakeTable(int n) {
+  Table t{"Patients & <visits>", {}};
+  t.rows.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    std::string k = std::to_string(i);
+    t.rows.push_back(Row{
+        "P" + k,
+        "Jansen-" + k + " \"de\" Vries",
+        "user" + k + "@example.nl",
+        "https://example.nl/p?id=" + k + "&x=" + (i % 7 == 0 ? "a b" : "c"),
+        i % 3 == 0 ? "Allergie: penicilline <ernstig>" : "",
+        i % 2 == 0 ? "'s-Hertogenbosch" : "Utrecht",
+        platform::Time::Date(2020 + i % 5, 1 + i % 12, 1 + i % 28, 0, 0, 0, 0),
+    });
+  }
+  return t;
+}
+
+// Counts the bytes it is given.
+class CountingWriter : public util::Writer {
+ public:
+  util::Error Write(std::string_view data) override {
+    bytes += data.size();
+    return {};
+  }
+  std::size_t bytes = 0;
+};
+
+void BM_RenderPage(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Table table = MakeTable(n);
+  htmltemplate::Template t = htmltemplate::Template::New("page");
+  if (util::Error e = t.Parse(kPage)) {
+    state.SkipWithError(std::string(e.Text()).c_str());
+    return;
+  }
+  platform::Value data = platform::ValueOf(table);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    CountingWriter w;
+    if (util::Error e = t.Execute(w, data)) {
+      state.SkipWithError(std::string(e.Text()).c_str());
+      return;
+    }
+    bytes = w.bytes;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+  state.counters["ns_per_row"] =
+      benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["bytes_per_row"] = static_cast<double>(bytes) / n;
+}
+BENCHMARK(BM_RenderPage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// About 50 KB of template: many small named templates, each with actions in
+// several contexts, called from the main text.
+std::string BigTemplate() {
+  std::string text;
+  int i = 0;
+  while (text.size() < 50 * 1024) {
+    std::string k = std::to_string(i++);
+    text += "{{define \"part" + k + "\"}}<div class=\"c" + k + "\" title=\"{{.Title}}\">" +
+            "<a href=\"/x/{{.Title}}?k=" + k + "\">{{.Title}}</a>" +
+            "{{if .Rows}}<ul>{{range .Rows}}<li onclick=\"f({{.ID}})\">{{.Name}}</li>{{end}}</ul>{{end}}" +
+            "<script>var v" + k + " = {{.Title}};</script><style>p.c" + k + " { color: {{.Title}} }</style>" +
+            "</div>{{end}}\n{{template \"part" + k + "\" .}}\n";
+  }
+  return text;
+}
+
+void BM_ParseAndEscape50KB(benchmark::State& state) {
+  std::string text = BigTemplate();
+  Table table = MakeTable(0);
+  platform::Value data = platform::ValueOf(table);
+  for (auto _ : state) {
+    htmltemplate::Template t = htmltemplate::Template::New("big");
+    if (util::Error e = t.Parse(text)) {
+      state.SkipWithError(std::string(e.Text()).c_str());
+      return;
+    }
+    CountingWriter w;  // the first execution escapes every template
+    if (util::Error e = t.Execute(w, data)) {
+      state.SkipWithError(std::string(e.Text()).c_str());
+      return;
+    }
+  }
+  state.counters["template_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseAndEscape50KB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
