@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "parser/errors.h"
 #include "util/unexpected.h"
 
 namespace transcarta {
@@ -54,7 +55,8 @@ TEST_F(FormatFileTest, InputSideErrors) {
       {"UNB+UNOC:3+0123", util::ErrEOF},           // no terminator
       {"UNH+1+MEDEUR'", EdiMissingEncodingError},  // no UNB
       {"\nUNA:+.? 'UNB+UNOC:3'", EdiMissingEncodingError},
-      {"UNB+UNOY:3'UNH+1'", util::Error()},
+      // The input side is done; an empty structure description stops the walk.
+      {"UNB+UNOY:3'UNH+1'", parser::ErrNotFound},
   };
   int fd = NextFd();
   for (const Case& c : cases) {
