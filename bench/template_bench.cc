@@ -162,6 +162,19 @@ void BM_ParseAndEscape50KB(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndEscape50KB)->Unit(benchmark::kMillisecond);
 
+void BM_Parse50KB(benchmark::State& state) {
+  std::string text = BigTemplate();
+  for (auto _ : state) {
+    htmltemplate::Template t = htmltemplate::Template::New("big");
+    if (util::Error e = t.Parse(text)) {
+      state.SkipWithError(std::string(e.Text()).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_Parse50KB)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

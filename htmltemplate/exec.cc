@@ -495,8 +495,13 @@ class Executor {
         break;
       }
       case Kind::Map:
+      {
         if (has_args) return Error(name + " is not a method but has arguments");
-        return receiver.Get(name);
+        // A missing key is no value, whatever the element type.
+        bool found = false;
+        Value v = receiver.Get(name, &found);
+        return found ? v : Value();
+      }
       default:
         break;
     }

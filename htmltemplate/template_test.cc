@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct Page {
   std::string title;
   std::vector<Item> items;
   std::vector<Item*> refs;
+  std::map<std::string, std::string> tags;
   std::string secret;
 };
 
@@ -63,6 +65,7 @@ struct Describe<Page> {
         {.name = "Title", .get = &GetMember<&Page::title>},
         {.name = "Items", .get = &GetMember<&Page::items>},
         {.name = "Refs", .get = &GetMember<&Page::refs>},
+        {.name = "Tags", .get = &GetMember<&Page::tags>},
         {.name = "secret", .hidden = true, .get = &GetMember<&Page::secret>},
     };
     static const Type t{.kind = Kind::Record, .name = "test.Page", .fields = fields};
@@ -94,7 +97,7 @@ Outcome RunText(std::string_view text, const Value& data, const FuncMap& funcs =
 }
 
 Page MakePage() {
-  Page p{{"main", 3}, "Title <1>", {{"a", 1}, {"b", 2}}, {}, "hush"};
+  Page p{{"main", 3}, "Title <1>", {{"a", 1}, {"b", 2}}, {}, {{"k", "v"}}, "hush"};
   p.refs = {&p.items[1]};
   return p;
 }
@@ -113,6 +116,9 @@ TEST(TemplateRecords, FieldsMethodsAndPromotion) {
       {"{{range .Refs}}{{.Name}}{{end}}", "b"},    // through a pointer
       {"{{.Check \"main\"}}", "ok"},
       {"{{with .Items}}{{len .}}{{end}}", "2"},
+      // A missing key of a typed map is no value as a field, its zero value through index.
+      {"{{printf \"%q\" .Tags.nope}}|{{printf \"%q\" (index .Tags \"nope\")}}|{{.Tags.k}}|{{.Tags.nope.x}}|",
+       "%!q(&lt;nil&gt;)|&#34;&#34;|v||"},
   };
   for (const Case& c : cases) {
     Outcome o = RunText(c.text, platform::ValueOf(p));
