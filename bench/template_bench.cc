@@ -6,6 +6,7 @@
 // Also: parsing and escaping a template of about 50 KB.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -177,4 +178,24 @@ BENCHMARK(BM_Parse50KB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// With --dump=ROWS, writes the page for that many rows to stdout instead (to
+// compare with the reference engine's page).
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.substr(0, 7) != "--dump=") continue;
+    Table table = MakeTable(std::stoi(std::string(arg.substr(7))));
+    htmltemplate::Template t = htmltemplate::Template::New("page");
+    std::string out;
+    util::StringWriter w(&out);
+    util::Error e = t.Parse(kPage);
+    if (!e) e = t.Execute(w, platform::ValueOf(table));
+    fwrite(out.data(), 1, out.size(), stdout);
+    if (e) fprintf(stderr, "%s\n", std::string(e.Text()).c_str());
+    return e ? 1 : 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,13 +2,14 @@
 // bench/template_bench.cc (same template, same rows) and prints, per size,
 // the time per row and the output throughput.
 //
-// Usage: go run ./render [-min 2s]
+// Usage: go run ./render [-min 2s] [-dump ROWS]
 package main
 
 import (
 	"flag"
 	"fmt"
 	"html/template"
+	"os"
 	"strconv"
 	"time"
 )
@@ -68,8 +69,15 @@ func (c *counter) Write(p []byte) (int, error) { c.n += len(p); return len(p), n
 
 func main() {
 	min := flag.Duration("min", 2*time.Second, "minimum measuring time per size")
+	dump := flag.Int("dump", 0, "write the page for this many rows to stdout and stop")
 	flag.Parse()
 	t := template.Must(template.New("page").Parse(page))
+	if *dump > 0 {
+		if err := t.Execute(os.Stdout, makeTable(*dump)); err != nil {
+			panic(err)
+		}
+		return
+	}
 	for _, n := range []int{1000, 10000, 100000} {
 		data := makeTable(n)
 		var c counter
