@@ -176,6 +176,15 @@ class Escaper {
     return Context::Error(std::move(description), LocationOf(n));
   }
 
+  // The output context known for the template `name` here or in a parent.
+  const Context* FindOutput(std::string_view name) const {
+    for (const Escaper* e = this; e != nullptr; e = e->parent_) {
+      auto it = e->output_.find(name);
+      if (it != e->output_.end()) return &it->second;
+    }
+    return nullptr;
+  }
+
   Tree* Lookup(std::string_view name) {
     if (Tree* t = set_.Find(name)) return t;
     auto it = derived_.find(name);
@@ -221,12 +230,18 @@ class Escaper {
     Escaper e1(set_);
     e1.range_ = range_;
     e1.tree_ = tree_;
-    e1.output_ = output_;
+    // The scratch escaper sees this one's output contexts without a copy.
+    e1.parent_ = this;
     c = e1.EscapeList(c, n);
     bool ok = filter && filter(e1, c);
     if (ok) {
       for (auto& [k, v] : e1.output_) output_[k] = v;
-      for (auto& [k, v] : e1.derived_) derived_[k] = std::move(v);
+      for (auto& [k, v] : e1.derived_) {
+        // Edits recorded for nodes of a replaced copy must stay valid.
+        auto& slot = derived_[k];
+        if (slot) retired_.push_back(std::move(slot));
+        slot = std::move(v);
+      }
       called_.insert(e1.called_.begin(), e1.called_.end());
       for (auto& [k, v] : e1.action_edits_) action_edits_[k] = std::move(v);
       for (auto& [k, v] : e1.template_edits_) template_edits_[k] = std::move(v);
@@ -440,7 +455,7 @@ class Escaper {
   std::pair<Context, std::string> EscapeTree(const Context& c, const Node* at, std::string_view name) {
     std::string dname = c.Mangle(name);
     called_.insert(dname);
-    if (auto it = output_.find(dname); it != output_.end()) return {it->second, dname};
+    if (const Context* out = FindOutput(dname)) return {*out, dname};
     Tree* t = Lookup(name);
     if (t == nullptr || t->root == nullptr) {
       return {ErrorAt(at, "no such template " + GoQuote(name)), dname};
@@ -569,10 +584,15 @@ class Escaper {
   }
 
   TemplateSet& set_;
-  // Output contexts of the templates escaped (or assumed) so far, by name.
+  // Output contexts of the templates escaped (or assumed) so far, by name;
+  // those of the parent escapers count too.
   std::map<std::string, Context, std::less<>> output_;
+  const Escaper* parent_ = nullptr;
   // Context-specific copies made so far, by name; added to the set on commit.
   std::map<std::string, std::unique_ptr<Tree>, std::less<>> derived_;
+  // Copies replaced by a later one of the same name, kept alive until the
+  // edits are committed.
+  std::vector<std::unique_ptr<Tree>> retired_;
   // Names of the templates called.
   std::set<std::string, std::less<>> called_;
   std::unordered_map<ActionNode*, std::vector<EscaperRef>> action_edits_;
