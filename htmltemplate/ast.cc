@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/quote.h"
+
 namespace htmltemplate {
 
 ListNode::ListNode(const ListNode& o) : Node(o) {
@@ -84,30 +86,6 @@ void Join(std::string& out, const std::vector<std::string>& parts, bool leading_
     if (leading_dot || i > 0) out += '.';
     out += parts[i];
   }
-}
-
-// Writes s as a Go-style double-quoted string literal.
-void Quote(std::string& out, std::string_view s) {
-  static const char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += "\\x";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
 }
 
 void Write(std::string& out, const Node& n);
@@ -224,7 +202,7 @@ void Write(std::string& out, const Node& n) {
     case NodeType::Template: {
       const auto& t = n.As<TemplateNode>();
       out += "{{template ";
-      Quote(out, t.name);
+      platform::QuoteTo(out, t.name);
       if (t.pipe) {
         out += ' ';
         Write(out, *t.pipe);

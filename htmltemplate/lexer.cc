@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "htmltemplate/name_runes.h"
+#include "platform/quote.h"
 
 namespace htmltemplate {
 namespace {
@@ -16,21 +17,9 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Decodes one UTF-8 code point at s[i]; invalid bytes read as U+FFFD of width 1.
 char32_t DecodeRune(std::string_view s, std::size_t i, std::size_t* width) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  *width = 1;
-  if (c < 0x80) return c;
-  int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-  if (n == 0 || c > 0xF4 || i + n > s.size()) return 0xFFFD;
-  char32_t r = c & (0x7F >> n);
-  for (int k = 1; k < n; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) return 0xFFFD;
-    r = (r << 6) | (cc & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (r < kMin[n] || r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) return 0xFFFD;
-  *width = static_cast<std::size_t>(n);
-  return r;
+  platform::DecodedRune r = platform::DecodeRune(s, i);
+  *width = r.size;
+  return r.rune;
 }
 
 std::string RuneDescription(char32_t r) {

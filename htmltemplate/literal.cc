@@ -1,5 +1,7 @@
 #include "htmltemplate/literal.h"
 
+#include "platform/quote.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -33,34 +35,15 @@ void AppendUtf8(std::string& out, char32_t r) {
   }
 }
 
-// Decodes one UTF-8 code point; invalid input reads as U+FFFD of width 1.
-char32_t DecodeUtf8(std::string_view s, std::size_t i, std::size_t* width) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  *width = 1;
-  if (c < 0x80) return c;
-  int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-  if (n == 0 || c > 0xF4 || i + n > s.size()) return 0xFFFD;
-  char32_t r = c & (0x7F >> n);
-  for (int k = 1; k < n; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) return 0xFFFD;
-    r = (r << 6) | (cc & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (r < kMin[n] || r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) return 0xFFFD;
-  *width = static_cast<std::size_t>(n);
-  return r;
-}
-
 // One character of a quoted literal at s[*i]: a rune (*is_byte false) or a
 // raw byte from \x or octal escapes. False on a bad escape.
 bool UnquoteChar(std::string_view s, std::size_t* i, char quote, char32_t* value, bool* is_byte) {
   *is_byte = false;
   char c = s[*i];
   if (c != '\\') {
-    std::size_t w;
-    *value = DecodeUtf8(s, *i, &w);
-    *i += w;
+    platform::DecodedRune r = platform::DecodeRune(s, *i);
+    *value = r.rune;
+    *i += r.size;
     return true;
   }
   if (*i + 1 >= s.size()) return false;
@@ -226,12 +209,9 @@ bool ParseFloatLiteral(std::string_view s, double* out) {
 }
 
 std::string Quoted(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
+  std::string out;
+  platform::QuoteTo(out, s);
+  return out;
 }
 
 }  // namespace
