@@ -26,6 +26,7 @@ void AppendDereferenced(const platform::Value& v, std::string* out) {
 }  // namespace
 
 ContentType ContentTypeOf(const platform::Type* type) {
+  if (!type->IsTrusted()) return ContentType::kPlain;
   if (type == platform::TrustedHTML()) return ContentType::kHTML;
   if (type == platform::TrustedHTMLAttr()) return ContentType::kHTMLAttr;
   if (type == platform::TrustedJS()) return ContentType::kJS;

@@ -79,7 +79,7 @@ void DecodeCSS(std::string_view s, std::string* out) {
 void EscapeCSS(std::string_view s, ContentType, std::string* out) {
   size_t written = 0;
   for (size_t i = 0; i < s.size(); ++i) {
-    std::string_view r = kCSS[static_cast<unsigned char>(s[i])];
+    std::string_view r = kCSS.repl[static_cast<unsigned char>(s[i])];
     if (r.empty()) continue;
     out->append(s.data() + written, i - written);
     out->append(r);

@@ -82,9 +82,15 @@ static_assert(InOrder(), "kInfos must be indexed by EscaperId");
 constexpr const platform::Type* kAnyParams[] = {nullptr};
 
 platform::CallResult CallEscaper(const platform::Func& self, std::span<const Value> args) {
-  std::string out;
-  static_cast<const EscaperInfo*>(self.data)->append(args, &out);
-  return {Value::OwnedString(std::move(out)), util::Error()};
+  // Escapers run one at a time and never call back into templates.
+  static thread_local std::string scratch;
+  scratch.clear();
+  static_cast<const EscaperInfo*>(self.data)->append(args, &scratch);
+  // Text that needed no escaping is passed on as it is, without a copy.
+  if (args.size() == 1 && args[0].type() == &platform::kStringType && args[0].AsString() == scratch) {
+    return {args[0], util::Error()};
+  }
+  return {Value::OwnedString(scratch), util::Error()};
 }
 
 struct Funcs {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,24 +12,39 @@
 namespace htmltemplate {
 
 // Replacement text per byte value; empty means the byte is kept.
-using ByteTable = std::array<std::string_view, 256>;
+struct ByteTable {
+  std::array<std::string_view, 256> repl{};
+  // repl[b] is not empty: kept apart so that the scan touches 256 bytes.
+  std::array<bool, 256> special{};
+};
 
 // A table from (byte, replacement) pairs.
 constexpr ByteTable MakeByteTable(std::initializer_list<std::pair<unsigned char, std::string_view>> entries) {
   ByteTable t{};
-  for (const auto& [b, r] : entries) t[b] = r;
+  for (const auto& [b, r] : entries) {
+    t.repl[b] = r;
+    t.special[b] = true;
+  }
   return t;
+}
+
+// The offset of the first byte of s at or after i that t replaces, or s.size().
+inline size_t NextSpecial(std::string_view s, size_t i, const ByteTable& t) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  size_t n = s.size();
+  // Four bytes per step: most text has long runs that need nothing.
+  while (i + 4 <= n && !(t.special[p[i]] | t.special[p[i + 1]] | t.special[p[i + 2]] | t.special[p[i + 3]])) i += 4;
+  while (i < n && !t.special[p[i]]) ++i;
+  return i;
 }
 
 // Appends s to out with every byte that has a replacement in t replaced;
 // runs of kept bytes are copied in one go.
 inline void ReplaceBytes(std::string_view s, const ByteTable& t, std::string* out) {
   size_t written = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    std::string_view r = t[static_cast<unsigned char>(s[i])];
-    if (r.empty()) continue;
+  for (size_t i = NextSpecial(s, 0, t); i < s.size(); i = NextSpecial(s, i + 1, t)) {
     out->append(s.data() + written, i - written);
-    out->append(r);
+    out->append(t.repl[static_cast<unsigned char>(s[i])]);
     written = i + 1;
   }
   out->append(s.data() + written, s.size() - written);

@@ -33,7 +33,7 @@ void ReplaceNospace(std::string_view s, const ByteTable& t, std::string* out) {
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
-      std::string_view r = t[c];
+      std::string_view r = t.repl[c];
       if (!r.empty()) {
         out->append(s.data() + written, i - written);
         out->append(r);

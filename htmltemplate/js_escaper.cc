@@ -43,7 +43,7 @@ void ReplaceJS(std::string_view s, const ByteTable& t, std::string* out) {
   size_t written = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    std::string_view r = t[c];
+    std::string_view r = t.repl[c];
     size_t width = 1;
     if (r.empty()) {
       if (c != 0xE2 || i + 2 >= s.size() || s[i + 1] != '\x80') continue;
