@@ -1,5 +1,7 @@
 #include "transcarta/document/medication_prescription.h"
 
+#include <utility>
+
 namespace document {
 
 std::string MedicationPrescription::String() const {
@@ -21,6 +23,12 @@ std::string MedicationPrescription::String() const {
 MedicationPrescription MedicationPrescriptionFromLeaf(const deconstruct::MedicationPrescriptionLeaf& leaf) {
   MedicationPrescription mp;
   static_cast<deconstruct::MedicationPrescriptionLeaf&>(mp) = leaf;
+  return mp;
+}
+
+MedicationPrescription MedicationPrescriptionFromLeaf(deconstruct::MedicationPrescriptionLeaf&& leaf) {
+  MedicationPrescription mp;
+  static_cast<deconstruct::MedicationPrescriptionLeaf&>(mp) = std::move(leaf);
   return mp;
 }
 

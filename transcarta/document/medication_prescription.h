@@ -44,6 +44,8 @@ struct MedicationPrescription : deconstruct::MedicationPrescriptionLeaf {
 
 // A new entry holding a copy of leaf and an empty Fold.
 MedicationPrescription MedicationPrescriptionFromLeaf(const deconstruct::MedicationPrescriptionLeaf& leaf);
+// The same, taking over the texts of a leaf that is no longer needed.
+MedicationPrescription MedicationPrescriptionFromLeaf(deconstruct::MedicationPrescriptionLeaf&& leaf);
 
 }  // namespace document
 
