@@ -9,7 +9,10 @@ Each case is a folder holding case.json and its expected outputs:
               relative to the repository root, where the program runs.
               "stdin" (optional) names a file of the case folder fed to
               standard input (otherwise standard input is empty); "exit"
-              defaults to 0.
+              defaults to 0. "known_fault" (optional) says why the
+              program does not yet give the expected output: the case then
+              passes while it fails, and fails once it passes, so that the
+              note is removed with the fault.
   stdout      the exact bytes expected on standard output, or
   stdout.re   a Python regular expression the whole output must match;
   stderr      the exact bytes expected on standard error, or
@@ -57,7 +60,12 @@ def check(name, stream, actual, case_dir, update):
             want = f.read()
     if actual == want:
         return None
-    return f"{stream} differs:\n--- want\n{want!r}\n--- got\n{actual!r}"
+    return f"{stream} differs:\n--- want\n{shorten(want)}\n--- got\n{shorten(actual)}"
+
+
+def shorten(data, limit=2000):
+    text = repr(data)
+    return text if len(text) <= limit else text[:limit // 2] + " ... " + text[-limit // 2:]
 
 
 def run_case(program, root, cases_dir, name, update):
@@ -82,6 +90,9 @@ def run_case(program, root, cases_dir, name, update):
         p = check(name, stream, actual, case_dir, update)
         if p:
             problems.append(p)
+    fault = spec.get("known_fault")
+    if fault:
+        return [f"known fault no longer shows: {fault}"] if not problems else []
     return problems
 
 
