@@ -1,6 +1,5 @@
 // The fifth step of the assembly: contacts, their journal lines and
 // measurements, and the prescriptions they carry.
-#include <cctype>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -31,14 +30,25 @@ constexpr JournalRow journals[] = {
     {"S11", "", ReadAs::Prescription},
 };
 
-// "overig" in any letter case (ASCII only, as codes are).
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// "overig" in any letter case, as lowering it rune by rune decides: ASCII
+// letters, and the capital I with a dot above (U+0130), the one other rune
+// that lowers to one of its letters.
 bool IsOverig(std::string_view kind) {
   constexpr std::string_view kOverig = "overig";
-  if (kind.size() != kOverig.size()) return false;
-  for (size_t i = 0; i < kind.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(kind[i])) != kOverig[i]) return false;
+  constexpr std::string_view kDottedCapitalI = "\xC4\xB0";
+  size_t at = 0;
+  for (char want : kOverig) {
+    if (at < kind.size() && AsciiLower(kind[at]) == want) {
+      at += 1;
+    } else if (want == 'i' && kind.substr(at, 2) == kDottedCapitalI) {
+      at += 2;
+    } else {
+      return false;
+    }
   }
-  return true;
+  return at == kind.size();
 }
 
 }  // namespace

@@ -60,13 +60,15 @@ TEST(ParseContact, KindAuthorAndDroppedEntries) {
       "S06+2+:::Overig'\nDTM+193:20210105:102'\nRFF+G1:77'\nS07+1+S'\nFTX+ZZZ+++b'\n"
       "S06+3+:::OVERIG'\nDTM+193:20210104:102'\nS07+1+S'\nFTX+ZZZ+++c'\n"
       "S06+4+:::overige'\nDTM+193:20210103:102'\nS07+1+S'\nFTX+ZZZ+++d'\n"
+      "S06+7+:::OVER\xC4\xB0G'\nDTM+193:20210103:102'\nS07+1+S'\nFTX+ZZZ+++g'\n"  // U+0130 lowers to i
+      "S06+8+:::\xC3\xB6verig'\nDTM+193:20210103:102'\nS07+1+S'\nFTX+ZZZ+++h'\n"
       "S06+5+:::Consult'\nDTM+193:20210102:102'\n" +  // only a prescription: no entry
       std::string(kPrescription) +
       "S06+6+:::Consult'\nDTM+193:20210101:102'\nS07+1+S'\n"  // no line with text: no entry
       ));
   ASSERT_FALSE(a.err) << a.err.Text();
   const JournalEntries& j = a.doc.Journal;
-  ASSERT_EQ(j.size(), 4u);
+  ASSERT_EQ(j.size(), 6u);
   EXPECT_EQ(j[0].Kind, "");
   EXPECT_EQ(j[0].AuthorName, "Bakker");
   EXPECT_EQ(j[1].Kind, "");
@@ -75,6 +77,8 @@ TEST(ParseContact, KindAuthorAndDroppedEntries) {
   EXPECT_EQ(j[2].Kind, "");
   EXPECT_EQ(j[2].Author, "");
   EXPECT_EQ(j[3].Kind, "overige");
+  EXPECT_EQ(j[4].Kind, "");
+  EXPECT_EQ(j[5].Kind, "\xC3\xB6verig");
   EXPECT_EQ(a.doc.Medication.size(), 1u);
 }
 
