@@ -421,7 +421,11 @@ std::string HtmlEscapeArgs(std::span<const Value> args) {
 }
 
 std::string JsEscapeArgs(std::span<const Value> args) {
-  std::string s = PrintArgs(args);
+  // The js builtin prints nil arguments as "<no value>".
+  std::vector<Value> vs(args.begin(), args.end());
+  for (Value& v : vs)
+    if (!IndirectInterface(v).IsValid()) v = Value::String("<no value>");
+  std::string s = PrintArgs(vs);
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {

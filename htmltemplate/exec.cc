@@ -224,6 +224,8 @@ class Executor {
     if (!pv) return Flow::Error;
     at_ = r.pipe.get();
     Value val = IndirectInterface(*pv);
+    // The declared variables are the last ones the pipeline pushed.
+    const std::size_t decl_at = r.pipe->is_assign ? 0 : vars_.size() - r.pipe->decl.size();
     // Sets the declared variables and walks the body once.
     auto iteration = [&](const Value& index, const Value& elem) -> Flow {
       const auto& decl = r.pipe->decl;
@@ -232,10 +234,10 @@ class Executor {
           if (!SetVar(decl[0]->ident[0], decl.size() > 1 ? index : elem)) return Flow::Error;
           if (decl.size() > 1 && !SetVar(decl[1]->ident[0], elem)) return Flow::Error;
         } else if (decl.size() > 1) {
-          vars_[mark].value = index;
-          vars_[mark + 1].value = elem;
+          vars_[decl_at].value = index;
+          vars_[decl_at + 1].value = elem;
         } else {
-          vars_[mark].value = elem;
+          vars_[decl_at].value = elem;
         }
       }
       std::size_t inner = vars_.size();
