@@ -280,9 +280,13 @@ std::vector<Value> AsInterfaces(std::span<const Value> args) {
   return out;
 }
 
+// The text that html, js and urlquery escape: their arguments printed, with
+// nil ones as "<no value>".
 std::string PrintArgs(std::span<const Value> args) {
   if (args.size() == 1 && args[0].type() == &platform::kStringType) return std::string(args[0].AsString());
-  std::vector<Value> vs = AsInterfaces(args);
+  std::vector<Value> vs(args.begin(), args.end());
+  for (Value& v : vs)
+    if (!IndirectInterface(v).IsValid()) v = Value::String("<no value>");
   return platform::Sprint(vs);
 }
 
@@ -421,11 +425,7 @@ std::string HtmlEscapeArgs(std::span<const Value> args) {
 }
 
 std::string JsEscapeArgs(std::span<const Value> args) {
-  // The js builtin prints nil arguments as "<no value>".
-  std::vector<Value> vs(args.begin(), args.end());
-  for (Value& v : vs)
-    if (!IndirectInterface(v).IsValid()) v = Value::String("<no value>");
-  std::string s = PrintArgs(vs);
+  std::string s = PrintArgs(args);
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
