@@ -22,7 +22,7 @@ Zone Zone::Fixed(std::string_view name, int32_t offset_seconds) {
   z.kind_ = Kind::kFixed;
   z.offset_ = offset_seconds;
   z.name_len_ = static_cast<uint8_t>(std::min(name.size(), kMaxName));
-  std::memcpy(z.name_, name.data(), z.name_len_);
+  if (z.name_len_ > 0) std::memcpy(z.name_, name.data(), z.name_len_);
   return z;
 }
 
@@ -47,7 +47,7 @@ Zone Zone::LocalAt(int64_t unix_seconds) {
   z.offset_ = static_cast<int32_t>(tm.tm_gmtoff);
   std::string_view name = tm.tm_zone ? std::string_view(tm.tm_zone) : std::string_view();
   z.name_len_ = static_cast<uint8_t>(std::min(name.size(), kMaxName));
-  std::memcpy(z.name_, name.data(), z.name_len_);
+  if (z.name_len_ > 0) std::memcpy(z.name_, name.data(), z.name_len_);
   return z;
 }
 
