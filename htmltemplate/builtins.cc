@@ -109,6 +109,16 @@ util::Error Equal(const Value& a, Basic k1, const Value& b, bool* truth) {
     case Basic::Invalid:
       if (IsNilOrInvalid(a) || IsNilOrInvalid(b)) {
         *truth = IsNilOrInvalid(a) == IsNilOrInvalid(b);
+      } else if (a.kind() != b.kind()) {
+        std::string msg = "non-comparable types ";
+        platform::AppendValue(msg, a);
+        msg += ": ";
+        msg += a.type()->name;
+        msg += ", ";
+        msg += b.type()->name;
+        msg += ": ";
+        platform::AppendValue(msg, b);
+        return util::Error::New(msg);
       } else if (IsContainer(b)) {
         std::string msg = "non-comparable type ";
         platform::AppendValue(msg, b);
@@ -127,7 +137,6 @@ util::Error Equal(const Value& a, Basic k1, const Value& b, bool* truth) {
 
 CallResult Eq(std::span<const Value> args) {
   Value a = IndirectInterface(args[0]);
-  if (IsContainer(a)) return Fail(kInvalidComparisonType);
   if (args.size() == 1) return Fail(kMissingComparison);
   Basic k1 = BasicKind(a);
   for (std::size_t i = 1; i < args.size(); ++i) {
