@@ -535,6 +535,7 @@ class Executor {
     std::size_t given = args.empty() ? 0 : args.size() - 1;
     std::size_t num_in = given + (final ? 1 : 0);
     std::size_t fixed = params.size();
+    if (variadic && params.empty()) return Error("can't call " + std::string(name) + ": variadic without parameters");
     if (variadic) {
       fixed = params.size() - 1;
       if (num_in < fixed) {
@@ -720,6 +721,7 @@ class Executor {
     if (fn.kind() != Kind::Func)
       return {Value(), util::Error::New("non-function of type " + std::string(fn.type()->name))};
     const auto* f = fn.As<platform::Func>();
+    if (f->variadic && f->params.empty()) return {Value(), util::Error::New("variadic function without parameters")};
     std::span<const Value> rest = args.subspan(1);
     std::size_t fixed = f->variadic ? f->params.size() - 1 : f->params.size();
     if (f->variadic ? rest.size() < fixed : rest.size() != fixed) {

@@ -205,6 +205,43 @@ TEST(TemplateApi, FunctionsMustBeRegisteredBeforeParse) {
   EXPECT_NE(o.exec.Text().find("expected string; found 1"), std::string_view::npos);
 }
 
+TEST(TemplateApi, CallAndVariadicFunctions) {
+  static constexpr const platform::Type* kStrings[] = {&platform::kStringType};
+  static const platform::Func join{.name = "join",
+                                   .params = kStrings,
+                                   .variadic = true,
+                                   .result = &platform::kStringType,
+                                   .call = [](const platform::Func&, std::span<const Value> a) {
+                                     std::string out;
+                                     for (const Value& v : a) out += std::string(v.AsString()) + ";";
+                                     return platform::CallResult{Value::OwnedString(out), {}};
+                                   }};
+  FuncMap funcs = {{"join", join}};
+  std::map<std::string, Value> data = {{"f", Value::FuncOf(&join)}};
+  struct Case {
+    const char* text;
+    const char* want_out;
+    const char* want_error;  // empty: success
+  } cases[] = {
+      {R"({{join}}|{{join "a" "b"}}|{{"c" | join "d"}})", "|a;b;|d;c;", ""},
+      {R"({{call .f "x" "y"}})", "x;y;", ""},
+      {"{{join 1}}", "", "expected string; found 1"},
+      {"{{call .f 1}}", "", "arg 0: value has type int; should be string"},
+      {"{{call .nope}}", "", "call of nil"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = RunText(c.text, platform::ValueOf(data), funcs);
+    ASSERT_FALSE(o.parse) << c.text << ": " << o.parse.Text();
+    EXPECT_EQ(o.out, c.want_out) << c.text;
+    if (*c.want_error) {
+      ASSERT_TRUE(o.exec) << c.text;
+      EXPECT_NE(o.exec.Text().find(c.want_error), std::string_view::npos) << c.text << ": " << o.exec.Text();
+    } else {
+      EXPECT_FALSE(o.exec) << c.text << ": " << o.exec.Text();
+    }
+  }
+}
+
 TEST(TemplateApi, EscapingErrorFailsEveryExecutionBeforeWriting) {
   Template t = Template::New("t");
   ASSERT_FALSE(t.Parse("text <a href=\"{{.}}"));
