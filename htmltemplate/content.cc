@@ -40,7 +40,10 @@ ContentType ContentTypeOf(const platform::Type* type) {
 void Stringify(std::span<const platform::Value> args, Stringified* out) {
   out->type = ContentType::kPlain;
   out->owned.clear();
-  if (args.size() == 1 && args[0].kind() == platform::Kind::String) {
+  // A string or trusted string is used as it is; other named string types
+  // are printed (through their text form, when they have one).
+  if (args.size() == 1 && args[0].kind() == platform::Kind::String &&
+      (args[0].type() == &platform::kStringType || args[0].type()->IsTrusted())) {
     out->text = args[0].AsString();
     out->type = ContentTypeOf(args[0].type());
     return;
