@@ -196,3 +196,26 @@ TEST(GetPractitionerName, LooksAtGPPharmacyAndTheList) {
 
 }  // namespace
 }  // namespace document
+
+namespace document {
+namespace {
+
+TEST(NewDocument, BundledSampleAssembles) {
+  auto a = testing::Assemble(testing::ReadFileOrDie("examples/sample.edi"),
+                             {.encoding = "ISO-8859-1", .convert = true});
+  ASSERT_FALSE(a.err) << a.err.Text();
+  const Document& d = a.doc;
+  EXPECT_EQ(d.GP.Name, "M.J. de Bakker");
+  EXPECT_EQ(d.Practitioners.size(), 2u);
+  EXPECT_EQ(d.Episodes.size(), 4u);
+  EXPECT_EQ(d.Indicators.size(), 4u);
+  // The contact of kind overig carries only prescriptions: no entry.
+  ASSERT_EQ(d.Journal.size(), 4u);
+  EXPECT_EQ(d.Journal[0].Date.String(), "2021-12-13");
+  ASSERT_EQ(d.Medication.size(), 4u);
+  EXPECT_EQ(d.Medication[0]->Recipe, "METOPROLOLSUCCINAAT 50MG TABLET MGA");
+  EXPECT_EQ(d.Medication[0]->Fold.size(), 3u);
+}
+
+}  // namespace
+}  // namespace document
