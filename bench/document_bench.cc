@@ -3,16 +3,18 @@
 // streamed from it, as the program reads its input, so it is not held in
 // memory. Run from the repository root (reads examples/medeur.json).
 //
-//   build/<dir>/bench/document_bench --benchmark_filter=Assemble/100000
+//   build/<dir>/bench/document_bench --benchmark_filter=Assemble/100000/
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -22,6 +24,7 @@
 #include "parser/parser.h"
 #include "tools/gen/medeur_generator.h"
 #include "transcarta/document/document.h"
+#include "transcarta/document/sort.h"
 
 namespace {
 
@@ -112,6 +115,37 @@ void Assemble(benchmark::State& state) {
   state.counters["medication"] = static_cast<double>(medication);
 }
 BENCHMARK(Assemble)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The journal's sort alone, on the entries of a generated record in random
+// order and in message order reversed (oldest first, as many systems send
+// them); each comparison formats two dates.
+void SortJournal(benchmark::State& state) {
+  const parser::Segment& description = Description();
+  Interchange in = Generate(static_cast<uint64_t>(state.range(0)));
+  int fd = open(in.path.c_str(), O_RDONLY);
+  edi::FdSource source(fd, in.path);
+  auto [reader, err] = edi::NewParser(source);
+  reader.NextSegment();
+  parser::Parser p = parser::NewParser(reader, description);
+  document::NewDocumentResult r = document::NewDocument(p, "ISO-8859-1", true);
+  close(fd);
+  unlink(in.path.c_str());
+  if (err || r.err) state.SkipWithError("cannot assemble");
+  document::JournalEntries& journal = r.doc.Journal;
+  std::mt19937 rng(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (state.range(1) == 0) {
+      std::shuffle(journal.begin(), journal.end(), rng);
+    } else {
+      std::reverse(journal.begin(), journal.end());
+    }
+    state.ResumeTiming();
+    document::Sort(journal);
+  }
+  state.counters["entries"] = static_cast<double>(journal.size());
+}
+BENCHMARK(SortJournal)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
