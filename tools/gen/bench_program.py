@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Times the program on generated interchanges of growing size.
 
-Usage: bench_program.py BUILD_DIR [SIZE...] [--template T] [--medeur M]
+Usage: bench_program.py BUILD_DIR [SIZE...] [--template T] [--medeur M] [--runs N]
 
-For each size (default 1M 10M 100M) it writes an interchange with edigen
-(seed 1) to a temporary file, runs transcarta on it with the given template
-and structure description (default examples/template.html and
-tests/data/medeur.json), discards the page, and prints the wall time, the
-peak resident memory of the run and the throughput.
+For each size (default 100K 1M 10M 50M) it writes an interchange with edigen
+(seed 1) to a temporary file, runs transcarta on it N times (default 3) with
+the given template and structure description (default examples/template.html
+and examples/medeur.json), discards the page, and prints for the fastest run
+the wall time, the CPU time (user + system, which a busy machine disturbs
+less), the throughput on each, the peak resident memory and its ratio to the
+interchange's size.
 """
 import os
 import subprocess
@@ -16,9 +18,26 @@ import tempfile
 import time
 
 
+def run_once(program, cmd):
+    """Wall seconds, CPU seconds and peak resident bytes of one run."""
+    with open(os.devnull, "wb") as null:
+        t = time.perf_counter()
+        pid = os.posix_spawn(program, cmd, os.environ,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, null.fileno(), 1),
+                                           (os.POSIX_SPAWN_DUP2, null.fileno(), 2)])
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.perf_counter() - t
+    if status != 0:
+        raise RuntimeError(f"transcarta failed: status {status}")
+    # ru_maxrss is in KiB on Linux and in bytes on macOS; wait4 reports the
+    # child's own peak, not this launcher's.
+    rss = usage.ru_maxrss if sys.platform == "darwin" else usage.ru_maxrss * 1024
+    return wall, usage.ru_utime + usage.ru_stime, rss
+
+
 def main(argv):
-    args = [a for a in argv[1:]]
-    opts = {"--template": "examples/template.html", "--medeur": "tests/data/medeur.json"}
+    args = list(argv[1:])
+    opts = {"--template": "examples/template.html", "--medeur": "examples/medeur.json", "--runs": "3"}
     for key in list(opts):
         if key in args:
             i = args.index(key)
@@ -28,40 +47,27 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     build = args[0]
-    sizes = args[1:] or ["1M", "10M", "100M"]
+    sizes = args[1:] or ["100K", "1M", "10M", "50M"]
     edigen = os.path.join(build, "tools", "gen", "edigen")
     program = os.environ.get("TRANSCARTA", os.path.join(build, "transcarta", "transcarta"))
-    gnu_time = sys.platform.startswith("linux") and os.path.exists("/usr/bin/time")
-    print(f"{'size':>6} {'bytes':>12} {'seconds':>8} {'MB/s':>8} {'peak RSS MB':>12}")
+    print(f"{'size':>6} {'bytes':>10} {'wall s':>8} {'cpu s':>8} {'wall MB/s':>10} {'cpu MB/s':>9} "
+          f"{'peak MB':>8} {'peak/size':>9}")
     with tempfile.TemporaryDirectory() as tmp:
         for size in sizes:
             path = os.path.join(tmp, f"{size}.edi")
             subprocess.run([edigen, "--seed", "1", "--size", size, "--out", path], check=True)
             n = os.path.getsize(path)
             cmd = [program, opts["--medeur"], opts["--template"], path]
-            if gnu_time:
-                # GNU time forks from its own small process, so the peak
-                # resident size it reports is the program's own.
-                t = time.perf_counter()
-                r = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE, text=True)
-                seconds = time.perf_counter() - t
-                status, rss = r.returncode, int(r.stderr.strip().splitlines()[-1])
-            else:
-                # Elsewhere the figure includes this launcher's pages.
-                with open(os.devnull, "wb") as null:
-                    t = time.perf_counter()
-                    pid = os.posix_spawn(program, cmd, os.environ,
-                                         file_actions=[(os.POSIX_SPAWN_DUP2, null.fileno(), 1),
-                                                       (os.POSIX_SPAWN_DUP2, null.fileno(), 2)])
-                    _, status, usage = os.wait4(pid, 0)
-                    seconds = time.perf_counter() - t
-                rss = usage.ru_maxrss
-            if status != 0:
-                print(f"transcarta failed on {size}: status {status}", file=sys.stderr)
+            try:
+                runs = [run_once(program, cmd) for _ in range(int(opts["--runs"]))]
+            except RuntimeError as e:
+                print(f"{size}: {e}", file=sys.stderr)
                 return 1
-            rss_mb = rss / (1024 * 1024) if sys.platform == "darwin" else rss / 1024
-            print(f"{size:>6} {n:>12} {seconds:>8.3f} {n / 1e6 / seconds:>8.1f} {rss_mb:>12.1f}")
+            wall = min(r[0] for r in runs)
+            cpu = min(r[1] for r in runs)
+            rss = max(r[2] for r in runs)
+            print(f"{size:>6} {n:>10} {wall:>8.3f} {cpu:>8.3f} {n / 1e6 / wall:>10.1f} {n / 1e6 / cpu:>9.1f} "
+                  f"{rss / 1e6:>8.1f} {rss / n:>9.2f}")
     return 0
 
 
