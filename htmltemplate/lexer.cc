@@ -43,6 +43,7 @@ class Lexer {
   Lexer(std::string_view src, std::string* error) : src_(src), error_(error) {}
 
   std::vector<Item> Run() {
+    items_.reserve(src_.size() / 8 + 16);
     while (LexText()) {
       if (!LexAction()) break;
     }

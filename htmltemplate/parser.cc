@@ -164,7 +164,7 @@ class Parser {
 
   // A nested tree ({{define}} or {{block}} body): fresh variables, no range.
   struct TreeState {
-    std::vector<std::string> vars;
+    std::vector<std::string_view> vars;
     int range_depth;
   };
   TreeState BeginTree() {
@@ -543,7 +543,7 @@ class Parser {
   bool at_end_ = false;
   std::string error_;
   std::map<std::string, std::unique_ptr<Tree>> trees_;
-  std::vector<std::string> vars_{"$"};
+  std::vector<std::string_view> vars_{"$"};  // views into the source (or "$")
   int range_depth_ = 0;
   int depth_ = 0;
 };
