@@ -7,6 +7,10 @@
 
 #include "edi/byte_source.h"
 #include "edi/parser.h"
+#include "parser/load_reference.h"
+#include "parser/parser.h"
+#include "transcarta/document/document.h"
+#include "transcarta/os_file.h"
 
 namespace edigen {
 namespace {
@@ -97,6 +101,34 @@ TEST(Generate, WellFormedInterchangeWithEveryGroup) {
                 nad_qualifiers.count("PH"));
     EXPECT_TRUE(released);
     EXPECT_TRUE(latin1);
+  }
+}
+
+// The bundled structure description takes the whole record: the assembly
+// stops only at the trailer, so benchmarks and fuzzing cover every contact.
+TEST(Generate, TheBundledDescriptionWalksToTheTrailer) {
+  std::string description;
+  ASSERT_FALSE(transcarta::ReadFile("examples/medeur.json", &description));
+  std::unique_ptr<parser::Segment> root = parser::LoadReference(description);
+  for (uint64_t seed : {1, 2, 3, 4}) {
+    GeneratorOptions o;
+    o.seed = seed;
+    o.contacts = 300;
+    std::string data = Make(o);
+    edi::MemorySource source(data);
+    auto [reader, err] = edi::NewParser(source);
+    ASSERT_FALSE(err);
+    ASSERT_FALSE(reader.NextSegment().second);  // UNB
+    reader.SetEncode(true);
+    parser::Parser walker = parser::NewParser(reader, *root);
+    document::NewDocumentResult made = document::NewDocument(walker, "ISO-8859-1", true);
+    ASSERT_FALSE(made.err) << made.err.Text();
+    ASSERT_TRUE(walker.CurVal.has_value()) << seed;
+    EXPECT_EQ(walker.CurVal->Value(0, 0), "UNT") << seed;
+    EXPECT_FALSE(made.doc.Episodes.empty());
+    EXPECT_FALSE(made.doc.Indicators.empty());
+    EXPECT_FALSE(made.doc.Medication.empty());
+    EXPECT_GT(made.doc.Journal.size(), 200u);
   }
 }
 
