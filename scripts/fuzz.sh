@@ -24,6 +24,12 @@ case $target in
       seed=$corpus/seed-$(basename "$f")
       [ -f "$seed" ] || { printf '\x00\x55'; head -c 16384 "$f"; } > "$seed"
     done ;;
+  run_fuzz)
+    for f in examples/*.edi tests/cases/*/input.edi; do
+      [ -f "$f" ] || continue
+      seed=$corpus/seed-$(basename "$(dirname "$f")")-$(basename "$f")
+      [ -f "$seed" ] || head -c 65536 "$f" > "$seed"
+    done ;;
   structure_fuzz)
     for f in examples/*.json parser/testdata/*.json; do
       [ -f "$f" ] || continue
