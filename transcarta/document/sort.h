@@ -92,7 +92,9 @@ void SortPositions(std::vector<std::size_t>& order, Less less) {
 // Sorts list (MedicalGroups, JournalEntries or MedicationPrescriptions) so
 // that no entry stands after one it is Less than. Stable: entries whose keys
 // are equal keep their order, so equal-dated entries stay in message order
-// on every run and build. Each comparison is one call of list.Less, which
+// on every run and build. (For lists of up to 12 entries this is also the
+// order the reference platform's general sort gives, which sorts such short
+// lists by insertion.) Each comparison is one call of list.Less, which
 // takes its keys afresh; entries are moved only by list.Swap, once the order
 // is known, so the list's records are not copied.
 template <class List>
