@@ -1,4 +1,5 @@
 // Filing prescriptions in the medication list, folding repeats of one name.
+#include <string>
 #include <utility>
 
 #include "transcarta/document/document.h"
