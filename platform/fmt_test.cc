@@ -161,7 +161,8 @@ TEST(FmtTest, RecordsListsMapsAndErrors) {
   EXPECT_EQ(Sprintf("%v|%+v|%s|%d|%v|%v|%d", {npv, npv, npv, npv, ValueOf(nl), ValueOf(nm), ValueOf(nl)}),
             "<nil>|<nil>|%!s(*main.Inner=<nil>)|0|[]|map[]|[]");
 
-  Value sv = ValueOf(Named{"a"});
+  const Named named{"a"};
+  Value sv = ValueOf(named);
   EXPECT_EQ(Sprintf("%v|%s|%d|%q|%x", {sv, sv, sv, sv, sv}), "S<a>|S<a>|{%!d(string=a)}|\"S<a>\"|533c613e");
   Named z{"z"};
   Wrap w1{{"x"}, {"y"}, &z}, w2{{"x"}, {"y"}, nullptr}, w3;
