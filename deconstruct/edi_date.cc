@@ -17,6 +17,38 @@ std::string_view LayoutOf(std::string_view format) {
   return {};
 }
 
+// The YYYY-MM-DD form of a date whose value is plain digits of exactly the
+// width its format names and whose fields are all in range: what parsing and
+// formatting give, without either. Sorting takes this path at every
+// comparison. Anything else (a fraction, a bad field, another format) is left
+// to the general path, which also writes the warning.
+bool AppendPlainDate(const std::string& date, std::string_view format, std::string& out) {
+  size_t width = 0;
+  if (format == "CCYYMMDD") {
+    width = 8;
+  } else if (format == "CCYYMMDDHHMM") {
+    width = 12;
+  } else if (format == "CCYYMMDDHHMMSS") {
+    width = 14;
+  } else {
+    return false;
+  }
+  if (date.size() != width) return false;
+  for (char c : date) {
+    if (c < '0' || c > '9') return false;
+  }
+  auto two = [&date](size_t at) { return (date[at] - '0') * 10 + (date[at + 1] - '0'); };
+  int year = two(0) * 100 + two(2);
+  int month = two(4);
+  int day = two(6);
+  if (month < 1 || month > 12 || day < 1 || day > platform::DaysIn(month, year)) return false;
+  if (width >= 12 && (two(8) > 23 || two(10) > 59)) return false;
+  if (width == 14 && two(12) > 59) return false;
+  out.reserve(10);
+  out.append(date, 0, 4).append(1, '-').append(date, 4, 2).append(1, '-').append(date, 6, 2);
+  return true;
+}
+
 }  // namespace
 
 platform::TimeParse EdiDate::Time() const {
@@ -37,7 +69,11 @@ std::string EdiDate::FormatAs(std::string_view as) const {
   return platform::FormatTime(t.time, as);
 }
 
-std::string EdiDate::String() const { return FormatAs(kDateLayout); }
+std::string EdiDate::String() const {
+  std::string out;
+  if (AppendPlainDate(Date, Format, out)) return out;
+  return FormatAs(kDateLayout);
+}
 
 EdiDate DTMFindByUsage(SegmentList ss, std::string_view usage) {
   for (const edi::Segment& s : ss) {

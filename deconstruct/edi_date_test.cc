@@ -105,5 +105,26 @@ TEST(EdiDate, WithoutAFormatIsShownAsSentSilently) {
   EXPECT_EQ(capture.Take(), "");
 }
 
+// String takes a shortcut for plain dates; it must give what reading and
+// writing by layout give, warnings included.
+TEST(EdiDate, StringAgreesWithFormatAs) {
+  const char* formats[] = {"CCYYMMDD", "CCYYMMDDHHMM", "CCYYMMDDHHMMSS", "HHMMSS", "Secondes"};
+  const char* dates[] = {"20200131", "20200229", "20210229", "00000101", "99991231", "20201301",
+                         "20200100", "2020013", "202001311", "2020-1-1", "202001312359", "202001312400",
+                         "202001312360", "20200131235959", "20200131235960", "20200131235959.5",
+                         "19000229", "20000229", "143000", "000045", "", "２０２０"};
+  for (const char* f : formats) {
+    for (const char* d : dates) {
+      EdiDate date{d, f};
+      util::StderrCapture capture;
+      std::string fast = date.String();
+      std::string fast_warnings = capture.Take();
+      std::string slow = date.FormatAs(kDateLayout);
+      EXPECT_EQ(fast, slow) << d << " " << f;
+      EXPECT_EQ(fast_warnings, capture.Take()) << d << " " << f;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace deconstruct
