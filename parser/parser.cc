@@ -24,15 +24,16 @@ GrabResult Parser::GrabSegmentGroup(std::string_view s, std::string_view stop) {
     out.err = err;
     return out;
   }
-  // Where each collected segment went: its tag's list and its index there.
+  // Where each collected segment went: its tag's entry and its index there.
   // The lists may still grow, so addresses are taken once collection ends.
-  std::vector<std::pair<const std::vector<edi::Segment>*, std::size_t>> places;
+  std::vector<std::pair<std::size_t, std::size_t>> places;
   const Segment* node = group;
   const Segment* last = group;
   for (;;) {
-    std::vector<edi::Segment>& list = out.group.List(CurVal->Tag());
+    std::size_t entry = out.group.IndexOf(CurVal->Tag());
+    std::vector<edi::Segment>& list = out.group.ListAt(entry);
     list.push_back(std::move(*CurVal));
-    places.emplace_back(&list, list.size() - 1);
+    places.emplace_back(entry, list.size() - 1);
     out.segs.push_back(EdiSeg{nullptr, node});
     last = node;
 
@@ -63,7 +64,7 @@ GrabResult Parser::GrabSegmentGroup(std::string_view s, std::string_view stop) {
     node = found;
   }
   Cur = last;
-  for (std::size_t i = 0; i < places.size(); ++i) out.segs[i].Edi = &(*places[i].first)[places[i].second];
+  for (std::size_t i = 0; i < places.size(); ++i) out.segs[i].Edi = &out.group.ListAt(places[i].first)[places[i].second];
   return out;
 }
 

@@ -7,15 +7,24 @@ const std::vector<edi::Segment> kNoSegments;
 
 }  // namespace
 
-const std::vector<edi::Segment>& SegmentGroup::Get(std::string_view tag) const {
-  auto it = map_.find(tag);
-  return it == map_.end() ? kNoSegments : it->second;
+const SegmentGroup::Entry* SegmentGroup::Find(std::string_view tag) const {
+  for (const Entry& e : entries_) {
+    if (e.tag == tag) return &e;
+  }
+  return nullptr;
 }
 
-std::vector<edi::Segment>& SegmentGroup::List(std::string_view tag) {
-  auto it = map_.find(tag);
-  if (it == map_.end()) it = map_.emplace(std::string(tag), std::vector<edi::Segment>()).first;
-  return it->second;
+const std::vector<edi::Segment>& SegmentGroup::Get(std::string_view tag) const {
+  const Entry* e = Find(tag);
+  return e ? e->segments : kNoSegments;
+}
+
+std::size_t SegmentGroup::IndexOf(std::string_view tag) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].tag == tag) return i;
+  }
+  entries_.push_back(Entry{std::string(tag), {}});
+  return entries_.size() - 1;
 }
 
 edi::Segment& SegmentGroup::Add(edi::Segment seg) {

@@ -1,7 +1,7 @@
 // The segment-group map: what the walker collects for one group.
 #pragma once
 
-#include <map>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,31 +11,43 @@
 namespace parser {
 
 // Segment tag -> that tag's segments within the group, in message order.
-// Moving a SegmentGroup keeps the addresses of the segments it holds.
+// A group holds a handful of tags, so the entries are a short list searched
+// in order of first appearance: cheaper than a tree of separately allocated
+// nodes. Moving a SegmentGroup keeps the addresses of the segments it holds.
 class SegmentGroup {
  public:
-  using Map = std::map<std::string, std::vector<edi::Segment>, std::less<>>;
+  struct Entry {
+    std::string tag;
+    std::vector<edi::Segment> segments;
+  };
 
   // The tag's segments; an empty list when the group holds none.
   const std::vector<edi::Segment>& Get(std::string_view tag) const;
   const std::vector<edi::Segment>& operator[](std::string_view tag) const { return Get(tag); }
   // True when the group holds a segment with the tag.
-  bool Has(std::string_view tag) const { return map_.find(tag) != map_.end(); }
+  bool Has(std::string_view tag) const { return Find(tag) != nullptr; }
   // Appends seg at the end of its tag's list; returns the stored segment
   // (valid until the next Add under the same tag).
   edi::Segment& Add(edi::Segment seg);
+  // The position of tag's entry, created empty when missing; entries keep
+  // their positions.
+  std::size_t IndexOf(std::string_view tag);
+  // The list at a position IndexOf gave.
+  std::vector<edi::Segment>& ListAt(std::size_t index) { return entries_[index].segments; }
+  const std::vector<edi::Segment>& ListAt(std::size_t index) const { return entries_[index].segments; }
   // The list for tag, created empty when missing.
-  std::vector<edi::Segment>& List(std::string_view tag);
+  std::vector<edi::Segment>& List(std::string_view tag) { return ListAt(IndexOf(tag)); }
 
-  bool empty() const { return map_.empty(); }
+  bool empty() const { return entries_.empty(); }
   // The number of distinct tags.
-  std::size_t size() const { return map_.size(); }
-  const Map& map() const { return map_; }
-  Map::const_iterator begin() const { return map_.begin(); }
-  Map::const_iterator end() const { return map_.end(); }
+  std::size_t size() const { return entries_.size(); }
+  // The entries in order of each tag's first segment.
+  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
  private:
-  Map map_;
+  const Entry* Find(std::string_view tag) const;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace parser
