@@ -12,14 +12,34 @@ less), the throughput on each, the peak resident memory and its ratio to the
 interchange's size.
 """
 import os
+import resource
 import subprocess
 import sys
 import tempfile
 import time
 
 
+GNU_TIME = "/usr/bin/time" if sys.platform.startswith("linux") and os.path.exists("/usr/bin/time") else None
+
+
 def run_once(program, cmd):
     """Wall seconds, CPU seconds and peak resident bytes of one run."""
+    if GNU_TIME:
+        # GNU time forks from its own small process, so the peak resident
+        # size it reports is the program's own (a child spawned from this
+        # launcher would count the launcher's pages as well).
+        # The CPU time comes from this process's children account, which is
+        # finer than GNU time's hundredths.
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        t = time.perf_counter()
+        r = subprocess.run([GNU_TIME, "-f", "%M"] + cmd, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, text=True)
+        wall = time.perf_counter() - t
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        if r.returncode != 0:
+            raise RuntimeError(f"transcarta failed: status {r.returncode}")
+        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        return wall, cpu, int(r.stderr.strip().splitlines()[-1]) * 1024
     with open(os.devnull, "wb") as null:
         t = time.perf_counter()
         pid = os.posix_spawn(program, cmd, os.environ,
@@ -29,8 +49,8 @@ def run_once(program, cmd):
         wall = time.perf_counter() - t
     if status != 0:
         raise RuntimeError(f"transcarta failed: status {status}")
-    # ru_maxrss is in KiB on Linux and in bytes on macOS; wait4 reports the
-    # child's own peak, not this launcher's.
+    # Elsewhere the figure may include this launcher's pages; ru_maxrss is
+    # in bytes on macOS and in KiB on other systems.
     rss = usage.ru_maxrss if sys.platform == "darwin" else usage.ru_maxrss * 1024
     return wall, usage.ru_utime + usage.ru_stime, rss
 
