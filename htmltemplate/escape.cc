@@ -1,5 +1,6 @@
 #include "htmltemplate/escape.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,10 @@
 
 namespace htmltemplate {
 namespace {
+
+// The most C++ stack that nested template calls may use while escaping;
+// deeper nesting is an escaping error rather than a stack overflow.
+constexpr uintptr_t kMaxEscapeStackBytes = uintptr_t{2} << 20;
 
 // One entry of the escaper list an action gets: an escaper function, or the
 // user's own predefined escaper ("html", "urlquery") kept in its place.
@@ -140,6 +145,8 @@ class Escaper {
 
   // Escapes the template `name` from HTML text and gives its end context.
   Context EscapeTop(std::string_view name) {
+    char base;
+    stack_base_ = reinterpret_cast<uintptr_t>(&base);
     Tree* t = set_.Find(name);
     const Node* at = t ? static_cast<const Node*>(t->root.get()) : nullptr;
     return EscapeTree(Context(), at, name).first;
@@ -230,24 +237,46 @@ class Escaper {
     Escaper e1(set_);
     e1.range_ = range_;
     e1.tree_ = tree_;
+    e1.stack_base_ = stack_base_;
     // The scratch escaper sees this one's output contexts without a copy.
     e1.parent_ = this;
     c = e1.EscapeList(c, n);
     bool ok = filter && filter(e1, c);
     if (ok) {
-      for (auto& [k, v] : e1.output_) output_[k] = v;
-      for (auto& [k, v] : e1.derived_) {
-        // Edits recorded for nodes of a replaced copy must stay valid.
-        auto& slot = derived_[k];
-        if (slot) retired_.push_back(std::move(slot));
-        slot = std::move(v);
-      }
-      called_.insert(e1.called_.begin(), e1.called_.end());
-      for (auto& [k, v] : e1.action_edits_) action_edits_[k] = std::move(v);
-      for (auto& [k, v] : e1.template_edits_) template_edits_[k] = std::move(v);
-      for (auto& [k, v] : e1.text_edits_) text_edits_[k] = std::move(v);
+      auto drop = [](auto&) {};
+      MergeMap(output_, e1.output_, drop);
+      // Edits recorded for nodes of a replaced copy must stay valid.
+      MergeMap(derived_, e1.derived_, [this](std::unique_ptr<Tree>& old) { retired_.push_back(std::move(old)); });
+      if (called_.size() < e1.called_.size()) std::swap(called_, e1.called_);
+      called_.merge(e1.called_);
+      MergeMap(action_edits_, e1.action_edits_, drop);
+      MergeMap(template_edits_, e1.template_edits_, drop);
+      MergeMap(text_edits_, e1.text_edits_, drop);
     }
     return {c, ok};
+  }
+
+  // Moves the entries of `from` into `into`, those of `from` winning; calls
+  // replaced(v) for each value of `into` that gives way. Works on the smaller
+  // of the two, so that results passed up through nested calls cost
+  // O(n log n) in all rather than O(n^2).
+  template <class Map, class Replaced>
+  static void MergeMap(Map& into, Map& from, Replaced replaced) {
+    if (into.size() >= from.size()) {
+      for (auto& [k, v] : from) {
+        auto [it, inserted] = into.try_emplace(k, std::move(v));
+        if (!inserted) {
+          replaced(it->second);
+          it->second = std::move(v);
+        }
+      }
+    } else {
+      std::swap(into, from);
+      into.merge(from);
+      // What is left in `from` was already in `into`: it gives way.
+      for (auto& kv : from) replaced(kv.second);
+    }
+    from.clear();
   }
 
   Context EscapeAction(Context c, ActionNode* n) {
@@ -453,6 +482,11 @@ class Escaper {
   // Escapes the template `name` for the start context c (as a copy when c
   // is not HTML text) and gives its end context and the name to call.
   std::pair<Context, std::string> EscapeTree(const Context& c, const Node* at, std::string_view name) {
+    // Each nested call escapes its template body on the C++ stack.
+    char here;
+    if (stack_base_ - reinterpret_cast<uintptr_t>(&here) > kMaxEscapeStackBytes) {
+      return {ErrorAt(at, "template calls nested too deeply"), std::string(name)};
+    }
     std::string dname = c.Mangle(name);
     called_.insert(dname);
     if (const Context* out = FindOutput(dname)) return {*out, dname};
@@ -475,7 +509,8 @@ class Escaper {
 
   Context ComputeOutCtx(const Context& c, Tree* t) {
     auto [c1, ok] = EscapeTemplateBody(c, t);
-    if (!ok) {
+    // From an error nothing can succeed: no second attempt.
+    if (!ok && c1.state != State::kError) {
       // A recursive template: try the end context found as the assumption.
       auto [c2, ok2] = EscapeTemplateBody(c1, t);
       if (ok2) {
@@ -599,6 +634,8 @@ class Escaper {
   std::unordered_map<TemplateNode*, std::string> template_edits_;
   std::unordered_map<TextNode*, std::string> text_edits_;
   RangeContext* range_ = nullptr;
+  // Where the stack stood when escaping began.
+  uintptr_t stack_base_ = 0;
   // The tree whose nodes are being escaped, for error locations.
   const Tree* tree_ = nullptr;
 };

@@ -128,3 +128,25 @@ TEST(Escape, ErrorsChangeNothing) {
 
 }  // namespace
 }  // namespace htmltemplate
+
+namespace htmltemplate {
+namespace {
+
+// A long chain of templates, each calling the next: an error once the
+// nesting is too deep for the stack, and quickly (a failure deep down must
+// not make every level above try again).
+TEST(Escape, DeepCallChainFailsCleanly) {
+  std::string text;
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    text += "{{define \"t" + std::to_string(i) + "\"}}<b>{{template \"t" + std::to_string(i + 1) + "\" .}}</b>{{end}}";
+  }
+  text += "{{define \"t" + std::to_string(n) + "\"}}x{{end}}{{template \"t0\" .}}";
+  TemplateSet set = ParseSet(text);
+  util::Error err = EscapeTemplates(set, "t");
+  ASSERT_TRUE(err);
+  EXPECT_NE(err.Text().find("template calls nested too deeply"), std::string_view::npos) << err.Text();
+}
+
+}  // namespace
+}  // namespace htmltemplate
