@@ -102,30 +102,36 @@ Value F(double d) { return Value::Float(d); }
 Value S(std::string_view s) { return Value::String(s); }
 Value B(bool b) { return Value::Bool(b); }
 
+using namespace std::string_view_literals;
+constexpr int64_t kMinInt = std::numeric_limits<int64_t>::min();
+
+// One printf case: the argument is kept as plain data so that the table is
+// static and cheap to compile.
 struct Row {
   std::string_view format;
-  Value arg;
+  char kind;
+  double f;
+  int64_t i;
+  std::string_view s;
   std::string_view want;
-  // Literals may hold NUL bytes: take their full length.
-  template <size_t N, size_t M>
-  Row(const char (&f)[N], Value a, const char (&w)[M]) : format(f, N - 1), arg(std::move(a)), want(w, M - 1) {}
+};
+
+constexpr Row kRows[] = {
+#include "platform/fmt_test_cases.inc"
 };
 
 TEST(FmtTest, ScalarVerbsMatchReference) {
-  const Row rows[] = {
-#include "platform/fmt_test_cases.inc"
-  };
   int failures = 0;
-  for (const Row& r : rows) {
-    std::string got = Sprintf(r.format, {r.arg});
+  for (const Row& r : kRows) {
+    Value arg = r.kind == 'f' ? F(r.f) : r.kind == 'i' ? I(r.i) : r.kind == 'b' ? B(r.i != 0) : S(r.s);
+    std::string got = Sprintf(r.format, {arg});
     if (got != r.want && ++failures <= 40) {
-      ADD_FAILURE() << "Sprintf(\"" << r.format << "\", " << Sprint({r.arg}) << ") = \"" << got << "\", want \""
+      ADD_FAILURE() << "Sprintf(\"" << r.format << "\", " << Sprint({arg}) << ") = \"" << got << "\", want \""
                     << r.want << "\"";
     }
   }
   EXPECT_EQ(failures, 0);
 }
-
 
 // Replaces each address (0x followed by hex digits) by "ADDR".
 std::string MaskAddresses(std::string s) {
