@@ -14,8 +14,9 @@ namespace htmltemplate {
 // Replacement text per byte value; empty means the byte is kept.
 struct ByteTable {
   std::array<std::string_view, 256> repl{};
-  // repl[b] is not empty: kept apart so that the scan touches 256 bytes.
-  std::array<bool, 256> special{};
+  // 1 where repl[b] is not empty: kept apart so that the scan touches 256
+  // bytes.
+  std::array<unsigned char, 256> special{};
 };
 
 // A table from (byte, replacement) pairs.
@@ -23,7 +24,7 @@ constexpr ByteTable MakeByteTable(std::initializer_list<std::pair<unsigned char,
   ByteTable t{};
   for (const auto& [b, r] : entries) {
     t.repl[b] = r;
-    t.special[b] = true;
+    t.special[b] = 1;
   }
   return t;
 }
@@ -33,7 +34,7 @@ inline size_t NextSpecial(std::string_view s, size_t i, const ByteTable& t) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
   size_t n = s.size();
   // Four bytes per step: most text has long runs that need nothing.
-  while (i + 4 <= n && !(t.special[p[i]] | t.special[p[i + 1]] | t.special[p[i + 2]] | t.special[p[i + 3]])) i += 4;
+  while (i + 4 <= n && (t.special[p[i]] | t.special[p[i + 1]] | t.special[p[i + 2]] | t.special[p[i + 3]]) == 0) i += 4;
   while (i < n && !t.special[p[i]]) ++i;
   return i;
 }
