@@ -93,7 +93,7 @@ inline bool IsSpace(char32_t r) {
 inline std::string_view TrimSpace(std::string_view s) {
   while (!s.empty()) {
     Rune r = Decode(s);
-    if (!IsSpace(r.r) || (r.r == kRuneError && r.width == 1)) break;
+    if (!IsSpace(r.r)) break;
     s.remove_prefix(r.width);
   }
   while (!s.empty()) {
