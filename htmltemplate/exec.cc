@@ -150,7 +150,7 @@ class Executor {
         if (pipe.decl.empty() && pipe.cmds.size() > 1) {
           // The last escaper appends straight to the output.
           if (const EscaperInfo* esc = PlainEscaper(*pipe.cmds.back())) {
-            std::optional<Value> v = EvalCommands(dot, pipe, pipe.cmds.size() - 1);
+            std::optional<Value> v = EvalCommands(dot, pipe, pipe.cmds.size() - 1, true);
             if (!v) return Flow::Error;
             Value arg = v->IsValid() ? *v : Value::Nil();
             esc->append(std::span<const Value>(&arg, 1), &buf_);
@@ -336,11 +336,25 @@ class Executor {
 
   // ---- pipelines and commands
   // The value of the first n commands of a pipeline, each given the previous
-  // one's value as its last argument.
-  std::optional<Value> EvalCommands(const Value& dot, const PipeNode& pipe, std::size_t n) {
+  // one's value as its last argument. With `scratch`, escapers in the chain
+  // write into the executor's scratch buffers and the result may view them:
+  // it must be used before anything else is evaluated.
+  std::optional<Value> EvalCommands(const Value& dot, const PipeNode& pipe, std::size_t n, bool scratch = false) {
     at_ = &pipe;
     Value value;
+    int flip = 0;
     for (std::size_t i = 0; i < n; ++i) {
+      if (scratch && i > 0) {
+        if (const EscaperInfo* esc = PlainEscaper(*pipe.cmds[i])) {
+          std::string& out = scratch_[flip];
+          flip ^= 1;
+          out.clear();
+          Value arg = value.IsValid() ? value : Value::Nil();
+          esc->append(std::span<const Value>(&arg, 1), &out);
+          value = Value::String(out);
+          continue;
+        }
+      }
       std::optional<Value> v = EvalCommand(dot, *pipe.cmds[i], i > 0 ? &value : nullptr);
       if (!v) return std::nullopt;
       // A nil interface result reads as no value, as the platform digs into
@@ -751,6 +765,7 @@ class Executor {
   const FuncMap& funcs_;
   util::Writer& w_;
   std::string buf_;
+  std::string scratch_[2];  // escaper results between the stages of an action
   std::vector<Var> vars_;
   std::size_t frame_base_ = 0;
   const Tree* tree_ = nullptr;
