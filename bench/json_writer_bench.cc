@@ -24,14 +24,15 @@ std::atomic<long> g_allocs{0};
 
 }  // namespace
 
-// Counts heap allocations made by the whole program.
-void* operator new(size_t n) {
+// Counts heap allocations made by the whole program. Kept out of line so
+// that the compiler does not pair the inlined bodies with malloc and free.
+__attribute__((noinline)) void* operator new(size_t n) {
   g_allocs.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace bench {
 

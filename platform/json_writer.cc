@@ -360,23 +360,37 @@ void AppendJsonString(std::string& out, std::string_view s) {
   out.push_back('"');
   const char* p = s.data();
   size_t n = s.size();
-  size_t i = 0;
-  while (i < n) {
-    // The run of bytes that need nothing.
-    size_t j = i;
-    // Eight bytes at a time while none of them needs attention.
+  // Bytes from `start` on are copied as they are when the next escape (or
+  // the end) is reached; valid multi-byte UTF-8 stays in the run.
+  size_t start = 0;
+  size_t j = 0;
+  while (j < n) {
     while (j + 8 <= n) {
       uint64_t w;
       std::memcpy(&w, p + j, 8);
       if (NeedsAttention(w)) break;
       j += 8;
     }
-    while (j < n && kEscapeClass.v[static_cast<unsigned char>(p[j])] == 0) ++j;
-    out.append(p + i, j - i);
-    i = j;
-    if (i >= n) break;
-    unsigned char c = static_cast<unsigned char>(p[i]);
-    if (kEscapeClass.v[c] == 1) {
+    if (j >= n) break;
+    unsigned char c = static_cast<unsigned char>(p[j]);
+    unsigned char cls = kEscapeClass.v[c];
+    if (cls == 0) {
+      ++j;
+      continue;
+    }
+    size_t used = 1;
+    if (cls == 2) {
+      DecodedRune d = DecodeRune(s, j);
+      if (d.size > 1 && d.rune != 0x2028 && d.rune != 0x2029) {
+        j += d.size;
+        continue;
+      }
+      used = d.size;
+    }
+    out.append(p + start, j - start);
+    if (cls == 2) {
+      out += used == 1 ? "\\ufffd" : (c == 0xE2 && p[j + 2] == '\xa8') ? "\\u2028" : "\\u2029";
+    } else {
       switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -388,19 +402,11 @@ void AppendJsonString(std::string& out, std::string_view s) {
           out.append(esc, 6);
         }
       }
-      ++i;
-      continue;
     }
-    DecodedRune d = DecodeRune(s, i);
-    if (d.size == 1) {
-      out += "\\ufffd";
-    } else if (d.rune == 0x2028 || d.rune == 0x2029) {
-      out += d.rune == 0x2028 ? "\\u2028" : "\\u2029";
-    } else {
-      out.append(p + i, d.size);
-    }
-    i += d.size;
+    j += used;
+    start = j;
   }
+  out.append(p + start, n - start);
   out.push_back('"');
 }
 
