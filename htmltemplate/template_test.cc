@@ -302,5 +302,18 @@ TEST(TemplateLimits, EndlessRecursionIsAnExecutionError) {
   EXPECT_FALSE(o.out.empty());
 }
 
+TEST(TemplateLimits, StepLimitStopsLongLoops) {
+  Template t = Template::New("t");
+  t.LimitSteps(10000);
+  ASSERT_FALSE(t.Parse(R"({{range .}}{{range $}}{{range $}}x{{end}}{{end}}{{end}})"));
+  std::vector<int> list(100);
+  std::string out;
+  util::StringWriter w(&out);
+  util::Error e = t.Execute(w, platform::ValueOf(list));
+  ASSERT_TRUE(e);
+  EXPECT_NE(e.Text().find("execution step limit reached"), std::string_view::npos) << e.Text();
+  EXPECT_LT(out.size(), 10000u);
+}
+
 }  // namespace
 }  // namespace htmltemplate
