@@ -22,7 +22,9 @@
 // and defining a static Type with Kind::Record, its Field table (see
 // GetMember below) and Method table. Containers of described types
 // (std::vector<T>, std::vector<T*>, std::vector<std::shared_ptr<T>>,
-// std::map<std::string, T>) and pointers to them are described automatically.
+// std::map<std::string, T>) and pointers to them are described automatically;
+// points in time (platform::Time) are described in platform/time_value.h and
+// decoded JSON (platform::Dyn) in platform/dyn.h.
 #pragma once
 
 #include <cstddef>
