@@ -24,6 +24,12 @@ std::atomic<long> g_allocs{0};
 
 }  // namespace
 
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC pairs the replaced operators' bodies with each other and warns that
+// malloc'd memory is freed by operator delete; here that is the intent.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 // Counts heap allocations made by the whole program. Kept out of line so
 // that the compiler does not pair the inlined bodies with malloc and free.
 __attribute__((noinline)) void* operator new(size_t n) {
