@@ -1,5 +1,6 @@
 #include "platform/json_writer.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -46,12 +47,22 @@ constexpr uint64_t HasByte(uint64_t w, unsigned char c) {
   return (x - kOnes) & ~x & kHighs;
 }
 
-// Does any of the eight bytes in w need escaping or UTF-8 checks: a
-// control character, '"', '\\', '<', '>', '&' or a byte from 0x80 up?
-constexpr bool NeedsAttention(uint64_t w) {
+// The high bit of each byte of w that needs escaping or UTF-8 checks: a
+// control character, '"', '\\', '<', '>', '&' or a byte from 0x80 up.
+// Borrows can set bits above a flagged byte, never below, so the lowest set
+// bit marks the first such byte exactly.
+constexpr uint64_t AttentionMask(uint64_t w) {
   uint64_t control = (w - kOnes * 0x20) & ~w & kHighs;
-  return ((w & kHighs) | control | HasByte(w, '"') | HasByte(w, '\\') | HasByte(w, '<') | HasByte(w, '>') |
-          HasByte(w, '&')) != 0;
+  return (w & kHighs) | control | HasByte(w, '"') | HasByte(w, '\\') | HasByte(w, '<') | HasByte(w, '>') |
+         HasByte(w, '&');
+}
+
+// Loads eight bytes as a little-endian word (byte 0 lowest).
+inline uint64_t Load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
 }
 
 void AppendFloat64(std::string& out, double d) {
@@ -365,10 +376,13 @@ void AppendJsonString(std::string& out, std::string_view s) {
   size_t start = 0;
   size_t j = 0;
   while (j < n) {
+    // Eight bytes at a time up to the first byte that needs attention.
     while (j + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, p + j, 8);
-      if (NeedsAttention(w)) break;
+      uint64_t mask = AttentionMask(Load8(p + j));
+      if (mask) {
+        j += static_cast<size_t>(std::countr_zero(mask)) / 8;
+        break;
+      }
       j += 8;
     }
     if (j >= n) break;
