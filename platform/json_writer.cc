@@ -354,6 +354,11 @@ class Writer {
       if (!first) out_ += ',';
       first = false;
       out_ += m.key;
+      if (cur.kind() == Kind::String) {
+        // Most members are texts: no need to go through the general path.
+        AppendJsonString(out_, cur.AsString());
+        continue;
+      }
       if (util::Error err = Write(cur, depth + 1)) return err;
     }
     out_ += '}';

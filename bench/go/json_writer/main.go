@@ -13,6 +13,7 @@ import (
 	"flag"
 	"fmt"
 	"os"
+	"sort"
 	"time"
 )
 
@@ -58,7 +59,7 @@ func main() {
 	}
 	data := records(100000)
 	var size int
-	best := time.Duration(1 << 62)
+	var times []time.Duration
 	for round := 0; round < 10; round++ {
 		start := time.Now()
 		b, err := json.Marshal(data)
@@ -67,10 +68,10 @@ func main() {
 			panic(err)
 		}
 		size = len(b)
-		if d < best {
-			best = d
-		}
+		times = append(times, d)
 	}
-	fmt.Printf("reference encoder: %d bytes, best of 10: %v, %.1f MB/s\n", size, best,
-		float64(size)/best.Seconds()/1e6)
+	sort.Slice(times, func(i, j int) bool { return times[i] < times[j] })
+	best, median := times[0], (times[4]+times[5])/2
+	fmt.Printf("reference encoder: %d bytes, best %.1f ms (%.0f MB/s), median %.1f ms (%.0f MB/s)\n", size,
+		best.Seconds()*1e3, float64(size)/best.Seconds()/1e6, median.Seconds()*1e3, float64(size)/median.Seconds()/1e6)
 }
