@@ -18,7 +18,11 @@ using platform::Value;
 
 namespace {
 
-constexpr std::size_t kFlushSize = 4096;
+// Each text piece and each action's output is handed to the writer as one
+// write, as the reference engine does: a buffered writer beneath (the page
+// writer) then passes on exactly the same bytes at the same moments, which
+// decides where an error block lands in a page that fails part way.
+constexpr std::size_t kFlushSize = 1;
 
 // How a walk ended: normally, at {{break}} or {{continue}}, or with an error.
 enum class Flow { Normal, Break, Continue, Error };
@@ -59,7 +63,7 @@ class Executor {
  public:
   Executor(const TemplateSet& set, const FuncMap& funcs, util::Writer& w, std::uint64_t max_steps)
       : set_(set), funcs_(funcs), w_(w), steps_left_(max_steps == 0 ? UINT64_MAX : max_steps) {
-    buf_.reserve(kFlushSize * 2);
+    buf_.reserve(4096);
   }
 
   util::Error Run(const Tree& tree, const Value& data) {
