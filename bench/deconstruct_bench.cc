@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kGroups = 100000;
 
-edi::Segment Seg(std::initializer_list<edi::Component> elements) { return edi::Segment{elements}; }
+edi::Segment Seg(const edi::Segment::Lists& elements) { return edi::Segment{elements}; }
 
 const char* const kMedicines[] = {"PARACETAMOL 500MG TABLET", "AMOXICILLINE 500MG CAPSULE", "OMEPRAZOL 20MG CAPSULE MSR",
                                   "METFORMINE HCL 500MG TABLET", "SIMVASTATINE 40MG TABLET"};

@@ -81,7 +81,7 @@ void BM_Reader(benchmark::State& state) {
     for (;;) {
       auto [seg, e] = p.NextSegment();
       if (e) break;
-      benchmark::DoNotOptimize(seg.elements.data());
+      benchmark::DoNotOptimize(seg.Tag().data());
       ++segments;
     }
   }
@@ -156,7 +156,7 @@ void BM_ReaderStreamed(benchmark::State& state) {
     for (;;) {
       auto [seg, e] = p.NextSegment();
       if (e) break;
-      benchmark::DoNotOptimize(seg.elements.data());
+      benchmark::DoNotOptimize(seg.Tag().data());
     }
   }
   rusage ru{};

@@ -40,7 +40,7 @@ std::string ADRExtractAddress(SegmentList ss) {
   const edi::Segment* s = AddressSegment(ss);
   if (s == nullptr) return {};
   bool po = s->Value(1, 1) == "PO";
-  std::string b = po ? "Postbus" : s->Value(2, 1);
+  std::string b(po ? "Postbus" : s->Value(2, 1));
   WritePrefixed(b, s->Value(2, po ? 1 : 2), " ");
   WritePrefixed(b, s->Value(4, 0), ", ");
   WritePrefixed(b, s->Value(3, 0), ", ");

@@ -80,7 +80,7 @@ EdiDate DTMFindByUsage(SegmentList ss, std::string_view usage) {
     if (s.Value(1, 0) != usage) continue;
     // A plain lookup: an unknown code gives an empty name, not the code.
     const TableArray& names = kTableDTM;
-    return EdiDate{s.Value(1, 1), std::string(names.table.Lookup(s.Value(1, 2)))};
+    return EdiDate{std::string(s.Value(1, 1)), std::string(names.table.Lookup(s.Value(1, 2)))};
   }
   return {};
 }

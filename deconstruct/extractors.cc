@@ -8,24 +8,22 @@
 namespace deconstruct {
 namespace {
 
-const std::string kEmpty;
-
-const std::string& COMByKinds(SegmentList ss, std::initializer_list<std::string_view> kinds) {
+std::string_view COMByKinds(SegmentList ss, std::initializer_list<std::string_view> kinds) {
   for (const edi::Segment& s : ss) {
-    const std::string& kind = s.Value(1, 1);
+    std::string_view kind = s.Value(1, 1);
     for (std::string_view k : kinds) {
       if (kind == k) return s.Value(1, 0);
     }
   }
-  return kEmpty;
+  return {};
 }
 
 }  // namespace
 
 std::string NADExtractName(SegmentList ss) {
-  const std::string& c0 = FieldValue(ss, 4, 0);
-  const std::string& c1 = FieldValue(ss, 4, 1);
-  const std::string& c2 = FieldValue(ss, 4, 2);
+  std::string_view c0 = FieldValue(ss, 4, 0);
+  std::string_view c1 = FieldValue(ss, 4, 1);
+  std::string_view c2 = FieldValue(ss, 4, 2);
   std::string b;
   b.reserve(c0.size() + c1.size() + c2.size() + 2);
   b += c1;
@@ -39,16 +37,16 @@ std::string NADExtractName(SegmentList ss) {
   return b.substr(first, last - first + 1);
 }
 
-const std::string& NADExtractAGB(SegmentList ss) {
-  if (FieldValue(ss, 2, 1) != "AGB") return kEmpty;
-  const std::string& code = FieldValue(ss, 2, 0);
-  if (code.find_first_not_of('0') == std::string::npos) return kEmpty;
+std::string_view NADExtractAGB(SegmentList ss) {
+  if (FieldValue(ss, 2, 1) != "AGB") return {};
+  std::string_view code = FieldValue(ss, 2, 0);
+  if (code.find_first_not_of('0') == std::string_view::npos) return {};
   return code;
 }
 
-const std::string& COMExtractTelephone(SegmentList ss) { return COMByKinds(ss, {"01", "TE", "80"}); }
-const std::string& COMExtractFax(SegmentList ss) { return COMByKinds(ss, {"03", "FX"}); }
-const std::string& COMExtractMobile(SegmentList ss) { return COMByKinds(ss, {"09"}); }
+std::string_view COMExtractTelephone(SegmentList ss) { return COMByKinds(ss, {"01", "TE", "80"}); }
+std::string_view COMExtractFax(SegmentList ss) { return COMByKinds(ss, {"03", "FX"}); }
+std::string_view COMExtractMobile(SegmentList ss) { return COMByKinds(ss, {"09"}); }
 
 std::string CINICPCValue(SegmentList ss) {
   if (!FieldValue(ss, 2, 1).starts_with("ICPC")) return {};

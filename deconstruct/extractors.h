@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "deconstruct/segment_list.h"
 
@@ -14,15 +15,15 @@ std::string NADExtractName(SegmentList ss);
 
 // The party's AGB code (2,0) when the code list (2,1) is exactly "AGB" and the
 // code is not empty nor zeros only; the empty text otherwise.
-const std::string& NADExtractAGB(SegmentList ss);
+std::string_view NADExtractAGB(SegmentList ss);
 
 // The number (1,0) of the first COM whose kind (1,1) is "01", "TE" or "80",
 // even when empty; the empty text when there is none.
-const std::string& COMExtractTelephone(SegmentList ss);
+std::string_view COMExtractTelephone(SegmentList ss);
 // As COMExtractTelephone, kinds "03" and "FX".
-const std::string& COMExtractFax(SegmentList ss);
+std::string_view COMExtractFax(SegmentList ss);
 // As COMExtractTelephone, kind "09".
-const std::string& COMExtractMobile(SegmentList ss);
+std::string_view COMExtractMobile(SegmentList ss);
 
 // The ICPC code (2,0) of the CIN segments, less a trailing ".00", when the
 // code list (2,1) begins with "ICPC"; the empty text otherwise.

@@ -4,10 +4,6 @@
 #include "util/warn.h"
 
 namespace deconstruct {
-namespace {
-const std::string kEmpty;
-}  // namespace
-
 std::string SegmentListText(SegmentList ss) {
   std::string out = "[";
   for (size_t i = 0; i < ss.size(); ++i) {
@@ -18,24 +14,24 @@ std::string SegmentListText(SegmentList ss) {
   return out;
 }
 
-const std::string& FieldValue(SegmentList ss, int x, int y) {
+std::string_view FieldValue(SegmentList ss, int x, int y) {
   if (ss.size() > 1) {
     util::Warn("FieldValue: unexpected multiple values %+v", {platform::Value::OwnedString(SegmentListText(ss))});
   }
   for (const edi::Segment& s : ss) {
-    const std::string& v = s.Value(x, y);
+    std::string_view v = s.Value(x, y);
     if (!v.empty()) return v;
   }
-  return kEmpty;
+  return {};
 }
 
-const std::string& RFFByType(SegmentList ss, std::string_view key) {
+std::string_view RFFByType(SegmentList ss, std::string_view key) {
   for (const edi::Segment& s : ss) {
     if (s.Value(1, 0) != key) continue;
-    const std::string& ref = s.Value(1, 1);
+    std::string_view ref = s.Value(1, 1);
     if (!ref.empty()) return ref;
   }
-  return kEmpty;
+  return {};
 }
 
 }  // namespace deconstruct

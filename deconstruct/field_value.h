@@ -11,14 +11,13 @@ namespace deconstruct {
 // The value at (element x, component y) of the first segment of ss where it
 // is not empty; the empty text when none has it. When ss holds two or more
 // segments it first warns "FieldValue: unexpected multiple values %+v" with
-// the list, on every call. The result refers into ss (or to a static empty
-// text).
-const std::string& FieldValue(SegmentList ss, int x, int y);
+// the list, on every call. The result refers into ss (or is empty).
+std::string_view FieldValue(SegmentList ss, int x, int y);
 
 // The reference (element 1, component 1) of the first segment whose
 // qualifier (element 1, component 0) is key and whose reference is not
 // empty; the empty text when there is none. No warning.
-const std::string& RFFByType(SegmentList ss, std::string_view key);
+std::string_view RFFByType(SegmentList ss, std::string_view key);
 
 // The list as the platform prints it with %+v: "[", each segment's String()
 // separated by single spaces, "]".

@@ -30,7 +30,7 @@ std::string FreetextByType(SegmentList ss, std::string_view kind) {
   FreetextWriter w;
   for (const edi::Segment& s : ss) {
     if (!kind.empty() && s.Value(1, 0) != kind) continue;
-    for (const std::string& part : s.Component(4)) w.WritePart(part);
+    for (std::string_view part : s.Component(4)) w.WritePart(part);
     w.EndSegment();
   }
   return std::string(w.String());

@@ -25,8 +25,8 @@ JournalLine ParseJournalLineLeaf(const parser::SegmentGroup& group, std::string_
 Measurement ParseMeasurementLeaf(const parser::SegmentGroup& group) {
   SegmentList rsl = group.Get("RSL");
   Measurement m;
-  const std::string& value = FieldValue(rsl, 2, 0);
-  const std::string& unit = FieldValue(rsl, 4, 3);
+  std::string_view value = FieldValue(rsl, 2, 0);
+  std::string_view unit = FieldValue(rsl, 4, 3);
   m.Result.reserve(value.size() + 1 + unit.size());
   m.Result += value;
   m.Result += ' ';

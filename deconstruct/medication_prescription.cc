@@ -9,7 +9,6 @@
 namespace deconstruct {
 namespace {
 
-const std::string kEmpty;
 constexpr std::string_view kMedPrefix = "Med: ";
 
 std::string_view WithoutMedPrefix(std::string_view s) {
@@ -31,19 +30,19 @@ std::string* ProductCodeField(MedicationPrescriptionLeaf& m, std::string_view li
 
 }  // namespace
 
-const std::string& CLIByType(SegmentList ss, std::string_view kind) {
+std::string_view CLIByType(SegmentList ss, std::string_view kind) {
   for (const edi::Segment& s : ss) {
     if (s.Value(1, 0) != kind) continue;
-    const std::string& name = s.Value(2, 3);
+    std::string_view name = s.Value(2, 3);
     if (!name.empty()) return name;
   }
-  return kEmpty;
+  return {};
 }
 
 Quantity QTYParse(SegmentList ss) {
   Quantity q;
   for (const edi::Segment& s : ss) {
-    const std::string& qualifier = s.Value(1, 0);
+    std::string_view qualifier = s.Value(1, 0);
     std::string_view v = s.Value(1, 1);
     if (qualifier == "ITC") {
       q.continuous = true;
@@ -96,7 +95,7 @@ MedicationPrescriptionLeaf ParseMedicationPrescriptionLeaf(const parser::Segment
 
   SegmentList spc = group.Get("SPC");
   for (const edi::Segment& s : cli) {
-    const std::string& qualifier = s.Value(1, 0);
+    std::string_view qualifier = s.Value(1, 0);
     std::string* field = nullptr;
     if (qualifier == "MED" || qualifier == "VRS") {
       field = ProductCodeField(m, s.Value(2, 1));

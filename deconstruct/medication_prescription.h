@@ -57,7 +57,7 @@ Quantity QTYParse(SegmentList ss);
 
 // The medication name (2,3) of the first CLI whose qualifier (1,0) is kind and
 // whose name is not empty; the empty text when there is none. No warning.
-const std::string& CLIByType(SegmentList ss, std::string_view kind);
+std::string_view CLIByType(SegmentList ss, std::string_view kind);
 
 }  // namespace deconstruct
 

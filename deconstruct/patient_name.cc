@@ -17,12 +17,12 @@ PatientName PNAExtractStructuredName(SegmentList ss) {
 }
 
 std::string PNAExtractName(SegmentList ss) {
-  const std::string& last = FieldValue(ss, 5, 1);
-  const std::string& spouse = FieldValue(ss, 6, 1);
-  const std::string& title = FieldValue(ss, 7, 1);
-  const std::string& first = FieldValue(ss, 8, 1);
-  const std::string& initials = FieldValue(ss, 9, 1);
-  std::string b = title;
+  std::string_view last = FieldValue(ss, 5, 1);
+  std::string_view spouse = FieldValue(ss, 6, 1);
+  std::string_view title = FieldValue(ss, 7, 1);
+  std::string_view first = FieldValue(ss, 8, 1);
+  std::string_view initials = FieldValue(ss, 9, 1);
+  std::string b(title);
   WritePrefixed(b, initials, " ");
   WritePrefixed(b, first, " ");
   WritePrefixed(b, spouse, " ");
@@ -30,6 +30,6 @@ std::string PNAExtractName(SegmentList ss) {
   return b;
 }
 
-const std::string& PNAExtractID(SegmentList ss) { return FieldValue(ss, 2, 0); }
+std::string_view PNAExtractID(SegmentList ss) { return FieldValue(ss, 2, 0); }
 
 }  // namespace deconstruct

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "deconstruct/segment_list.h"
 #include "platform/value.h"
@@ -29,7 +30,7 @@ std::string PNAExtractName(SegmentList ss);
 PatientName PNAExtractStructuredName(SegmentList ss);
 
 // The patient's identifier: FieldValue(ss, 2, 0).
-const std::string& PNAExtractID(SegmentList ss);
+std::string_view PNAExtractID(SegmentList ss);
 
 }  // namespace deconstruct
 

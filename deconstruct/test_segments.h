@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "edi/segment.h"
+#include "edi/segment_builder.h"
 #include "parser/segment_group.h"
 
 namespace deconstruct::fixture {
@@ -14,21 +15,20 @@ namespace deconstruct::fixture {
 // elements, ":" between components, "?" releasing the next character; no
 // terminator. "DTM+329:19800515:102" has elements [DTM] [329 19800515 102].
 inline edi::Segment Seg(std::string_view text) {
-  edi::Segment s;
-  s.elements.emplace_back(1);
+  edi::SegmentBuilder b;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '?' && i + 1 < text.size()) {
-      s.elements.back().back() += text[++i];
+      b.Push(text[++i]);
     } else if (c == '+') {
-      s.elements.emplace_back(1);
+      b.EndElement();
     } else if (c == ':') {
-      s.elements.back().emplace_back();
+      b.EndValue();
     } else {
-      s.elements.back().back() += c;
+      b.Push(c);
     }
   }
-  return s;
+  return b.Finish();
 }
 
 // A list of segments.

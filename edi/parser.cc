@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <iterator>
+#include <string_view>
 
 #include "util/unexpected.h"
 
@@ -10,15 +10,13 @@ namespace edi {
 namespace {
 
 // Byte classes; the release character takes precedence over the separators,
-// which are tested in the order value, element, segment.
-enum : unsigned char { kData = 0, kValueSep, kElementSep, kSegmentEnd, kRelease };
+// which are tested in the order value, element, segment. kConvert marks the
+// data bytes that the conversion to UTF-8 widens, when it is on.
+enum : unsigned char { kData = 0, kValueSep, kElementSep, kSegmentEnd, kRelease, kConvert };
 
-// Scratch lists that grew past this many entries are given back after use, so
-// that one huge segment does not pin its memory for the rest of the input.
-constexpr std::size_t kScratchKeep = 1024;
-
-// Appends one data byte to the value buffer vb holding vlen bytes, as the
-// UTF-8 form of the Latin-1 character when encode is set.
+// Appends one data byte to the value at vb holding vlen bytes, as the UTF-8
+// form of the Latin-1 character when encode is set. The limit is checked
+// before anything is written.
 inline void StoreByte(char* vb, std::size_t& vlen, unsigned char c, bool encode) {
   if (c < 0x80 || !encode) {
     if (vlen == kValueBufferSize) Parser::ValueTooLong();
@@ -33,18 +31,18 @@ inline void StoreByte(char* vb, std::size_t& vlen, unsigned char c, bool encode)
 }  // namespace
 
 Parser::Parser(ByteSource& source)
-    : source_(&source),
-      buf_(new unsigned char[kReadBufferSize]),
-      value_buf_(new char[kValueBufferSize]) {
+    : source_(&source), buf_(new unsigned char[kReadBufferSize + 1]) {
   classify();
 }
 
 void Parser::classify() {
-  std::memset(class_, kData, sizeof class_);
+  std::memset(class_, kData, 0x80);
+  std::memset(class_ + 0x80, encode_ ? kConvert : kData, 0x80);
   class_[static_cast<unsigned char>(segment_)] = kSegmentEnd;
   class_[static_cast<unsigned char>(component_)] = kElementSep;
   class_[static_cast<unsigned char>(value_)] = kValueSep;
   class_[static_cast<unsigned char>(escape_)] = kRelease;
+  markEnd();  // the terminator's class may have changed
 }
 
 bool Parser::fill() {
@@ -53,6 +51,7 @@ bool Parser::fill() {
     std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
     end_ -= pos_;
     pos_ = 0;
+    markEnd();
   }
   if (end_ == kReadBufferSize) return true;
   auto [n, err] = source_->Read(reinterpret_cast<char*>(buf_.get()) + end_, kReadBufferSize - end_);
@@ -61,6 +60,7 @@ bool Parser::fill() {
     return false;
   }
   end_ += n;
+  markEnd();
   return true;
 }
 
@@ -75,26 +75,27 @@ void Parser::ValueTooLong() {
   util::Fail("EDIFACT value longer than " + std::to_string(kValueBufferSize) + " bytes");
 }
 
-void Parser::endElement() {
-  seg_.emplace_back(std::make_move_iterator(elem_.begin()), std::make_move_iterator(elem_.end()));
-  elem_.clear();
-}
-
-void Parser::dropPartial() {
-  elem_.clear();
-  seg_.clear();
-}
-
-std::string Parser::storeValue(std::size_t from, std::size_t to) {
+std::size_t Parser::storeValue(char* dst, std::size_t from, std::size_t to) {
   const unsigned char* in = buf_.get();
-  char* vb = value_buf_.get();
   std::size_t vlen = 0;
   for (std::size_t i = from; i < to; ++i) {
     unsigned char c = in[i];
     if (class_[c] == kRelease) c = in[++i];  // the released byte is data
-    StoreByte(vb, vlen, c, encode_);
+    StoreByte(dst, vlen, c, encode_);
   }
-  return std::string(vb, vlen);
+  return vlen;
+}
+
+void Parser::storeByte(unsigned char c) {
+  std::size_t vlen = partial_.ValueSize();
+  if (c < 0x80 || !encode_) {
+    if (vlen == kValueBufferSize) ValueTooLong();
+    partial_.Push(static_cast<char>(c));
+  } else {
+    if (kValueBufferSize - vlen < 2) ValueTooLong();
+    partial_.Push(static_cast<char>(0xC0 | (c >> 6)));
+    partial_.Push(static_cast<char>(0x80 | (c & 0x3F)));
+  }
 }
 
 bool Parser::parseBuffered(edi::Segment* out) {
@@ -106,17 +107,21 @@ bool Parser::parseBuffered(edi::Segment* out) {
   unsigned char kind[kMaxSeps];
   std::size_t nsep = 0, nelem = 0;
   const unsigned char* in = buf_.get();
-  unsigned char high = 0;  // OR of all data bytes: is there one to convert?
-  bool released = false;
+  bool released = false, convert = false;
   std::size_t i = pos_;
   for (;;) {
-    while (i != end_ && class_[in[i]] == kData) high |= in[i++];
+    while (class_[in[i]] == kData) ++i;  // stops at the end mark at the latest
     if (i == end_) return false;
     unsigned char cls = class_[in[i]];
+    if (cls == kConvert) {
+      convert = true;
+      ++i;
+      continue;
+    }
     if (cls == kRelease) {
       if (end_ - i < 2) return false;
       released = true;
-      high |= in[i + 1];
+      if (encode_ && in[i + 1] >= 0x80) convert = true;
       i += 2;
       continue;
     }
@@ -127,24 +132,39 @@ bool Parser::parseBuffered(edi::Segment* out) {
     if (cls != kValueSep) ++nelem;
     if (cls == kSegmentEnd) break;
   }
-  bool plain = !released && (!encode_ || high < 0x80);
-  out->elements.resize(nelem);
-  std::size_t start = pos_, s = 0;
-  for (edi::Component& c : out->elements) {
-    std::size_t e = s;
-    while (kind[e] == kValueSep) ++e;
-    c.reserve(e - s + 1);
-    for (; s <= e; ++s) {
+  // Each value is stored followed by one byte, so a segment without release
+  // characters or bytes to convert is its input bytes as they stand, with
+  // the separators in those places.
+  std::size_t len = i - pos_;
+  std::size_t room = len;
+  if (convert) {
+    for (std::size_t k = pos_; k != i; ++k) room += in[k] >> 7;
+  }
+  edi::Segment::Tables t;
+  edi::Segment seg = edi::Segment::Allocate(nelem, nsep, room, &t);
+  std::uint32_t* first = t.firsts;
+  *first++ = 0;
+  t.offsets[0] = 0;
+  if (!released && !convert) {
+    std::memcpy(t.bytes, in + pos_, len);
+    for (std::size_t s = 0; s < nsep; ++s) {
+      t.offsets[s + 1] = at[s] + 1u;
+      if (kind[s] != kValueSep) *first++ = static_cast<std::uint32_t>(s + 1);
+    }
+    // A value here is shorter than the read buffer, so within the limit.
+    static_assert(kReadBufferSize <= kValueBufferSize);
+  } else {
+    std::size_t start = pos_, put = 0;
+    for (std::size_t s = 0; s < nsep; ++s) {
       std::size_t stop = pos_ + at[s];
-      if (plain) {
-        if (stop - start > kValueBufferSize) ValueTooLong();
-        c.emplace_back(reinterpret_cast<const char*>(in) + start, stop - start);
-      } else {
-        c.push_back(storeValue(start, stop));
-      }
+      put += storeValue(t.bytes + put, start, stop);
+      t.bytes[put++] = static_cast<char>(in[stop]);
+      t.offsets[s + 1] = static_cast<std::uint32_t>(put);
+      if (kind[s] != kValueSep) *first++ = static_cast<std::uint32_t>(s + 1);
       start = stop + 1;
     }
   }
+  *out = std::move(seg);
   pos_ = i;
   return true;
 }
@@ -162,64 +182,49 @@ std::pair<edi::Segment, util::Error> Parser::parseSegment() {
     if (parseBuffered(&seg)) return {std::move(seg), util::Error()};
   }
   unsigned char* const in = buf_.get();
-  char* const vb = value_buf_.get();
-  std::size_t vlen = 0;
-  auto store = [&](unsigned char c) { StoreByte(vb, vlen, c, encode_); };
   for (;;) {
     if (pos_ == end_ && !fill()) {
       dropPartial();
       return {edi::Segment(), err_};
     }
-    // The fast path: a run of data bytes straight from the read buffer.
+    // A run of plain data bytes straight from the read buffer.
     std::size_t q = pos_;
-    while (q != end_ && class_[in[q]] == kData) ++q;
+    while (class_[in[q]] == kData) ++q;  // stops at the end mark at the latest
     if (q != pos_) {
-      if (!encode_) {
-        if (q - pos_ > kValueBufferSize - vlen) ValueTooLong();
-        std::memcpy(vb + vlen, in + pos_, q - pos_);
-        vlen += q - pos_;
-      } else {
-        for (std::size_t i = pos_; i != q; ++i) store(in[i]);
-      }
+      // Data bytes are stored as they are: those to convert have a class of
+      // their own.
+      if (q - pos_ > kValueBufferSize - partial_.ValueSize()) ValueTooLong();
+      partial_.Append(std::string_view(reinterpret_cast<const char*>(in) + pos_, q - pos_));
       pos_ = q;
       if (q == end_) continue;
     }
     unsigned char c = in[pos_++];
     switch (class_[c]) {
+      case kConvert:
+        storeByte(c);
+        break;
       case kRelease:
         if (pos_ == end_ && !fill()) {
           dropPartial();
           return {edi::Segment(), err_};
         }
-        store(in[pos_++]);
+        storeByte(in[pos_++]);
         break;
       case kValueSep:
-        elem_.emplace_back(vb, vlen);
-        vlen = 0;
+        partial_.EndValue();
         break;
       case kElementSep:
-        elem_.emplace_back(vb, vlen);
-        vlen = 0;
-        endElement();
+        partial_.EndElement();
         break;
-      default: {  // kSegmentEnd
-        elem_.emplace_back(vb, vlen);
-        endElement();
-        edi::Segment seg;
-        seg.elements.assign(std::make_move_iterator(seg_.begin()), std::make_move_iterator(seg_.end()));
-        seg_.clear();
-        if (seg_.capacity() > kScratchKeep) seg_.shrink_to_fit();
-        if (elem_.capacity() > kScratchKeep) elem_.shrink_to_fit();
-        return {std::move(seg), util::Error()};
-      }
+      default:  // kSegmentEnd
+        return {partial_.Finish(), util::Error()};
     }
   }
 }
 
 std::pair<edi::Segment, util::Error> Parser::NextSegment() {
   if (!peek_value_.empty()) {
-    edi::Segment seg = std::move(peek_value_);
-    peek_value_.elements.clear();
+    edi::Segment seg = std::move(peek_value_);  // leaves the look-ahead empty
     return {std::move(seg), util::Error()};
   }
   return parseSegment();

@@ -11,6 +11,7 @@
 
 #include "edi/byte_source.h"
 #include "edi/segment.h"
+#include "edi/segment_builder.h"
 #include "util/error.h"
 
 namespace edi {
@@ -41,7 +42,10 @@ class Parser {
 
   // Switches Latin-1 to UTF-8 conversion for values stored from now on. A
   // segment already held in the look-ahead keeps the form it was read in.
-  void SetEncode(bool encode) { encode_ = encode; }
+  void SetEncode(bool encode) {
+    encode_ = encode;
+    classify();
+  }
 
   // The separators in force: from the service string advice, else defaults.
   char Value() const { return value_; }          // between values of an element (":")
@@ -63,24 +67,28 @@ class Parser {
   // Reads one fresh segment, bypassing the look-ahead.
   std::pair<edi::Segment, util::Error> parseSegment();
   // The fast path of parseSegment for a segment whose terminator is already
-  // buffered: builds it straight from the read buffer into lists of their
-  // final sizes. False, with nothing consumed, when the segment does not fit.
+  // buffered: counts its separators and bytes, then writes it straight from
+  // the read buffer into the segment's single block. False, with nothing
+  // consumed, when the segment does not fit.
   bool parseBuffered(edi::Segment* out);
-  // Stores in[from, to) as one value, applying the release character and the
-  // conversion; returns the stored text.
-  std::string storeValue(std::size_t from, std::size_t to);
+  // Stores in[from, to) as one value at dst, applying the release character
+  // and the conversion; returns the number of bytes stored.
+  std::size_t storeValue(char* dst, std::size_t from, std::size_t to);
+  // Stores one data byte into the segment being built by parseSegment.
+  void storeByte(unsigned char c);
   // Refills the read buffer, keeping the unread bytes; false (and err_ set)
   // when no byte could be added.
   bool fill();
   // Ensures n bytes are buffered (n <= kReadBufferSize); false when the input
   // ends or fails sooner.
   bool ensure(std::size_t n);
-  // Recomputes class_ from the separators.
+  // Recomputes class_ from the separators and the conversion switch.
   void classify();
-  // Appends the current element to the segment being built.
-  void endElement();
+  // Puts a byte that is not data just past the buffered bytes, so that scans
+  // for the next separator need not test for the end on every byte.
+  void markEnd() { buf_[end_] = static_cast<unsigned char>(segment_); }
   // Forgets a partly read segment.
-  void dropPartial();
+  void dropPartial() { partial_.Clear(); }
 
   char value_ = ':';
   char component_ = '+';
@@ -91,16 +99,13 @@ class Parser {
   edi::Segment peek_value_;
 
   ByteSource* source_;
-  std::unique_ptr<unsigned char[]> buf_;  // kReadBufferSize bytes
-  std::unique_ptr<char[]> value_buf_;     // kValueBufferSize bytes
+  std::unique_ptr<unsigned char[]> buf_;  // kReadBufferSize bytes and the end mark
   std::size_t pos_ = 0;                   // next unread byte in buf_
   std::size_t end_ = 0;                   // end of buffered bytes
   util::Error err_;                // sticky failure of the byte source
-  unsigned char class_[256];       // what each input byte means (data, a separator, release)
-  // The element and the segment being read; reused so that each finished
-  // list is allocated once, at its exact size.
-  std::vector<std::string> elem_;
-  std::vector<edi::Component> seg_;
+  unsigned char class_[256];       // what each input byte means (data, a separator, release, data to convert)
+  // The segment being read byte by byte, when it does not fit the buffer.
+  SegmentBuilder partial_;
 };
 
 // Creates a reader over source. Looks at the first nine bytes: when they begin

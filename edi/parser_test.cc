@@ -13,7 +13,7 @@
 namespace edi {
 namespace {
 
-using Elements = std::vector<Component>;
+using Elements = Segment::Lists;
 
 // Reads every segment of input (delivered in chunks of at most chunk bytes)
 // until the first error, which is returned beside the segments.
@@ -36,7 +36,7 @@ ReadAll ReadSegments(const std::string& input, std::size_t chunk = static_cast<s
       out.err = e;
       return out;
     }
-    out.segments.push_back(seg.elements);
+    out.segments.push_back(seg.ToLists());
   }
 }
 
@@ -206,12 +206,28 @@ TEST(ParserTest, ToEdiReadsBack) {
   Segment s{{{"FTX"}, {"a:b", "c+d"}, {}, {"it's ?", ""}, {"\r\nline"}}};
   ReadAll got = ReadSegments(s.ToEdi() + "\nUNB'");
   ASSERT_FALSE(got.segments.empty());
-  Elements want = s.elements;
+  Elements want = s.ToLists();
   want[2] = {""};  // an element with no values reads back as one empty value
   EXPECT_EQ(got.segments[0], want);
   // Read under other separators, a segment is still written with the defaults.
   ReadAll other = ReadSegments("UNA!^,# |UNB^A!B'C|");
   EXPECT_EQ(Segment{other.segments[0]}.ToEdi(), "UNB+A:B?'C'");
+}
+
+// Segments read with released or converted bytes are stored with room to
+// spare; they still equal the same segment built by hand, and their copies.
+TEST_P(ChunkedTest, ReadSegmentsEqualBuiltOnes) {
+  MemorySource src("UNB+a?+b:\xe9?:'UNH+1'", GetParam());
+  auto [p, err] = NewParser(src);
+  ASSERT_FALSE(err);
+  p.SetEncode(true);
+  auto [seg, e] = p.NextSegment();
+  ASSERT_FALSE(e);
+  Segment built{{{"UNB"}, {"a+b", "\xc3\xa9:"}}};
+  EXPECT_EQ(seg, built);
+  Segment copy = seg;
+  EXPECT_EQ(copy, built);
+  EXPECT_EQ(copy.Value(1, 1), "\xc3\xa9:");
 }
 
 // A byte source that gives its data and then a failure instead of the end.

@@ -1,32 +1,116 @@
 #include "edi/segment.h"
 
+#include <cstring>
+
 #include "platform/quote.h"
+#include "util/unexpected.h"
 
 namespace edi {
-namespace {
 
-const std::string kEmptyText;
-const edi::Component kEmptyComponent;
+std::vector<std::string> Component::Texts() const { return std::vector<std::string>(begin(), end()); }
 
-}  // namespace
-
-const std::string& Segment::Value(int x, int y) const {
-  if (x < 0 || y < 0 || static_cast<std::size_t>(x) >= elements.size()) return kEmptyText;
-  const edi::Component& c = elements[x];
-  if (static_cast<std::size_t>(y) >= c.size()) return kEmptyText;
-  return c[y];
+bool operator==(const Component& a, const Component& b) {
+  if (a.n_ != b.n_) return false;
+  for (std::size_t i = 0; i < a.n_; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
-const edi::Component& Segment::Component(int x) const {
-  if (x < 0 || static_cast<std::size_t>(x) >= elements.size()) return kEmptyComponent;
-  return elements[x];
+Segment Segment::Allocate(std::size_t ne, std::size_t nv, std::size_t nbytes, Tables* out) {
+  Segment s;
+  // Uninitialised on purpose: the caller writes every table entry and byte.
+  s.data_.reset(new std::uint32_t[BlockWords(ne, nv, nbytes)]);
+  s.data_[0] = static_cast<std::uint32_t>(ne);
+  s.data_[1] = static_cast<std::uint32_t>(nv);
+  out->firsts = s.data_.get() + kHeaderWords;
+  out->offsets = out->firsts + ne + 1;
+  out->bytes = reinterpret_cast<char*>(out->offsets + nv + 1);
+  return s;
+}
+
+Segment::Segment(const Lists& elements) {
+  if (elements.empty()) return;
+  std::size_t nv = 0, nbytes = 0;
+  for (const std::vector<std::string>& element : elements) {
+    nv += element.size();
+    for (const std::string& v : element) nbytes += v.size() + 1;
+  }
+  if (nbytes > UINT32_MAX || nv > UINT32_MAX) util::Fail("EDIFACT segment too long");
+  Tables t;
+  *this = Allocate(elements.size(), nv, nbytes, &t);
+  std::uint32_t value = 0, at = 0;
+  for (const std::vector<std::string>& element : elements) {
+    *t.firsts++ = value;
+    for (const std::string& v : element) {
+      t.offsets[value++] = at;
+      std::memcpy(t.bytes + at, v.data(), v.size());
+      at += static_cast<std::uint32_t>(v.size());
+      t.bytes[at++] = ':';
+    }
+  }
+  *t.firsts = value;
+  t.offsets[value] = at;
+}
+
+Segment::Segment(const Segment& other) {
+  if (!other.data_) return;
+  // Only the used part of the block: a reader's block may have slack.
+  std::size_t words = BlockWords(other.size(), other.valueCount(), other.offsets()[other.valueCount()]);
+  data_.reset(new std::uint32_t[words]);
+  std::memcpy(data_.get(), other.data_.get(), words * sizeof(std::uint32_t));
+}
+
+Segment& Segment::operator=(const Segment& other) {
+  if (this != &other) *this = Segment(other);
+  return *this;
+}
+
+std::string_view Segment::Value(int x, int y) const {
+  if (x < 0 || y < 0 || static_cast<std::size_t>(x) >= size()) return {};
+  const std::uint32_t* f = firsts();
+  std::uint32_t v = f[x] + static_cast<std::uint32_t>(y);
+  if (static_cast<std::size_t>(y) >= f[x + 1] - f[x]) return {};
+  const std::uint32_t* off = offsets();
+  return {bytes() + off[v], off[v + 1] - off[v] - 1};
+}
+
+Component Segment::Component(int x) const {
+  if (x < 0 || static_cast<std::size_t>(x) >= size()) return {};
+  const std::uint32_t* f = firsts();
+  return edi::Component(bytes(), offsets() + f[x], f[x + 1] - f[x]);
+}
+
+Segment::Lists Segment::ToLists() const {
+  Lists out(size());
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = Component(static_cast<int>(i)).Texts();
+  return out;
+}
+
+bool operator==(const Segment& a, const Segment& b) {
+  std::size_t ne = a.size();
+  if (ne != b.size()) return false;
+  if (ne == 0) return true;
+  std::size_t nv = a.valueCount();
+  if (nv != b.valueCount()) return false;
+  // Both tables side by side, then each value: the bytes between values
+  // may differ.
+  if (std::memcmp(a.firsts(), b.firsts(), (ne + 1 + nv + 1) * sizeof(std::uint32_t)) != 0) return false;
+  const std::uint32_t* off = a.offsets();
+  for (std::size_t v = 0; v < nv; ++v) {
+    if (std::memcmp(a.bytes() + off[v], b.bytes() + off[v], off[v + 1] - off[v] - 1) != 0) return false;
+  }
+  return true;
 }
 
 std::string Segment::String() const {
   std::string out;
-  for (std::size_t i = 0; i < elements.size(); ++i) {
+  std::vector<std::string_view> values;
+  for (std::size_t i = 0; i < size(); ++i) {
     if (i > 0) out.push_back(' ');
-    platform::QuoteList(out, elements[i]);
+    edi::Component c = Component(static_cast<int>(i));
+    values.assign(c.begin(), c.end());
+    platform::QuoteList(out, values);
   }
   return out;
 }
@@ -35,7 +119,7 @@ namespace {
 
 bool NeedsRelease(char c) { return c == ':' || c == '+' || c == '?' || c == '\''; }
 
-void AppendEscaped(std::string& out, const std::string& in) {
+void AppendEscaped(std::string& out, std::string_view in) {
   for (char c : in) {
     if (NeedsRelease(c)) out.push_back('?');
     out.push_back(c);
@@ -46,18 +130,20 @@ void AppendEscaped(std::string& out, const std::string& in) {
 
 std::string Segment::ToEdi() const {
   std::string out;
-  for (std::size_t i = 0; i < elements.size(); ++i) {
+  for (std::size_t i = 0; i < size(); ++i) {
     if (i > 0) out.push_back('+');
-    for (std::size_t j = 0; j < elements[i].size(); ++j) {
-      if (j > 0) out.push_back(':');
-      AppendEscaped(out, elements[i][j]);
+    bool first = true;
+    for (std::string_view v : Component(static_cast<int>(i))) {
+      if (!first) out.push_back(':');
+      first = false;
+      AppendEscaped(out, v);
     }
   }
   out.push_back('\'');
   return out;
 }
 
-std::string EscapeValue(const std::string& in) {
+std::string EscapeValue(std::string_view in) {
   std::string out;
   out.reserve(in.size());
   AppendEscaped(out, in);

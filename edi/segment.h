@@ -1,37 +1,159 @@
 // The values that carry one EDIFACT segment through the program.
+//
+// A segment is stored flat, in one heap block: a small header, the offset
+// tables, then all values back to back, each followed by one byte that is not
+// part of it (so that the reader can copy a segment's bytes, separators and
+// all, in one piece). Building one costs a single
+// allocation and freeing it a single release, however many elements and
+// values it has; a Segment object is one pointer.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace edi {
 
-// The values of one data element (its component data elements), in order.
-using Component = std::vector<std::string>;
+class Parser;
+class SegmentBuilder;
 
-// One segment: an ordered list of data elements. Element 0 holds the tag as
-// its value 0. Values are byte texts as the reader stored them (release
-// characters removed, converted to UTF-8 or left as input bytes).
-struct Segment {
-  std::vector<edi::Component> elements;
+// A view of the values of one data element (its component data elements), in
+// order. Valid while the Segment it came from is alive and unchanged.
+class Component {
+ public:
+  // Iterates the values as views.
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using iterator_concept = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using reference = std::string_view;
+    using pointer = void;
+
+    iterator() = default;
+    std::string_view operator*() const { return {bytes_ + off_[0], off_[1] - off_[0] - 1}; }
+    iterator& operator++() {
+      ++off_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++off_;
+      return old;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.off_ == b.off_; }
+
+   private:
+    friend class Component;
+    iterator(const char* bytes, const std::uint32_t* off) : bytes_(bytes), off_(off) {}
+    const char* bytes_ = nullptr;
+    const std::uint32_t* off_ = nullptr;
+  };
+
+  // The empty list.
+  Component() = default;
+
+  std::size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  // Value i; i must be below size().
+  std::string_view operator[](std::size_t i) const { return {bytes_ + off_[i], off_[i + 1] - off_[i] - 1}; }
+  iterator begin() const { return {bytes_, off_}; }
+  iterator end() const { return {bytes_, off_ + n_}; }
+  // The values as owned texts.
+  std::vector<std::string> Texts() const;
+
+  // Same values in the same order.
+  friend bool operator==(const Component& a, const Component& b);
+
+ private:
+  friend class Segment;
+  // off holds n + 1 entries: the start of each value, then the end of the
+  // last; each value ends one byte before the next starts.
+  Component(const char* bytes, const std::uint32_t* off, std::size_t n) : bytes_(bytes), off_(off), n_(n) {}
+  const char* bytes_ = nullptr;
+  const std::uint32_t* off_ = nullptr;
+  std::size_t n_ = 0;
+};
+
+// One segment: an ordered list of data elements, each an ordered list of
+// values. Element 0 holds the tag as its value 0. Values are byte texts as the
+// reader stored them (release characters removed, converted to UTF-8 or left
+// as input bytes). Copyable (a deep copy) and cheaply movable; a moved-from
+// segment is empty.
+class Segment {
+ public:
+  // Nested lists of texts: one list of values per element.
+  using Lists = std::vector<std::vector<std::string>>;
+
+  // The segment without elements.
+  Segment() = default;
+  // The segment holding exactly these elements and values (an element may
+  // have no values). Meant for building segments by hand, as in tests;
+  // implicit, so that a braced list of lists reads as a segment.
+  Segment(const Lists& elements);  // NOLINT(google-explicit-constructor)
+  Segment(const Segment& other);
+  Segment& operator=(const Segment& other);
+  Segment(Segment&&) noexcept = default;
+  Segment& operator=(Segment&&) noexcept = default;
 
   // Value y of element x; the empty text when either is negative or out of range.
-  const std::string& Value(int x, int y) const;
+  std::string_view Value(int x, int y) const;
   // Element x's values; an empty list when x is negative or out of range.
-  const edi::Component& Component(int x) const;
+  edi::Component Component(int x) const;
   // The segment's tag (element 0, value 0), possibly empty.
-  const std::string& Tag() const { return Value(0, 0); }
+  std::string_view Tag() const { return Value(0, 0); }
+  // The number of elements.
+  std::size_t size() const { return data_ ? data_[0] : 0; }
+  bool empty() const { return size() == 0; }
+  // The elements and values as owned texts: the inverse of Segment(Lists).
+  Lists ToLists() const;
   // Diagnostics form: each element as a %q-quoted list of texts, joined by spaces.
   std::string String() const;
   // The segment as EDIFACT text with the default separators and terminator.
   std::string ToEdi() const;
 
-  bool empty() const { return elements.empty(); }
-  friend bool operator==(const Segment&, const Segment&) = default;
+  // Same elements holding the same values.
+  friend bool operator==(const Segment& a, const Segment& b);
+
+ private:
+  friend class Parser;
+  friend class SegmentBuilder;
+
+  // The block, in 32-bit words: [0] the element count ne, [1] the value
+  // count nv, then ne + 1 entries giving each element's first value number
+  // (the last is nv), then nv + 1 entries giving each value's first byte
+  // (the last is the byte count), then the bytes: value v is the bytes from
+  // its first to one before the next value's first. Null for no elements.
+  static constexpr std::size_t kHeaderWords = 2;
+  std::size_t valueCount() const { return data_[1]; }
+  const std::uint32_t* firsts() const { return data_.get() + kHeaderWords; }
+  const std::uint32_t* offsets() const { return firsts() + data_[0] + 1; }
+  const char* bytes() const { return reinterpret_cast<const char*>(offsets() + valueCount() + 1); }
+  // Words a block needs for ne elements, nv values and nbytes bytes.
+  static std::size_t BlockWords(std::size_t ne, std::size_t nv, std::size_t nbytes) {
+    return kHeaderWords + ne + 1 + nv + 1 + (nbytes + 3) / 4;
+  }
+
+  // Makes a block for ne > 0 elements, nv values and at most nbytes bytes
+  // (the values' bytes and one more per value), with the counts set and the
+  // tables and bytes left for the caller, who writes through these pointers.
+  struct Tables {
+    std::uint32_t* firsts;
+    std::uint32_t* offsets;
+    char* bytes;
+  };
+  static Segment Allocate(std::size_t ne, std::size_t nv, std::size_t nbytes, Tables* out);
+
+  std::unique_ptr<std::uint32_t[]> data_;
 };
 
 // The value with release characters inserted before : + ? and '.
-std::string EscapeValue(const std::string& in);
+std::string EscapeValue(std::string_view in);
 // EscapeValue of each value, in order.
 std::vector<std::string> EscapeValues(const std::vector<std::string>& in);
 

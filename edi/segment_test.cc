@@ -5,7 +5,7 @@
 namespace edi {
 namespace {
 
-Segment Seg(std::vector<Component> elements) { return Segment{std::move(elements)}; }
+Segment Seg(const Segment::Lists& elements) { return Segment{elements}; }
 
 TEST(SegmentTest, ValueAndComponentNeverFail) {
   Segment s = Seg({{"NAD"}, {"GP"}, {"0111", "AGB"}});
@@ -15,16 +15,45 @@ TEST(SegmentTest, ValueAndComponentNeverFail) {
   for (auto [x, y] : std::vector<std::pair<int, int>>{{3, 0}, {1, 1}, {-1, 0}, {0, -1}, {-5, -5}, {100000, 0}}) {
     EXPECT_EQ(s.Value(x, y), "") << x << "," << y;
   }
-  EXPECT_EQ(s.Component(2), (Component{"0111", "AGB"}));
+  EXPECT_EQ(s.Component(2).Texts(), (std::vector<std::string>{"0111", "AGB"}));
   EXPECT_TRUE(s.Component(3).empty());
   EXPECT_TRUE(s.Component(-1).empty());
   EXPECT_EQ(Segment().Tag(), "");
 }
 
+TEST(SegmentTest, CopiesAndComparesByValue) {
+  Segment a = Seg({{"FTX"}, {"a", "b"}, {}});
+  EXPECT_EQ(a.size(), 3u);
+  Segment b = a;
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(b.ToLists(), (Segment::Lists{{"FTX"}, {"a", "b"}, {}}));
+  // Same bytes split or grouped differently are different segments.
+  EXPECT_NE(a, Seg({{"FTX"}, {"ab"}, {}}));
+  EXPECT_NE(a, Seg({{"FTX"}, {"a"}, {"b"}}));
+  EXPECT_NE(a, Seg({{"FTX"}, {"a", "b"}}));
+  EXPECT_NE(a, Seg({{"FTX"}, {"a", "c"}, {}}));
+  EXPECT_EQ(Segment(), Seg({}));
+  EXPECT_TRUE(Seg({}).empty());
+  EXPECT_FALSE(Seg({{}}).empty());
+  Segment moved = std::move(b);
+  EXPECT_EQ(moved, a);
+  EXPECT_TRUE(b.empty());  // NOLINT(bugprone-use-after-move): moved-from is empty by contract
+  b = moved;
+  EXPECT_EQ(b, a);
+
+  std::vector<std::string_view> seen;
+  for (std::string_view v : a.Component(1)) seen.push_back(v);
+  EXPECT_EQ(seen, (std::vector<std::string_view>{"a", "b"}));
+  EXPECT_EQ(a.Component(1)[1], "b");
+  EXPECT_EQ(a.Component(1), Seg({{"a", "b"}}).Component(0));
+  EXPECT_TRUE(a.Component(2).empty());
+  EXPECT_EQ(a.Component(2).begin(), a.Component(2).end());
+}
+
 // Expected forms were printed by the reference platform's %q of each list.
 TEST(SegmentTest, StringQuotesLikeThePlatform) {
   struct Case {
-    std::vector<Component> elements;
+    Segment::Lists elements;
     std::string want;
   };
   const Case cases[] = {

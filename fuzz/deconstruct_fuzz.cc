@@ -14,22 +14,22 @@
 #include "deconstruct/medication_prescription.h"
 #include "deconstruct/patient.h"
 #include "deconstruct/practitioner.h"
+#include "edi/segment_builder.h"
 
 namespace {
 
 edi::Segment ParseSegment(std::string_view text) {
-  edi::Segment s;
-  s.elements.emplace_back(1);
+  edi::SegmentBuilder b;
   for (char c : text) {
     if (c == '+') {
-      s.elements.emplace_back(1);
+      b.EndElement();
     } else if (c == ':') {
-      s.elements.back().emplace_back();
+      b.EndValue();
     } else {
-      s.elements.back().back() += c;
+      b.Push(c);
     }
   }
-  return s;
+  return b.Finish();
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!in.empty()) {
     size_t end = in.find('\'');
     edi::Segment seg = ParseSegment(in.substr(0, end));
-    if (name.empty()) name = seg.Tag();
+    if (name.empty()) name = std::string(seg.Tag());
     group.Add(std::move(seg));
     in = end == std::string_view::npos ? std::string_view() : in.substr(end + 1);
   }

@@ -14,7 +14,7 @@
 namespace {
 
 void CheckRoundTrip(const edi::Segment& seg) {
-  const std::string& tag = seg.Tag();
+  std::string_view tag = seg.Tag();
   if (!tag.empty() && (tag[0] == '\r' || tag[0] == '\n')) return;  // skipped ahead of a segment
   std::string text = "X'" + seg.ToEdi() + "1234567";
   edi::MemorySource src(text);
@@ -22,7 +22,7 @@ void CheckRoundTrip(const edi::Segment& seg) {
   if (err) std::abort();
   p.NextSegment();
   auto [back, err2] = p.NextSegment();
-  if (err2 || back.elements != seg.elements) std::abort();
+  if (err2 || back != seg) std::abort();
 }
 
 // What one pass over the input gave: the segments and how it ended.
@@ -59,9 +59,10 @@ Outcome ReadAll(const std::string& input, std::size_t chunk, unsigned pattern, b
         break;
       }
       if (seg.empty()) std::abort();
-      for (const edi::Component& c : seg.elements) {
+      for (int x = 0; x < static_cast<int>(seg.size()); ++x) {
+        edi::Component c = seg.Component(x);
         if (c.empty()) std::abort();
-        for (const std::string& v : c) {
+        for (std::string_view v : c) {
           if (v.size() > edi::kValueBufferSize) std::abort();
         }
       }

@@ -55,7 +55,7 @@ Walked WalkRecord(const std::string& edi_text) {
       return false;
     }
     out.transcript += name + ":";
-    for (const EdiSeg& e : r.segs) out.transcript += " " + e.Edi->Tag();
+    for (const EdiSeg& e : r.segs) (out.transcript += " ") += e.Edi->Tag();
     out.transcript += "\n";
     out.segments += r.segs.size();
     return true;

@@ -45,11 +45,11 @@ class Walk {
     GrabResult r = walker_->GrabSegmentGroup(s, stop);
     if (r.err) return r.err.Text().data();
     std::string out;
-    for (const EdiSeg& e : r.segs) out += (out.empty() ? "" : " ") + e.Edi->Tag();
+    for (const EdiSeg& e : r.segs) (out += out.empty() ? "" : " ") += e.Edi->Tag();
     return out;
   }
   // The current segment's tag, or "none".
-  std::string Current() const { return walker_->CurVal ? walker_->CurVal->Tag() : "none"; }
+  std::string Current() const { return std::string(walker_->CurVal ? walker_->CurVal->Tag() : "none"); }
   Parser& walker() { return *walker_; }
   Segment& tree() { return *tree_; }
 

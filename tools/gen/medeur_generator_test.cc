@@ -82,12 +82,12 @@ TEST(Generate, WellFormedInterchangeWithEveryGroup) {
     std::set<std::string> nad_qualifiers;
     bool released = false, latin1 = false;
     for (const edi::Segment& s : segs) {
-      ++tags[s.Tag()];
-      if (s.Tag() == "NAD") nad_qualifiers.insert(s.Value(1, 0));
-      for (const auto& element : s.elements) {
-        for (const std::string& v : element) {
-          if (v.find_first_of("+:'?") != std::string::npos) released = true;
-          if (v.find("\xC3") != std::string::npos) latin1 = true;  // converted Latin-1 letters
+      ++tags[std::string(s.Tag())];
+      if (s.Tag() == "NAD") nad_qualifiers.insert(std::string(s.Value(1, 0)));
+      for (int x = 0; x < static_cast<int>(s.size()); ++x) {
+        for (std::string_view v : s.Component(x)) {
+          if (v.find_first_of("+:'?") != std::string_view::npos) released = true;
+          if (v.find("\xC3") != std::string_view::npos) latin1 = true;  // converted Latin-1 letters
         }
       }
     }
