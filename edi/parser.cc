@@ -79,6 +79,16 @@ std::size_t Parser::storeValue(char* dst, std::size_t from, std::size_t to) {
   const unsigned char* in = buf_.get();
   std::size_t vlen = 0;
   for (std::size_t i = from; i < to; ++i) {
+    // Plain data up to the next release character or byte to convert, in one piece.
+    std::size_t run = i;
+    while (run < to && class_[in[run]] == kData) ++run;
+    if (run != i) {
+      if (run - i > kValueBufferSize - vlen) ValueTooLong();
+      std::memcpy(dst + vlen, in + i, run - i);
+      vlen += run - i;
+      i = run;
+      if (i == to) break;
+    }
     unsigned char c = in[i];
     if (class_[c] == kRelease) c = in[++i];  // the released byte is data
     StoreByte(dst, vlen, c, encode_);
@@ -99,12 +109,15 @@ void Parser::storeByte(unsigned char c) {
 }
 
 bool Parser::parseBuffered(edi::Segment* out) {
-  // Separators of the segment, as offsets from pos_ (the buffer is smaller
-  // than 64 KiB) with their classes; a segment with more falls back.
+  // The segment's tables as they would be stored when it needs neither
+  // release nor conversion, built while scanning: each value's start as an
+  // offset from pos_ (its separator's offset plus one), and each element's
+  // first value. A segment with more separators falls back.
   constexpr std::size_t kMaxSeps = 256;
-  static_assert(kReadBufferSize <= 0xFFFF);
-  std::uint16_t at[kMaxSeps];
-  unsigned char kind[kMaxSeps];
+  std::uint32_t offsets[kMaxSeps + 1];
+  std::uint32_t firsts[kMaxSeps + 1];
+  offsets[0] = 0;
+  firsts[0] = 0;
   std::size_t nsep = 0, nelem = 0;
   const unsigned char* in = buf_.get();
   bool released = false, convert = false;
@@ -126,11 +139,12 @@ bool Parser::parseBuffered(edi::Segment* out) {
       continue;
     }
     if (nsep == kMaxSeps) return false;
-    at[nsep] = static_cast<std::uint16_t>(i - pos_);
-    kind[nsep++] = cls;
     ++i;
-    if (cls != kValueSep) ++nelem;
-    if (cls == kSegmentEnd) break;
+    offsets[++nsep] = static_cast<std::uint32_t>(i - pos_);
+    if (cls != kValueSep) {
+      firsts[++nelem] = static_cast<std::uint32_t>(nsep);
+      if (cls == kSegmentEnd) break;
+    }
   }
   // Each value is stored followed by one byte, so a segment without release
   // characters or bytes to convert is its input bytes as they stand, with
@@ -142,26 +156,20 @@ bool Parser::parseBuffered(edi::Segment* out) {
   }
   edi::Segment::Tables t;
   edi::Segment seg = edi::Segment::Allocate(nelem, nsep, room, &t);
-  std::uint32_t* first = t.firsts;
-  *first++ = 0;
-  t.offsets[0] = 0;
+  std::memcpy(t.firsts, firsts, (nelem + 1) * sizeof(std::uint32_t));
   if (!released && !convert) {
-    std::memcpy(t.bytes, in + pos_, len);
-    for (std::size_t s = 0; s < nsep; ++s) {
-      t.offsets[s + 1] = at[s] + 1u;
-      if (kind[s] != kValueSep) *first++ = static_cast<std::uint32_t>(s + 1);
-    }
     // A value here is shorter than the read buffer, so within the limit.
     static_assert(kReadBufferSize <= kValueBufferSize);
+    std::memcpy(t.offsets, offsets, (nsep + 1) * sizeof(std::uint32_t));
+    std::memcpy(t.bytes, in + pos_, len);
   } else {
-    std::size_t start = pos_, put = 0;
+    std::size_t put = 0;
+    t.offsets[0] = 0;
     for (std::size_t s = 0; s < nsep; ++s) {
-      std::size_t stop = pos_ + at[s];
+      std::size_t start = pos_ + offsets[s], stop = pos_ + offsets[s + 1] - 1;
       put += storeValue(t.bytes + put, start, stop);
       t.bytes[put++] = static_cast<char>(in[stop]);
       t.offsets[s + 1] = static_cast<std::uint32_t>(put);
-      if (kind[s] != kValueSep) *first++ = static_cast<std::uint32_t>(s + 1);
-      start = stop + 1;
     }
   }
   *out = std::move(seg);
