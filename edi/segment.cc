@@ -17,18 +17,6 @@ bool operator==(const Component& a, const Component& b) {
   return true;
 }
 
-Segment Segment::Allocate(std::size_t ne, std::size_t nv, std::size_t nbytes, Tables* out) {
-  Segment s;
-  // Uninitialised on purpose: the caller writes every table entry and byte.
-  s.data_.reset(new std::uint32_t[BlockWords(ne, nv, nbytes)]);
-  s.data_[0] = static_cast<std::uint32_t>(ne);
-  s.data_[1] = static_cast<std::uint32_t>(nv);
-  out->firsts = s.data_.get() + kHeaderWords;
-  out->offsets = out->firsts + ne + 1;
-  out->bytes = reinterpret_cast<char*>(out->offsets + nv + 1);
-  return s;
-}
-
 Segment::Segment(const Lists& elements) {
   if (elements.empty()) return;
   std::size_t nv = 0, nbytes = 0;
@@ -64,15 +52,6 @@ Segment::Segment(const Segment& other) {
 Segment& Segment::operator=(const Segment& other) {
   if (this != &other) *this = Segment(other);
   return *this;
-}
-
-std::string_view Segment::Value(int x, int y) const {
-  if (x < 0 || y < 0 || static_cast<std::size_t>(x) >= size()) return {};
-  const std::uint32_t* f = firsts();
-  std::uint32_t v = f[x] + static_cast<std::uint32_t>(y);
-  if (static_cast<std::size_t>(y) >= f[x + 1] - f[x]) return {};
-  const std::uint32_t* off = offsets();
-  return {bytes() + off[v], off[v + 1] - off[v] - 1};
 }
 
 Component Segment::Component(int x) const {

@@ -152,6 +152,29 @@ class Segment {
   std::unique_ptr<std::uint32_t[]> data_;
 };
 
+// Inline: every field extractor reads through Value, and the reader makes
+// every segment through Allocate.
+inline std::string_view Segment::Value(int x, int y) const {
+  if (x < 0 || y < 0 || static_cast<std::size_t>(x) >= size()) return {};
+  const std::uint32_t* f = firsts();
+  if (static_cast<std::size_t>(y) >= f[x + 1] - f[x]) return {};
+  std::uint32_t v = f[x] + static_cast<std::uint32_t>(y);
+  const std::uint32_t* off = offsets();
+  return {bytes() + off[v], off[v + 1] - off[v] - 1};
+}
+
+inline Segment Segment::Allocate(std::size_t ne, std::size_t nv, std::size_t nbytes, Tables* out) {
+  Segment s;
+  // Uninitialised on purpose: the caller writes every table entry and byte.
+  s.data_.reset(new std::uint32_t[BlockWords(ne, nv, nbytes)]);
+  s.data_[0] = static_cast<std::uint32_t>(ne);
+  s.data_[1] = static_cast<std::uint32_t>(nv);
+  out->firsts = s.data_.get() + kHeaderWords;
+  out->offsets = out->firsts + ne + 1;
+  out->bytes = reinterpret_cast<char*>(out->offsets + nv + 1);
+  return s;
+}
+
 // The value with release characters inserted before : + ? and '.
 std::string EscapeValue(std::string_view in);
 // EscapeValue of each value, in order.
