@@ -14,18 +14,20 @@ namespace {
 // data bytes that the conversion to UTF-8 widens, when it is on.
 enum : unsigned char { kData = 0, kValueSep, kElementSep, kSegmentEnd, kRelease, kConvert };
 
-// Appends one data byte to the value at vb holding vlen bytes, as the UTF-8
-// form of the Latin-1 character when encode is set. The limit is checked
-// before anything is written.
-inline void StoreByte(char* vb, std::size_t& vlen, unsigned char c, bool encode) {
+// The stored form of one data byte, written to out: the byte itself, or the
+// UTF-8 form of the Latin-1 character when encode is set. Raises the
+// failure, before anything is written, when a value holding vlen bytes has
+// no room for it. Returns the number of bytes written.
+inline std::size_t StoreByte(char* out, std::size_t vlen, unsigned char c, bool encode) {
   if (c < 0x80 || !encode) {
     if (vlen == kValueBufferSize) Parser::ValueTooLong();
-    vb[vlen++] = static_cast<char>(c);
-  } else {
-    if (kValueBufferSize - vlen < 2) Parser::ValueTooLong();
-    vb[vlen++] = static_cast<char>(0xC0 | (c >> 6));
-    vb[vlen++] = static_cast<char>(0x80 | (c & 0x3F));
+    out[0] = static_cast<char>(c);
+    return 1;
   }
+  if (kValueBufferSize - vlen < 2) Parser::ValueTooLong();
+  out[0] = static_cast<char>(0xC0 | (c >> 6));
+  out[1] = static_cast<char>(0x80 | (c & 0x3F));
+  return 2;
 }
 
 }  // namespace
@@ -91,21 +93,15 @@ std::size_t Parser::storeValue(char* dst, std::size_t from, std::size_t to) {
     }
     unsigned char c = in[i];
     if (class_[c] == kRelease) c = in[++i];  // the released byte is data
-    StoreByte(dst, vlen, c, encode_);
+    vlen += StoreByte(dst + vlen, vlen, c, encode_);
   }
   return vlen;
 }
 
 void Parser::storeByte(unsigned char c) {
-  std::size_t vlen = partial_.ValueSize();
-  if (c < 0x80 || !encode_) {
-    if (vlen == kValueBufferSize) ValueTooLong();
-    partial_.Push(static_cast<char>(c));
-  } else {
-    if (kValueBufferSize - vlen < 2) ValueTooLong();
-    partial_.Push(static_cast<char>(0xC0 | (c >> 6)));
-    partial_.Push(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  char stored[2];
+  std::size_t n = StoreByte(stored, partial_.ValueSize(), c, encode_);
+  partial_.Append(std::string_view(stored, n));
 }
 
 bool Parser::parseBuffered(edi::Segment* out) {
