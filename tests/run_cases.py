@@ -71,26 +71,26 @@ def shorten(data, limit=2000):
 def run_case(program, root, cases_dir, name, update):
     case_dir = os.path.join(cases_dir, name)
     with open(os.path.join(case_dir, "case.json"), encoding="utf-8") as f:
-        spec = json.load(f)
+        case_desc = json.load(f)
     case_rel = os.path.relpath(case_dir, root)
     data_rel = os.path.relpath(os.path.join(os.path.dirname(os.path.abspath(cases_dir)), "data"), root)
-    args = [expand(a, case_rel, data_rel) for a in spec.get("args", [])]
+    args = [expand(a, case_rel, data_rel) for a in case_desc.get("args", [])]
     stdin = b""
-    if "stdin" in spec:
-        with open(os.path.join(case_dir, spec["stdin"]), "rb") as f:
+    if "stdin" in case_desc:
+        with open(os.path.join(case_dir, case_desc["stdin"]), "rb") as f:
             stdin = f.read()
     env = dict(os.environ, LC_ALL="C")
     proc = subprocess.run(["transcarta"] + args, executable=program, input=stdin, capture_output=True,
                           cwd=root, env=env, timeout=120)
     problems = []
-    want_exit = spec.get("exit", 0)
+    want_exit = case_desc.get("exit", 0)
     if proc.returncode != want_exit:
         problems.append(f"exit status {proc.returncode}, want {want_exit}")
     for stream, actual in (("stdout", proc.stdout), ("stderr", proc.stderr)):
         p = check(name, stream, actual, case_dir, update)
         if p:
             problems.append(p)
-    fault = spec.get("known_fault")
+    fault = case_desc.get("known_fault")
     if fault:
         return [f"known fault no longer shows: {fault}"] if not problems else []
     return problems
