@@ -75,6 +75,19 @@ std::string EdiDate::String() const {
   return FormatAs(kDateLayout);
 }
 
+std::string EdiDate::QuietString(bool* failed) const {
+  *failed = false;
+  std::string out;
+  if (AppendPlainDate(Date, Format, out)) return out;
+  if (Format.empty()) return Date;
+  platform::TimeParse t = Time();
+  if (t.err) {
+    *failed = true;
+    return Date;
+  }
+  return platform::FormatTime(t.time, kDateLayout);
+}
+
 EdiDate DTMFindByUsage(SegmentList ss, std::string_view usage) {
   for (const edi::Segment& s : ss) {
     if (s.Value(1, 0) != usage) continue;

@@ -102,13 +102,17 @@ TEST(EdiDate, WithoutAFormatIsShownAsSentSilently) {
   util::StderrCapture capture;
   EXPECT_EQ(EdiDate({"20200131", ""}).String(), "20200131");
   EXPECT_EQ(EdiDate().String(), "");
+  bool failed = true;
+  EXPECT_EQ(EdiDate({"20200131", ""}).QuietString(&failed), "20200131");
+  EXPECT_FALSE(failed);
   EXPECT_EQ(capture.Take(), "");
 }
 
 // String takes a shortcut for plain dates; it must give what reading and
-// writing by layout give, warnings included.
-TEST(EdiDate, StringAgreesWithFormatAs) {
-  const char* formats[] = {"CCYYMMDD", "CCYYMMDDHHMM", "CCYYMMDDHHMMSS", "HHMMSS", "Secondes"};
+// writing by layout give, warnings included. QuietString gives the same
+// text, says whether String warned, and writes nothing.
+TEST(EdiDate, StringAndQuietStringAgreeWithFormatAs) {
+  const char* formats[] = {"CCYYMMDD", "CCYYMMDDHHMM", "CCYYMMDDHHMMSS", "HHMMSS", "Secondes", "Weird", ""};
   const char* dates[] = {"20200131", "20200229", "20210229", "00000101", "99991231", "20201301",
                          "20200100", "2020013", "202001311", "2020-1-1", "202001312359", "202001312400",
                          "202001312360", "20200131235959", "20200131235960", "20200131235959.5",
@@ -122,6 +126,10 @@ TEST(EdiDate, StringAgreesWithFormatAs) {
       std::string slow = date.FormatAs(kDateLayout);
       EXPECT_EQ(fast, slow) << d << " " << f;
       EXPECT_EQ(fast_warnings, capture.Take()) << d << " " << f;
+      bool failed = false;
+      EXPECT_EQ(date.QuietString(&failed), fast) << d << " " << f;
+      EXPECT_EQ(failed, !fast_warnings.empty()) << d << " " << f;
+      EXPECT_EQ(capture.Take(), "");
     }
   }
 }

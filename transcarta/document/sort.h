@@ -6,6 +6,10 @@
 #include <numeric>
 #include <vector>
 
+#include "transcarta/document/journal_entry.h"
+#include "transcarta/document/medical_group.h"
+#include "transcarta/document/medication_prescription.h"
+
 namespace document {
 
 // Runs shorter than this are lengthened before merging.
@@ -89,22 +93,21 @@ void SortPositions(std::vector<std::size_t>& order, Less less) {
   }
 }
 
-// Sorts list (MedicalGroups, JournalEntries or MedicationPrescriptions) so
-// that no entry stands after one it is Less than. Stable: entries whose keys
-// are equal keep their order, so equal-dated entries stay in message order
-// on every run and build. (For lists of up to 12 entries this is also the
-// order the reference platform's general sort gives, which sorts such short
-// lists by insertion.) Each comparison is one call of list.Less, which
-// takes its keys afresh; entries are moved only by list.Swap, once the order
-// is known, so the list's records are not copied.
-template <class List>
-void Sort(List& list) {
+// Sorts list so that no entry stands after one that less(a, b) says it is
+// Less than, where a and b are positions before sorting. Stable: entries
+// whose keys are equal keep their order, so equal-dated entries stay in
+// message order on every run and build. (For lists of up to 12 entries this
+// is also the order the reference platform's general sort gives, which sorts
+// such short lists by insertion.) Entries are moved only by list.Swap, once
+// the order is known, so the list's records are not copied.
+template <class List, class Less>
+void SortWith(List& list, Less less) {
   const std::size_t n = list.Len();
   if (n < 2) return;
   // order[k] is the position, before sorting, of the entry that goes to k.
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
-  SortPositions(order, [&list](std::size_t a, std::size_t b) { return list.Less(a, b); });
+  SortPositions(order, less);
   // Apply the permutation one cycle at a time; a finished position is marked
   // by order[k] == k.
   for (std::size_t start = 0; start < n; ++start) {
@@ -118,5 +121,20 @@ void Sort(List& list) {
     order[k] = k;
   }
 }
+
+// Sorts any list with its own Len, Less and Swap; each comparison is one
+// call of list.Less.
+template <class List>
+void Sort(List& list) {
+  SortWith(list, [&list](std::size_t a, std::size_t b) { return list.Less(a, b); });
+}
+
+// The Document's three lists, in the orders of their Less. These work out
+// each date's text form once per sort instead of at every comparison; a date
+// whose text form warns still warns at every comparison that takes it, in the
+// order Less would, so what is written is the same as with Sort above.
+void Sort(MedicalGroups& list);
+void Sort(JournalEntries& list);
+void Sort(MedicationPrescriptions& list);
 
 }  // namespace document
