@@ -121,5 +121,65 @@ TEST(Sort, UnreadableDateWarnsAtEachComparisonAndSortsByItsRawText) {
   EXPECT_EQ(j[0].Author, "b");
 }
 
+// The Document's lists are sorted with each date's text taken once; the
+// order and every warning, in order, must be what sorting through Less gives.
+TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
+  const EdiDate dates[] = {Day("20210102"), {"20210230", "CCYYMMDD"}, {}, Day("20201231"),
+                           {"2021x", "CCYYMMDD"}, {"20210101", "Weird"}, Day("20210102")};
+  const int n = 40;
+  auto date = [&](int i, int salt) { return dates[(i * 5 + salt) % 7]; };
+  auto through_less = [](auto& list) {
+    SortWith(list, [&list](std::size_t a, std::size_t b) { return list.Less(a, b); });
+  };
+  auto check = [](auto make, auto through_less, auto names) {
+    util::StderrCapture capture;
+    auto want = make();
+    through_less(want);
+    std::string want_warnings = capture.Take();
+    auto got = make();
+    Sort(got);
+    EXPECT_EQ(capture.Take(), want_warnings);
+    EXPECT_EQ(names(got), names(want));
+    EXPECT_FALSE(want_warnings.empty());
+  };
+
+  check([&] {
+    JournalEntries j;
+    for (int i = 0; i < n; ++i) j.push_back(Entry(std::to_string(i).c_str(), date(i, 0)));
+    return j;
+  }, through_less, [](const JournalEntries& j) {
+    std::vector<std::string> v;
+    for (const auto& e : j) v.push_back(e.Author);
+    return v;
+  });
+
+  check([&] {
+    MedicalGroups g;
+    for (int i = 0; i < n; ++i) g.push_back(Group(std::to_string(i).c_str(), i % 3, date(i, 1)));
+    return g;
+  }, through_less, [](const MedicalGroups& g) {
+    std::vector<std::string> v;
+    for (const auto& e : g) v.push_back(e.Anchor);
+    return v;
+  });
+
+  std::deque<MedicationPrescription> storage;
+  check([&] {
+    MedicationPrescriptions l;
+    for (int i = 0; i < n; ++i) {
+      MedicationPrescription& mp = storage.emplace_back();
+      mp.Recipe = std::to_string(i);
+      mp.StartDate = date(i, 2);
+      mp.EndDate = date(i, 3);
+      l.push_back(&mp);
+    }
+    return l;
+  }, through_less, [](const MedicationPrescriptions& l) {
+    std::vector<std::string> v;
+    for (const auto* mp : l) v.push_back(mp->Recipe);
+    return v;
+  });
+}
+
 }  // namespace
 }  // namespace document
