@@ -24,17 +24,22 @@ GrabResult Parser::GrabSegmentGroup(std::string_view s, std::string_view stop) {
     out.err = err;
     return out;
   }
-  // Where each collected segment went: its tag's entry and its index there.
-  // The lists may still grow, so addresses are taken once collection ends.
-  std::vector<std::pair<std::size_t, std::size_t>> places;
   const Segment* node = group;
   const Segment* last = group;
+  // The segments go to the collector; the group is laid out once, on every
+  // way out, so that what was collected before a failure is kept too.
+  auto finish = [&]() -> GrabResult& {
+    out.group = collector_.Finish(&placed_);
+    out.segs.resize(placed_.size());
+    for (std::size_t i = 0; i < placed_.size(); ++i) out.segs[i] = EdiSeg{placed_[i], nodes_[i]};
+    nodes_.clear();
+    return out;
+  };
+  collector_.Clear();
+  nodes_.clear();
   for (;;) {
-    std::size_t entry = out.group.IndexOf(CurVal->Tag());
-    std::vector<edi::Segment>& list = out.group.ListAt(entry);
-    list.push_back(std::move(*CurVal));
-    places.emplace_back(entry, list.size() - 1);
-    out.segs.push_back(EdiSeg{nullptr, node});
+    collector_.Collect(std::move(*CurVal));
+    nodes_.push_back(node);
     last = node;
 
     auto [next, rerr] = Edi->NextSegment();
@@ -44,14 +49,14 @@ GrabResult Parser::GrabSegmentGroup(std::string_view s, std::string_view stop) {
       auto [n, e] = last->FindForward("");
       if (e && e != ErrNotFound) {
         out.err = e;
-        return out;
+        return std::move(finish());
       }
       break;
     }
     if (rerr) {
       CurVal.reset();
       out.err = rerr;
-      return out;
+      return std::move(finish());
     }
     CurVal = std::move(next);
     if (CurVal->Tag() == stop) break;
@@ -59,13 +64,12 @@ GrabResult Parser::GrabSegmentGroup(std::string_view s, std::string_view stop) {
     if (ferr == ErrGroupEnds) break;
     if (ferr) {
       out.err = ferr;
-      return out;
+      return std::move(finish());
     }
     node = found;
   }
   Cur = last;
-  for (std::size_t i = 0; i < places.size(); ++i) out.segs[i].Edi = &out.group.ListAt(places[i].first)[places[i].second];
-  return out;
+  return std::move(finish());
 }
 
 }  // namespace parser

@@ -52,6 +52,10 @@ class Parser {
   Parser(edi::Parser& edi, const Segment& root) : Edi(&edi), Cur(&root), root_(&root) {}
 
   const Segment* root_;
+  // Buffers reused from one request to the next.
+  SegmentGroup::Collector collector_;
+  std::vector<const edi::Segment*> placed_;
+  std::vector<const Segment*> nodes_;  // the node each collected segment matched
 };
 
 // A walker positioned at root whose current segment is the reader's next one
