@@ -1,5 +1,7 @@
 #include "deconstruct/freetext.h"
 
+#include <utility>
+
 namespace deconstruct {
 namespace {
 // The width of one free-text field: a part that fills it continues in the next.
@@ -26,14 +28,28 @@ std::string_view FreetextWriter::String() const {
   return v.substr(first, last - first + 1);
 }
 
+std::string FreetextWriter::Take() {
+  std::string_view v = String();
+  if (v.empty()) {
+    b_.clear();
+  } else {
+    const size_t first = static_cast<size_t>(v.data() - b_.data());
+    b_.resize(first + v.size());
+    b_.erase(0, first);
+  }
+  need_space_ = false;
+  return std::move(b_);
+}
+
 std::string FreetextByType(SegmentList ss, std::string_view kind) {
+  if (ss.empty()) return {};
   FreetextWriter w;
   for (const edi::Segment& s : ss) {
     if (!kind.empty() && s.Value(1, 0) != kind) continue;
     for (std::string_view part : s.Component(4)) w.WritePart(part);
     w.EndSegment();
   }
-  return std::string(w.String());
+  return w.Take();
 }
 
 std::string Freetext(SegmentList ss) { return FreetextByType(ss, ""); }

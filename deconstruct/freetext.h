@@ -21,6 +21,8 @@ class FreetextWriter {
   void EndSegment();
   // The text with spaces, carriage returns and line feeds trimmed from both ends.
   std::string_view String() const;
+  // String, taken out of the writer without a copy; the writer is left empty.
+  std::string Take();
 
  private:
   std::string b_;

@@ -1,5 +1,6 @@
 // The searches by which the walker places a segment in the tree.
 #include "parser/errors.h"
+#include "parser/same_tag.h"
 #include "parser/segment.h"
 
 namespace parser {
@@ -19,15 +20,15 @@ Found Segment::FindChild(const Segment* upto, const Segment* start, std::string_
     // Children before start were passed when their own segments were placed:
     // they are neither matched nor reported again.
     if (!ahead) continue;
-    if (c->Name == name) return {c, util::Error()};
+    if (SameTag(c->Name, name)) return {c, util::Error()};
     if (c->Mandatory) return {nullptr, ErrSkippedMandatoryNode};
-    if (c->Name == stop) return {nullptr, ErrGroupEnds};
+    if (SameTag(c->Name, stop)) return {nullptr, ErrGroupEnds};
   }
   return {nullptr, ErrNotFound};
 }
 
 Found Segment::FindForward(std::string_view name) const {
-  if (Name == name) return {this, util::Error()};
+  if (SameTag(Name, name)) return {this, util::Error()};
   Found f = FindChild(nullptr, nullptr, name, "");
   if (f.first != nullptr || f.second != ErrNotFound) return f;
   if (Parent != nullptr) return Parent->FindLimit(nullptr, this, name, "");
@@ -41,7 +42,7 @@ Found Segment::FindLimit(const Segment* upto, const Segment* from, std::string_v
     Found f = s->FindChild(upto, from, name, stop);
     if (f.first != nullptr || f.second != ErrNotFound) return f;
     if (s == upto) return {nullptr, ErrGroupEnds};
-    if (s->Name == name) return {s, util::Error()};
+    if (SameTag(s->Name, name)) return {s, util::Error()};
     if (s->Parent == nullptr) return {nullptr, ErrNotFound};
   }
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "parser/same_tag.h"
+
 namespace parser {
 
 Parser NewParser(edi::Parser& edi, const Segment& root) {
@@ -15,7 +17,7 @@ Parser NewParser(edi::Parser& edi, const Segment& root) {
 
 GrabResult Parser::GrabSegmentGroup(std::string_view s, std::string_view stop) {
   GrabResult out;
-  if (!CurVal || CurVal->Tag() != s) {
+  if (!CurVal || !SameTag(CurVal->Tag(), s)) {
     out.err = ErrMissingSegmentGroup;
     return out;
   }
@@ -59,7 +61,7 @@ GrabResult Parser::GrabSegmentGroup(std::string_view s, std::string_view stop) {
       return std::move(finish());
     }
     CurVal = std::move(next);
-    if (CurVal->Tag() == stop) break;
+    if (SameTag(CurVal->Tag(), stop)) break;
     auto [found, ferr] = last->FindLimit(group, nullptr, CurVal->Tag(), stop);
     if (ferr == ErrGroupEnds) break;
     if (ferr) {

@@ -3,13 +3,15 @@
 #include <iterator>
 #include <utility>
 
+#include "parser/same_tag.h"
+
 namespace parser {
 namespace {
 
 // The entry of tag in entries, or entries.size() when there is none.
 std::size_t Search(const std::vector<SegmentGroup::Entry>& entries, std::string_view tag) {
   std::size_t i = 0;
-  while (i < entries.size() && entries[i].tag != tag) ++i;
+  while (i < entries.size() && !SameTag(entries[i].tag, tag)) ++i;
   return i;
 }
 
