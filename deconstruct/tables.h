@@ -52,7 +52,7 @@ extern const TableArray kTableRSL;
 extern const TableArray kTableS03;
 
 // Returned by EdiDate::Time for a format name it cannot read.
-inline const util::Error ErrUnknownDateFormat = util::Error::New("Unknown date format");
+inline const util::Error ErrUnknownDateFormat = util::Error::Fixed("Unknown date format");
 
 // The description of val in the table at [x][y] of table, or val itself when
 // the position holds no table, the table has no entry for val, or the entry

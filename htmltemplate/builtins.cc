@@ -19,9 +19,9 @@ namespace {
 
 constexpr Type kUint8Type{.kind = Kind::Int, .name = "uint8"};
 
-const util::Error kInvalidComparisonType = util::Error::New("invalid type for comparison");
-const util::Error kIncompatibleComparison = util::Error::New("incompatible types for comparison");
-const util::Error kMissingComparison = util::Error::New("missing argument for comparison");
+const util::Error kInvalidComparisonType = util::Error::Fixed("invalid type for comparison");
+const util::Error kIncompatibleComparison = util::Error::Fixed("incompatible types for comparison");
+const util::Error kMissingComparison = util::Error::Fixed("missing argument for comparison");
 
 CallResult Fail(std::string message) { return {Value(), util::Error::New(std::move(message))}; }
 CallResult Fail(const util::Error& e) { return {Value(), e}; }

@@ -13,7 +13,7 @@
 namespace transcarta {
 
 // The interchange does not begin with a UNB segment.
-inline const util::Error EdiMissingEncodingError = util::Error::New("EDI_MISSING_ENCODING_ERROR");
+inline const util::Error EdiMissingEncodingError = util::Error::Fixed("EDI_MISSING_ENCODING_ERROR");
 
 // Renders the interchange at fname (standard input when empty) with the
 // template at template_path into bw. The template is loaded before the input

@@ -20,7 +20,7 @@ using platform::Type;
 using platform::Value;
 
 // An Includes list holding something other than text before the anchor.
-const util::Error ErrIncludesNotText = util::Error::New("Includes: list element is not a string");
+const util::Error ErrIncludesNotText = util::Error::Fixed("Includes: list element is not a string");
 
 CallResult MultiLine(const Func&, std::span<const Value> args) {
   return {Value::Bool(args[0].AsString().find('\n') != std::string_view::npos), {}};

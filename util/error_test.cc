@@ -1,0 +1,34 @@
+#include "util/error.h"
+
+#include <gtest/gtest.h>
+
+namespace util {
+namespace {
+
+const Error kNamed = Error::Fixed("Named failure");
+
+TEST(Error, IdentityOfNamedAndOneOffFailures) {
+  Error ok;
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(ok.ok());
+  EXPECT_EQ(ok.Text(), "");
+  EXPECT_TRUE(ok == Error());
+
+  Error copy = kNamed;
+  EXPECT_TRUE(copy);
+  EXPECT_TRUE(copy == kNamed);
+  EXPECT_EQ(copy.Text(), "Named failure");
+  EXPECT_FALSE(Error::Fixed("Named failure") == kNamed);  // same text, another failure
+
+  Error a = Error::New("disk full");
+  Error b = Error::New("disk full");
+  EXPECT_FALSE(a == b);
+  Error kept = a;
+  a = Error();  // the copy keeps the text alive
+  EXPECT_EQ(kept.Text(), "disk full");
+  EXPECT_FALSE(kept == kNamed);
+  EXPECT_FALSE(kept == ok);
+}
+
+}  // namespace
+}  // namespace util
