@@ -89,6 +89,9 @@ Interchange Generate(uint64_t contacts) {
 void Assemble(benchmark::State& state) {
   const parser::Segment& description = Description();
   Interchange in = Generate(static_cast<uint64_t>(state.range(0)));
+  // What the process holds before any assembly: code, the structure
+  // description, the generator's leftovers.
+  const double baseline = PeakRss();
   size_t journal = 0;
   size_t medication = 0;
   for (auto _ : state) {
@@ -103,12 +106,13 @@ void Assemble(benchmark::State& state) {
     if (r.err) state.SkipWithError(std::string(r.err.Text()).c_str());
     journal = r.doc.Journal.size();
     medication = r.doc.Medication.size();
-    benchmark::DoNotOptimize(r.doc.Journal.data());
+    benchmark::DoNotOptimize(&r.doc.Journal);
     close(fd);
   }
   unlink(in.path.c_str());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size));
   state.counters["input_MB"] = static_cast<double>(in.size) / 1e6;
+  state.counters["baseline_rss_MB"] = baseline / 1e6;
   state.counters["peak_rss_MB"] = PeakRss() / 1e6;
   state.counters["peak_per_input"] = PeakRss() / static_cast<double>(in.size);
   state.counters["journal"] = static_cast<double>(journal);

@@ -18,13 +18,14 @@ struct JournalHeader {
   friend bool operator==(const JournalHeader&, const JournalHeader&) = default;
 };
 
-// One line of a contact's journal. JSON keys in brackets.
+// One line of a contact's journal. Fields as templates and JSON see them,
+// with their JSON keys in brackets, in this order. Kind ["kind"], first, and
+// Medication ["medication"], last, are always the empty text and false: they
+// are not stored, and the record's description shows them.
 struct JournalLine {
-  std::string Kind;         // ["kind"] left empty by the leaf
-  std::string SOEP;         // ["soep"] (2,0) of the group's own first segment
-  std::string Text;         // ["text"] the free text of all FTX
-  std::string Episode;      // ["episode"] RFF G3: an episode's or indicator's anchor
-  bool Medication = false;  // ["medication"] false from the leaf
+  std::string SOEP;     // ["soep"] (2,0) of the group's own first segment
+  std::string Text;     // ["text"] the free text of all FTX
+  std::string Episode;  // ["episode"] RFF G3: an episode's or indicator's anchor
   friend bool operator==(const JournalLine&, const JournalLine&) = default;
 };
 

@@ -43,7 +43,7 @@ TEST(ParseJournalHeaderLeaf, KindDateAndAuthor) {
 
 TEST(ParseJournalLineLeaf, SOEPFromTheGroupsOwnSegment) {
   JournalLine l = ParseJournalLineLeaf(Group({"S09+1+S", "FTX++++line one", "FTX++++line two", "RFF+G3:A1"}), "S09");
-  EXPECT_EQ(l, (JournalLine{"", "S", "line one\nline two", "A1", false}));
+  EXPECT_EQ(l, (JournalLine{"S", "line one\nline two", "A1"}));
   EXPECT_EQ(ParseJournalLineLeaf(Group({"S09+1+S"}), "S07").SOEP, "");
   EXPECT_EQ(ParseJournalLineLeaf(Group({"S07+1+O", "RFF+G1:X", "RFF+G3:"}), "S07").Episode, "");
 }

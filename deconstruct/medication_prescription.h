@@ -11,8 +11,8 @@
 
 namespace deconstruct {
 
-// One prescription as read from the message. JSON keys in brackets, in this
-// order.
+// One prescription as read from the message. Fields as templates and JSON
+// see them, with their JSON keys in brackets, in this order.
 struct MedicationPrescriptionLeaf {
   EdiDate StartDate;         // ["start_date"] DTM 7, failing that 2, failing that 4
   EdiDate EndDate;           // ["end_date"] DTM 36
@@ -30,10 +30,9 @@ struct MedicationPrescriptionLeaf {
   std::string Gpk;           // ["gpk"] ... "GPK"
   std::string Atc;           // ["atc"] ... "ATC"
   std::string Prk;           // ["prk"] ... "PRK"
-  std::string HPKoms;        // ["hpk_oms"] always empty
-  std::string GPKoms;        // ["gpk_oms"] always empty
-  std::string ATComs;        // ["atc_oms"] always empty
-  std::string PRKoms;        // ["prk_oms"] always empty
+  // Then HPKoms ["hpk_oms"], GPKoms ["gpk_oms"], ATComs ["atc_oms"] and
+  // PRKoms ["prk_oms"]: descriptions of the codes that no message fills, so
+  // they are not stored; the record's description shows them as empty texts.
 
   friend bool operator==(const MedicationPrescriptionLeaf&, const MedicationPrescriptionLeaf&) = default;
 };

@@ -38,6 +38,11 @@ void TextForm(const Value& self, std::string& out) {
 template <class T>
 constexpr Method kStringMethod{.name = "String", .result = &platform::kStringType, .call = &StringMethod<T>};
 
+// Fields that every record of a type has with the same value, which is
+// therefore not stored in the record.
+Value EmptyText(const void*) { return Value::String(""); }
+Value False(const void*) { return Value::Bool(false); }
+
 // ---- EdiDate
 
 const Type* const kFormatAsParams[] = {&platform::kStringType};
@@ -163,11 +168,11 @@ const Field kJournalHeaderFields[] = {
 const Type kJournalHeaderType{.kind = Kind::Record, .name = "deconstruct.JournalHeader", .fields = kJournalHeaderFields};
 
 const Field kJournalLineFields[] = {
-    {.name = "Kind", .json_key = "kind", .get = &GetMember<&JournalLine::Kind>},
+    {.name = "Kind", .json_key = "kind", .get = &EmptyText},
     {.name = "SOEP", .json_key = "soep", .get = &GetMember<&JournalLine::SOEP>},
     {.name = "Text", .json_key = "text", .get = &GetMember<&JournalLine::Text>},
     {.name = "Episode", .json_key = "episode", .get = &GetMember<&JournalLine::Episode>},
-    {.name = "Medication", .json_key = "medication", .get = &GetMember<&JournalLine::Medication>},
+    {.name = "Medication", .json_key = "medication", .get = &False},
 };
 const Type kJournalLineType{.kind = Kind::Record, .name = "deconstruct.JournalLine", .fields = kJournalLineFields};
 
@@ -200,10 +205,10 @@ const Field kPrescriptionLeafFields[] = {
     {.name = "Gpk", .json_key = "gpk", .get = &GetMember<&MPL::Gpk>},
     {.name = "Atc", .json_key = "atc", .get = &GetMember<&MPL::Atc>},
     {.name = "Prk", .json_key = "prk", .get = &GetMember<&MPL::Prk>},
-    {.name = "HPKoms", .json_key = "hpk_oms", .get = &GetMember<&MPL::HPKoms>},
-    {.name = "GPKoms", .json_key = "gpk_oms", .get = &GetMember<&MPL::GPKoms>},
-    {.name = "ATComs", .json_key = "atc_oms", .get = &GetMember<&MPL::ATComs>},
-    {.name = "PRKoms", .json_key = "prk_oms", .get = &GetMember<&MPL::PRKoms>},
+    {.name = "HPKoms", .json_key = "hpk_oms", .get = &EmptyText},
+    {.name = "GPKoms", .json_key = "gpk_oms", .get = &EmptyText},
+    {.name = "ATComs", .json_key = "atc_oms", .get = &EmptyText},
+    {.name = "PRKoms", .json_key = "prk_oms", .get = &EmptyText},
 };
 const Type kPrescriptionLeafType{
     .kind = Kind::Record, .name = "deconstruct.MedicationPrescriptionLeaf", .fields = kPrescriptionLeafFields};

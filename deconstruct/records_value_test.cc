@@ -57,6 +57,30 @@ TEST(RecordValues, FieldsByNameAndListsNeverFilled) {
   EXPECT_FALSE(found);  // templates use field names, not JSON keys
 }
 
+// Fields that every record has with the same value are read by name, in
+// their place, like the stored ones.
+TEST(RecordValues, UnstoredFieldsAreVisibleByName) {
+  JournalLine line{"S", "t", "E1"};
+  MedicationPrescriptionLeaf m;
+  struct Case {
+    Value record;
+    const char* field;
+    const char* want;  // as %v prints it
+  } cases[] = {
+      {ValueOf(line), "Kind", ""},      {ValueOf(line), "Medication", "false"},
+      {ValueOf(m), "HPKoms", ""},       {ValueOf(m), "GPKoms", ""},
+      {ValueOf(m), "ATComs", ""},       {ValueOf(m), "PRKoms", ""},
+  };
+  for (const Case& c : cases) {
+    bool found = false;
+    Value v = c.record.FieldValue(c.field, &found);
+    EXPECT_TRUE(found) << c.field;
+    EXPECT_EQ(platform::Sprintf("%v", {v}), c.want) << c.field;
+    EXPECT_EQ(v.type(), c.want[0] == 'f' ? &platform::kBoolType : &platform::kStringType) << c.field;
+  }
+  EXPECT_EQ(platform::Sprintf("%+v", {ValueOf(line)}), "{Kind: SOEP:S Text:t Episode:E1 Medication:false}");
+}
+
 TEST(RecordValues, EdiDateMethods) {
   EdiDate d{"20200131", "CCYYMMDD"};
   Value v = ValueOf(d);
@@ -97,6 +121,7 @@ TEST(RecordValues, JsonKeysInOrderAndListsNeverFilledAsNull) {
   m.Recipe = "X";
   m.Chronic = true;
   m.StartDate = {"20200110", "CCYYMMDD"};
+  JournalLine line{"S", "a<b", "E1"};
   struct Case {
     Value v;
     const char* want;
@@ -115,6 +140,8 @@ TEST(RecordValues, JsonKeysInOrderAndListsNeverFilledAsNull) {
        R"("instructions":"","quantity":"","chronic":true,"continuous":false,"prescriber":"","guarded":false,)"
        R"("magistral":false,"mag_oms":"","knmp":"","hpk":"","gpk":"","atc":"","prk":"","hpk_oms":"","gpk_oms":"",)"
        R"("atc_oms":"","prk_oms":""})"},
+      {ValueOf(line),
+       R"({"kind":"","soep":"S","text":"a\u003cb","episode":"E1","medication":false})"},
   };
   for (const Case& c : cases) {
     std::string out;

@@ -43,7 +43,7 @@ TEST(ParseContact, LinesMeasurementsAndPrescriptions) {
   EXPECT_EQ(e.Kind, "Consult");
   EXPECT_EQ(e.Date, (EdiDate{"20211115", "CCYYMMDD"}));
   ASSERT_EQ(e.Lines.size(), 4u);
-  EXPECT_EQ(e.Lines[0], (deconstruct::JournalLine{"", "S", "Hoofdpijn", "E2", false}));
+  EXPECT_EQ(e.Lines[0], (deconstruct::JournalLine{"S", "Hoofdpijn", "E2"}));
   EXPECT_EQ(e.Lines[1].Text, "RR 152/94\nPols 72");
   EXPECT_EQ(e.Lines[2].SOEP, "E");
   EXPECT_EQ(e.Lines[3].SOEP, "P");

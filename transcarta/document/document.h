@@ -3,7 +3,6 @@
 // to back (preamble, practitioners, patient, medical data, contacts).
 #pragma once
 
-#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "platform/time.h"
 #include "platform/time_value.h"
 #include "platform/value.h"
+#include "transcarta/document/chunked_list.h"
 #include "transcarta/document/journal_entry.h"
 #include "transcarta/document/medical_group.h"
 #include "transcarta/document/medication_prescription.h"
@@ -92,8 +92,9 @@ struct Document {
                      bool foldableExtraMedication);
 
  private:
-  // Owner of every prescription; a deque keeps addresses stable as it grows.
-  std::deque<MedicationPrescription> prescriptions_;
+  // Owner of every prescription; its chunks keep addresses stable as it
+  // grows.
+  ChunkedList<MedicationPrescription> prescriptions_;
   MedicationPrescription* own(MedicationPrescription mp);
 };
 

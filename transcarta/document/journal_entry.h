@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "deconstruct/edi_date.h"
 #include "deconstruct/journal.h"
 #include "platform/value.h"
+#include "transcarta/document/chunked_list.h"
 
 namespace document {
 
@@ -26,9 +28,10 @@ struct JournalEntry {
 };
 
 // An ordered list of JournalEntry values; sortable newest contact first (see
-// sort.h).
-struct JournalEntries : std::vector<JournalEntry> {
-  using std::vector<JournalEntry>::vector;
+// sort.h). Stored in chunks: a record holds many contacts, and a growing
+// vector of them would at times hold the list twice over.
+struct JournalEntries : ChunkedList<JournalEntry> {
+  using ChunkedList<JournalEntry>::ChunkedList;
 
   std::size_t Len() const { return size(); }
   // True when the text form of Date at i is greater than at j. Takes the
