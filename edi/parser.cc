@@ -1,5 +1,6 @@
 #include "edi/parser.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -30,10 +31,20 @@ inline std::size_t StoreByte(char* out, std::size_t vlen, unsigned char c, bool 
   return 2;
 }
 
+// Copies n bytes as whole chunks of kChunkBytes: reads and writes up to
+// kChunkBytes - 1 bytes past n. Short tables and values copy in one or two
+// moves, with none of the set-up cost of a general copy.
+inline void CopyChunks(void* dst, const void* src, std::size_t n) {
+  char* d = static_cast<char*>(dst);
+  const char* s = static_cast<const char*>(src);
+  for (std::size_t i = 0; i < n; i += kChunkBytes) std::memcpy(d + i, s + i, kChunkBytes);
+}
+
 }  // namespace
 
 Parser::Parser(ByteSource& source)
-    : source_(&source), buf_(new unsigned char[kReadBufferSize + 1]) {
+    // Zeroed: a chunk read near the end looks at bytes past the buffered ones.
+    : source_(&source), buf_(new unsigned char[kReadBufferSize + kChunkBytes]()) {
   classify();
 }
 
@@ -44,6 +55,7 @@ void Parser::classify() {
   class_[static_cast<unsigned char>(component_)] = kElementSep;
   class_[static_cast<unsigned char>(value_)] = kValueSep;
   class_[static_cast<unsigned char>(escape_)] = kRelease;
+  chunks_ = ChunkClassifier(value_, component_, segment_, escape_, encode_);
   markEnd();  // the terminator's class may have changed
 }
 
@@ -105,6 +117,114 @@ void Parser::storeByte(unsigned char c) {
 }
 
 bool Parser::parseBuffered(edi::Segment* out) {
+  // Finds the separators a chunk at a time and builds the segment's tables
+  // from the chunk masks: each value's start as an offset in the stored
+  // bytes (its separator's offset plus one), and each element's first value.
+  // Release characters are noted and left out when the bytes are copied. A
+  // segment with a byte to convert goes to the byte-wise path; one with more
+  // separators or release characters than the tables hold falls back.
+  constexpr std::size_t kMaxSeps = 256;
+  constexpr std::size_t kMaxReleases = 64;
+  // Room for a chunk's entries past the limits, and for CopyChunks to read
+  // past the last entry.
+  constexpr std::size_t kTableSize = kMaxSeps + kChunkBytes + 1 + kChunkBytes / sizeof(std::uint32_t);
+  std::uint32_t offsets[kTableSize];
+  std::uint32_t firsts[kTableSize];
+  std::uint32_t releases[kMaxReleases + kChunkBytes];  // where each release character stands
+  offsets[0] = 0;
+  firsts[0] = 0;
+  std::size_t nsep = 0, nelem = 0, nrel = 0;
+  const unsigned char* in = buf_.get() + pos_;
+  const std::size_t avail = end_ - pos_;
+  std::uint32_t carry = 0;  // bit 0: the chunk's first byte is released
+  std::size_t len = 0;
+  for (std::size_t at = 0;; at += kChunkBytes) {
+    if (at >= avail) return false;
+    ChunkMasks m = chunks_.Classify(in + at);
+    // Bytes past the buffered ones are not input.
+    std::uint32_t valid = avail - at >= kChunkBytes ? (1u << kChunkBytes) - 1 : (1u << (avail - at)) - 1;
+    std::uint32_t rel = m.release & valid & ~carry;
+    std::uint32_t freed = carry;  // released bytes, which are data
+    if (rel != 0) [[unlikely]] {
+      // Each release character releases the next byte, even another one.
+      std::uint32_t pending = rel;
+      rel = 0;
+      while (pending != 0) {
+        std::uint32_t bit = pending & -pending;
+        rel |= bit;
+        freed |= bit << 1;
+        pending &= ~(bit | bit << 1);
+      }
+    }
+    carry = freed >> kChunkBytes;
+    std::uint32_t plain = ~(freed | rel);
+    std::uint32_t ends = m.end & valid & plain;
+    // The chunk's bytes up to and including the first terminator.
+    std::uint32_t upto = ends ? ends ^ (ends - 1) : valid;
+    if (m.high & upto) return parseBufferedScalar(out);
+    std::uint32_t seps = (m.value | m.element | ends) & upto & plain;
+    std::uint32_t closing = m.element | ends;
+    rel &= upto;
+    // No branch on the kind of separator: the entry after the last element
+    // is rewritten until an element closes.
+    if (rel == 0) [[likely]] {
+      std::uint32_t base = static_cast<std::uint32_t>(at + 1 - nrel);
+      while (seps != 0) {
+        unsigned k = static_cast<unsigned>(std::countr_zero(seps));
+        offsets[++nsep] = base + k;
+        firsts[nelem + 1] = static_cast<std::uint32_t>(nsep);
+        nelem += (closing >> k) & 1u;
+        seps &= seps - 1;
+      }
+    } else {
+      // Separators and release characters in order: a value's stored start
+      // moves back by the release characters ahead of it.
+      std::uint32_t closes = closing & seps;
+      for (std::uint32_t events = seps | rel; events != 0; events &= events - 1) {
+        unsigned k = static_cast<unsigned>(std::countr_zero(events));
+        if ((rel >> k) & 1u) {
+          releases[nrel++] = static_cast<std::uint32_t>(at + k);
+        } else {
+          offsets[++nsep] = static_cast<std::uint32_t>(at + k + 1 - nrel);
+          if ((closes >> k) & 1u) firsts[++nelem] = static_cast<std::uint32_t>(nsep);
+        }
+      }
+    }
+    if (nsep > kMaxSeps || nrel > kMaxReleases) return false;
+    if (ends != 0) {
+      len = at + static_cast<std::size_t>(std::countr_zero(ends)) + 1;
+      break;
+    }
+  }
+  // Each value is stored followed by one byte, so the segment is its input
+  // bytes as they stand, release characters left out, with the separators in
+  // those places. A value here is shorter than the read buffer, so within
+  // the limit.
+  static_assert(kReadBufferSize <= kValueBufferSize);
+  // Copied in whole chunks, in block order, each piece's overrun landing
+  // where the next piece goes and the last one's in the block's slack.
+  edi::Segment::Tables t;
+  edi::Segment seg = edi::Segment::Allocate(nelem, nsep, len - nrel + kChunkBytes, &t);
+  CopyChunks(t.firsts, firsts, (nelem + 1) * sizeof(std::uint32_t));
+  CopyChunks(t.offsets, offsets, (nsep + 1) * sizeof(std::uint32_t));
+  if (nrel == 0) [[likely]] {
+    CopyChunks(t.bytes, in, len);
+  } else {
+    char* dst = t.bytes;
+    std::size_t from = 0;
+    for (std::size_t r = 0; r < nrel; ++r) {
+      CopyChunks(dst, in + from, releases[r] - from);
+      dst += releases[r] - from;
+      from = releases[r] + 1;
+    }
+    CopyChunks(dst, in + from, len - from);
+  }
+  *out = std::move(seg);
+  pos_ += len;
+  return true;
+}
+
+bool Parser::parseBufferedScalar(edi::Segment* out) {
   // The segment's tables as they would be stored when it needs neither
   // release nor conversion, built while scanning: each value's start as an
   // offset from pos_ (its separator's offset plus one), and each element's

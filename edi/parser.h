@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "edi/byte_source.h"
+#include "edi/chunk_classifier.h"
 #include "edi/segment.h"
 #include "edi/segment_builder.h"
 #include "util/error.h"
@@ -67,10 +68,13 @@ class Parser {
   // Reads one fresh segment, bypassing the look-ahead.
   std::pair<edi::Segment, util::Error> parseSegment();
   // The fast path of parseSegment for a segment whose terminator is already
-  // buffered: counts its separators and bytes, then writes it straight from
-  // the read buffer into the segment's single block. False, with nothing
-  // consumed, when the segment does not fit.
+  // buffered: finds its separators, then writes it straight from the read
+  // buffer into the segment's single block. False, with nothing consumed,
+  // when the segment does not fit.
   bool parseBuffered(edi::Segment* out);
+  // parseBuffered for a segment holding release characters or bytes to
+  // convert: scans byte by byte, then stores each value.
+  bool parseBufferedScalar(edi::Segment* out);
   // Stores in[from, to) as one value at dst, applying the release character
   // and the conversion; returns the number of bytes stored.
   std::size_t storeValue(char* dst, std::size_t from, std::size_t to);
@@ -99,11 +103,12 @@ class Parser {
   edi::Segment peek_value_;
 
   ByteSource* source_;
-  std::unique_ptr<unsigned char[]> buf_;  // kReadBufferSize bytes and the end mark
+  std::unique_ptr<unsigned char[]> buf_;  // kReadBufferSize bytes and the end mark, then padding for chunk reads
   std::size_t pos_ = 0;                   // next unread byte in buf_
   std::size_t end_ = 0;                   // end of buffered bytes
   util::Error err_;                // sticky failure of the byte source
   unsigned char class_[256];       // what each input byte means (data, a separator, release, data to convert)
+  ChunkClassifier chunks_{':', '+', '\'', '?', false};  // the same, sixteen bytes at a time
   // The segment being read byte by byte, when it does not fit the buffer.
   SegmentBuilder partial_;
 };

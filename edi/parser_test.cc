@@ -214,6 +214,29 @@ TEST(ParserTest, ToEdiReadsBack) {
   EXPECT_EQ(Segment{other.segments[0]}.ToEdi(), "UNB+A:B?'C'");
 }
 
+// Release characters at every position relative to the sixteen-byte chunks
+// the reader scans, and in numbers past what one segment's tables hold: the
+// segments equal those read one byte at a time.
+TEST(ParserTest, ReleasesAcrossChunksMatchBytewiseReading) {
+  const char* releases[] = {"?+", "?:", "?'", "??", "?\?\?'", "????", "?\r", "?x?+?:"};
+  for (const char* r : releases) {
+    for (std::size_t pad = 0; pad < 40; ++pad) {
+      std::string seg = "FTX+" + std::string(pad, 'a') + r + "b:c+d'";
+      std::string input = seg + seg.substr(0, pad % 17) + "e'" + seg + "NXT'";
+      ReadAll fast = ReadSegments(input);
+      ReadAll bytewise = ReadSegments(input, 1);
+      EXPECT_EQ(fast.err, util::ErrEOF);
+      EXPECT_EQ(fast.segments, bytewise.segments) << input;
+      EXPECT_EQ(fast.segments.size(), 4u) << input;
+    }
+  }
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += "?+x";
+  ReadAll got = ReadSegments("FTX+" + many + "'123456789");
+  ASSERT_EQ(got.segments.size(), 1u);
+  EXPECT_EQ(got.segments[0][1][0].size(), 200u);
+}
+
 // Segments read with released or converted bytes are stored with room to
 // spare; they still equal the same segment built by hand, and their copies.
 TEST_P(ChunkedTest, ReadSegmentsEqualBuiltOnes) {
