@@ -36,6 +36,7 @@ int Run(int argc, char** argv, std::unique_ptr<PageWriter>* page) {
   WriteStderr(diagnostics);
   if (outcome == FlagSet::Outcome::kHelp) return 0;
   if (outcome == FlagSet::Outcome::kMalformed) return 2;
+  options.leave_document_at_exit = true;  // the process ends after this one run
 
   if (options.args.size() < 2) {
     WriteStderr(UsageLine(program, std::time(nullptr)));

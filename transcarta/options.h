@@ -16,6 +16,10 @@ struct Options {
   std::string patientname;                // -patientname: overrides the patient's name
   std::string extra_data;                 // -extra-data: JSON object of extra template values
   std::vector<std::string> args;          // the positional arguments, in order
+  // Not an option: set by the entry point, whose process ends after the run,
+  // so that the Document is not taken apart record by record at the end
+  // (which takes a noticeable share of a large record's run).
+  bool leave_document_at_exit = false;
 };
 
 // Reads the command line (args without the program's name) into *options.

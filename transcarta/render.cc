@@ -1,6 +1,7 @@
 #include "transcarta/render.h"
 
 #include <ctime>
+#include <memory>
 
 #include "parser/parser.h"
 #include "platform/dyn.h"
@@ -20,14 +21,25 @@ std::string TodayText() {
   return buf;
 }
 
+// The Document of the last run that asked to leave it, kept reachable until
+// the process ends.
+document::NewDocumentResult* left_for_exit = nullptr;
+
 }  // namespace
 
 util::Error RenderAfterInput(const RenderInput& in) {
   // The walker takes the segment after UNB as its current one.
   parser::Parser walker = parser::NewParser(in.reader, in.root);
-  document::NewDocumentResult made = document::NewDocument(walker, in.encoding, in.options.fold_medication);
-  if (made.err) return made.err;
-  document::Document& doc = made.doc;
+  // Built in place on the heap, so that it can outlive the call.
+  std::unique_ptr<document::NewDocumentResult> made(
+      new document::NewDocumentResult(document::NewDocument(walker, in.encoding, in.options.fold_medication)));
+  document::NewDocumentResult* result = made.get();
+  if (in.options.leave_document_at_exit) {
+    delete left_for_exit;
+    left_for_exit = made.release();
+  }
+  if (result->err) return result->err;
+  document::Document& doc = result->doc;
 
   if (!in.patient_name.empty()) overwritePatientName(doc, in.patient_name);
   ApplyConverterFixes(doc);
