@@ -150,6 +150,34 @@ std::string ReplaceMatchesReadingInvalidBytes(const TranscartaRegex* re, std::st
   return out;
 }
 
+bool Ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether ASCII text holds a space followed by ASCII word without regard to
+// case: what every match of the expression starts with. For ASCII text the
+// expression's case folding is ASCII's (the other forms of k and s are not
+// ASCII), so when this is false there is no match to look for.
+bool MaySpacedMatch(std::string_view text, std::string_view word) {
+  if (text.size() <= word.size()) return false;
+  for (size_t i = 0; i + word.size() < text.size(); ++i) {
+    if (text[i] != ' ') continue;
+    size_t k = 0;
+    while (k < word.size() && AsciiLower(text[i + 1 + k]) == AsciiLower(word[k])) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
+// Longer instructions go straight to the expression, which keeps the
+// pre-check's cost linear in practice.
+constexpr size_t kMaxPrecheckedInstructions = 256;
+
 void TrimRight(std::string& s, std::string_view chars) {
   size_t keep = s.find_last_not_of(chars);
   s.resize(keep == std::string::npos ? 0 : keep + 1);
@@ -163,7 +191,9 @@ std::string DedupMedication(std::string_view left, std::string_view right) {
   // folding maps characters one to one); shorter lines cannot hold one.
   const TranscartaRegex* re = nullptr;
   Regex once;
-  if (ValidUtf8(right) && CharCount(left) > CharCount(right)) {
+  const bool no_match = right.size() <= kMaxPrecheckedInstructions && Ascii(left) && Ascii(right) &&
+                        !MaySpacedMatch(left, right);
+  if (!no_match && ValidUtf8(right) && CharCount(left) > CharCount(right)) {
     if (right.size() <= kMaxCachedInstructions) {
       re = ExpressionFor(right);
     } else {

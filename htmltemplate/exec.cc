@@ -22,7 +22,6 @@ namespace {
 // write, as the reference engine does: a buffered writer beneath (the page
 // writer) then passes on exactly the same bytes at the same moments, which
 // decides where an error block lands in a page that fails part way.
-constexpr std::size_t kFlushSize = 1;
 
 // How a walk ended: normally, at {{break}} or {{continue}}, or with an error.
 enum class Flow { Normal, Break, Continue, Error };
@@ -72,11 +71,7 @@ class Executor {
     tree_ = &tree;
     vars_.push_back({"$", data});
     Flow f = Walk(data, *tree.root);
-    if (f == Flow::Error) {
-      Flush();
-      return err_;
-    }
-    if (util::Error e = Flush()) return e;
+    if (f == Flow::Error) return err_;
     return {};
   }
 
@@ -87,24 +82,20 @@ class Executor {
   };
 
   // ---- output
+  // Hands one piece to the writer; empty pieces are not written.
   bool Write(std::string_view s) {
-    buf_.append(s);
-    return FlushIfFull();
-  }
-  bool FlushIfFull() {
-    if (buf_.size() >= kFlushSize) {
-      if (util::Error e = Flush()) {
-        err_ = e;
-        return false;
-      }
+    if (s.empty()) return true;
+    if (util::Error e = w_.Write(s)) {
+      err_ = e;
+      return false;
     }
     return true;
   }
-  util::Error Flush() {
-    if (buf_.empty()) return {};
-    util::Error e = w_.Write(buf_);
+  // Hands on, as one piece, what an escaper appended to buf_.
+  bool WriteBuffer() {
+    bool ok = Write(buf_);
     buf_.clear();
-    return e;
+    return ok;
   }
 
   // ---- errors
@@ -158,7 +149,7 @@ class Executor {
             if (!v) return Flow::Error;
             Value arg = v->IsValid() ? *v : Value::Nil();
             esc->append(std::span<const Value>(&arg, 1), &buf_);
-            return FlushIfFull() ? Flow::Normal : Flow::Error;
+            return WriteBuffer() ? Flow::Normal : Flow::Error;
           }
         }
         std::optional<Value> v = EvalPipeline(dot, pipe);
