@@ -43,7 +43,17 @@ std::string FreetextWriter::Take() {
 
 std::string FreetextByType(SegmentList ss, std::string_view kind) {
   if (ss.empty()) return {};
+  // The text is kept by records in large numbers: written into room for all
+  // of it (each part with a space before it, a line feed per segment), it is
+  // allocated once and keeps no spare capacity.
+  size_t room = 0;
+  for (const edi::Segment& s : ss) {
+    if (!kind.empty() && s.Value(1, 0) != kind) continue;
+    for (std::string_view part : s.Component(4)) room += part.size() + 1;
+    room += 1;
+  }
   FreetextWriter w;
+  w.Reserve(room);
   for (const edi::Segment& s : ss) {
     if (!kind.empty() && s.Value(1, 0) != kind) continue;
     for (std::string_view part : s.Component(4)) w.WritePart(part);

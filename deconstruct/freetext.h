@@ -1,6 +1,7 @@
 // Free text of FTX segments: the parts of element 4 joined into lines.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ class FreetextWriter {
   std::string_view String() const;
   // String, taken out of the writer without a copy; the writer is left empty.
   std::string Take();
+  // Makes room for n bytes of text, so that writing up to n bytes allocates
+  // once and the taken text holds no spare room beyond them.
+  void Reserve(size_t n) { b_.reserve(n); }
 
  private:
   std::string b_;

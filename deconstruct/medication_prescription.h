@@ -11,28 +11,31 @@
 
 namespace deconstruct {
 
-// One prescription as read from the message. Fields as templates and JSON
-// see them, with their JSON keys in brackets, in this order.
+// One prescription as read from the message. Templates and JSON see its
+// fields in this order: StartDate, EndDate, Recipe, Instructions, Quantity,
+// Chronic, Continuous, Prescriber, Guarded, Magistral, MagOms, Knmp, Hpk, Gpk,
+// Atc, Prk, HPKoms, GPKoms, ATComs, PRKoms (JSON keys in brackets below). The
+// four flags are stored together, which packs the record; the four code
+// descriptions (HPKoms ["hpk_oms"], GPKoms ["gpk_oms"], ATComs ["atc_oms"],
+// PRKoms ["prk_oms"]) are empty in every record, so they are not stored and
+// the record's description shows them as empty texts.
 struct MedicationPrescriptionLeaf {
   EdiDate StartDate;         // ["start_date"] DTM 7, failing that 2, failing that 4
   EdiDate EndDate;           // ["end_date"] DTM 36
   std::string Recipe;        // ["recipe"] the medication's name
   std::string Instructions;  // ["instructions"] the free text of FTX PRE
   std::string Quantity;      // ["quantity"] QTYParse
-  bool Chronic = false;      // ["chronic"] S11 (2,0) is "C"
-  bool Continuous = false;   // ["continuous"] some QTY has the qualifier "ITC"
   std::string Prescriber;    // ["prescriber"] SPR (2,0)
-  bool Guarded = false;      // ["guarded"] S11 (3,0) is "B"
-  bool Magistral = false;    // ["magistral"] the last CLI's qualifier is "MAG"
   std::string MagOms;        // ["mag_oms"] the free text of FTX MAG
   std::string Knmp;          // ["knmp"] product code from the code list "KNMP"
   std::string Hpk;           // ["hpk"] ... "HPK"
   std::string Gpk;           // ["gpk"] ... "GPK"
   std::string Atc;           // ["atc"] ... "ATC"
   std::string Prk;           // ["prk"] ... "PRK"
-  // Then HPKoms ["hpk_oms"], GPKoms ["gpk_oms"], ATComs ["atc_oms"] and
-  // PRKoms ["prk_oms"]: descriptions of the codes that no message fills, so
-  // they are not stored; the record's description shows them as empty texts.
+  bool Chronic = false;      // ["chronic"] S11 (2,0) is "C"
+  bool Continuous = false;   // ["continuous"] some QTY has the qualifier "ITC"
+  bool Guarded = false;      // ["guarded"] S11 (3,0) is "B"
+  bool Magistral = false;    // ["magistral"] the last CLI's qualifier is "MAG"
 
   friend bool operator==(const MedicationPrescriptionLeaf&, const MedicationPrescriptionLeaf&) = default;
 };
