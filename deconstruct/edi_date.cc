@@ -23,29 +23,30 @@ std::string_view LayoutOf(std::string_view format) {
 // comparison. Anything else (a fraction, a bad field, another format) is left
 // to the general path, which also writes the warning.
 bool AppendPlainDate(const std::string& date, std::string_view format, std::string& out) {
-  size_t width = 0;
-  if (format == "CCYYMMDD") {
-    width = 8;
-  } else if (format == "CCYYMMDDHHMM") {
-    width = 12;
-  } else if (format == "CCYYMMDDHHMMSS") {
-    width = 14;
+  const size_t width = date.size();
+  // The width tells the format apart before any text is compared.
+  if (width == 8) {
+    if (format != "CCYYMMDD") return false;
+  } else if (width == 12) {
+    if (format != "CCYYMMDDHHMM") return false;
+  } else if (width == 14) {
+    if (format != "CCYYMMDDHHMMSS") return false;
   } else {
     return false;
   }
-  if (date.size() != width) return false;
-  for (char c : date) {
-    if (c < '0' || c > '9') return false;
+  const char* d = date.data();
+  for (size_t i = 0; i < width; ++i) {
+    if (static_cast<unsigned char>(d[i] - '0') > 9) return false;
   }
-  auto two = [&date](size_t at) { return (date[at] - '0') * 10 + (date[at + 1] - '0'); };
-  int year = two(0) * 100 + two(2);
-  int month = two(4);
-  int day = two(6);
+  auto two = [d](size_t at) { return (d[at] - '0') * 10 + (d[at + 1] - '0'); };
+  const int year = two(0) * 100 + two(2);
+  const int month = two(4);
+  const int day = two(6);
   if (month < 1 || month > 12 || day < 1 || day > platform::DaysIn(month, year)) return false;
   if (width >= 12 && (two(8) > 23 || two(10) > 59)) return false;
   if (width == 14 && two(12) > 59) return false;
-  out.reserve(10);
-  out.append(date, 0, 4).append(1, '-').append(date, 4, 2).append(1, '-').append(date, 6, 2);
+  const char text[10] = {d[0], d[1], d[2], d[3], '-', d[4], d[5], '-', d[6], d[7]};
+  out.assign(text, sizeof text);
   return true;
 }
 
