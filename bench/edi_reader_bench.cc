@@ -70,25 +70,49 @@ const std::string& Interchange() {
   return s;
 }
 
+// The segments and elements of the interchange, as the plain loop splits it:
+// terminators and element separators not released.
+struct Counts {
+  std::size_t segments = 0, elements = 0;
+};
+Counts CountSplits(const std::string& in) {
+  Counts n;
+  for (std::size_t i = 9; i < in.size(); ++i) {  // past the advice
+    if (in[i] == '?') {
+      ++i;
+    } else {
+      n.segments += in[i] == '\'';
+      n.elements += in[i] == '\'' || in[i] == '+';
+    }
+  }
+  return n;
+}
+
 void BM_Reader(benchmark::State& state) {
   const std::string& in = Interchange();
-  std::size_t segments = 0;
+  std::size_t segments = 0, elements = 0;
   for (auto _ : state) {
     edi::MemorySource src(in);
     auto [p, err] = edi::NewParser(src);
-    p.SetEncode(true);
-    segments = 0;
+    // As the program does for Latin-1 input; the interchange is plain ASCII.
+    p.SetEncode(state.range(0) != 0);
+    segments = 0, elements = 0;
     for (;;) {
       auto [seg, e] = p.NextSegment();
       if (e) break;
       benchmark::DoNotOptimize(seg.Tag().data());
       ++segments;
+      elements += seg.size();
     }
   }
+  // The reader must have split the input as the plain loop does.
+  static const Counts plain = CountSplits(in);
+  if (segments != plain.segments || elements != plain.elements) state.SkipWithError("reader and plain loop disagree");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
   state.counters["segments"] = static_cast<double>(segments);
 }
-BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reader)->Arg(1)->Unit(benchmark::kMillisecond);  // conversion on, as for UNOC
+BENCHMARK(BM_Reader)->Arg(0)->Unit(benchmark::kMillisecond);  // conversion off
 
 // The baseline: one pass over the bytes that splits on the separators,
 // honouring the release character, and counts segments, values and elements.

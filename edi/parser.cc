@@ -204,7 +204,7 @@ bool Parser::parseBuffered(edi::Segment* out) {
   // Copied in whole chunks, in block order, each piece's overrun landing
   // where the next piece goes and the last one's in the block's slack.
   edi::Segment::Tables t;
-  edi::Segment seg = edi::Segment::Allocate(nelem, nsep, len - nrel + kChunkBytes, &t);
+  edi::Segment seg = pool_.Allocate(nelem, nsep, len - nrel + kChunkBytes, &t);
   CopyChunks(t.firsts, firsts, (nelem + 1) * sizeof(std::uint32_t));
   CopyChunks(t.offsets, offsets, (nsep + 1) * sizeof(std::uint32_t));
   if (nrel == 0) [[likely]] {
@@ -271,7 +271,7 @@ bool Parser::parseBufferedScalar(edi::Segment* out) {
     for (std::size_t k = pos_; k != i; ++k) room += in[k] >> 7;
   }
   edi::Segment::Tables t;
-  edi::Segment seg = edi::Segment::Allocate(nelem, nsep, room, &t);
+  edi::Segment seg = pool_.Allocate(nelem, nsep, room, &t);
   std::memcpy(t.firsts, firsts, (nelem + 1) * sizeof(std::uint32_t));
   if (!released && !convert) {
     // A value here is shorter than the read buffer, so within the limit.

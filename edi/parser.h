@@ -13,6 +13,7 @@
 #include "edi/chunk_classifier.h"
 #include "edi/segment.h"
 #include "edi/segment_builder.h"
+#include "edi/segment_pool.h"
 #include "util/error.h"
 
 namespace edi {
@@ -111,6 +112,8 @@ class Parser {
   ChunkClassifier chunks_{':', '+', '\'', '?', false};  // the same, sixteen bytes at a time
   // The segment being read byte by byte, when it does not fit the buffer.
   SegmentBuilder partial_;
+  // Blocks for the segments read from the buffer, taken back once dropped.
+  SegmentPool pool_;
 };
 
 // Creates a reader over source. Looks at the first nine bytes: when they begin

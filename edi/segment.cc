@@ -5,6 +5,15 @@
 #include "platform/quote.h"
 #include "util/unexpected.h"
 
+// The poisoning interface, in AddressSanitizer builds only.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+
 namespace edi {
 
 std::vector<std::string> Component::Texts() const { return std::vector<std::string>(begin(), end()); }
@@ -45,8 +54,23 @@ Segment::Segment(const Segment& other) {
   if (!other.data_) return;
   // Only the used part of the block: a reader's block may have slack.
   std::size_t words = BlockWords(other.size(), other.valueCount(), other.offsets()[other.valueCount()]);
-  data_.reset(new std::uint32_t[words]);
-  std::memcpy(data_.get(), other.data_.get(), words * sizeof(std::uint32_t));
+  std::uint32_t* b = NewBlock(words);
+  b[0] = other.data_[0];
+  b[1] = other.data_[1];
+  std::memcpy(b + kHeaderWords, other.data_.get() + kHeaderWords, (words - kHeaderWords) * sizeof(std::uint32_t));
+  data_.reset(b);
+}
+
+void Segment::PoisonBody([[maybe_unused]] std::uint32_t* block, [[maybe_unused]] bool poison) {
+#if defined(ASAN_POISON_MEMORY_REGION)
+  std::uint32_t* body = block + kHeaderWords;
+  std::size_t size = (block[kSizeWord] - kHeaderWords) * sizeof(std::uint32_t);
+  if (poison) {
+    ASAN_POISON_MEMORY_REGION(body, size);
+  } else {
+    ASAN_UNPOISON_MEMORY_REGION(body, size);
+  }
+#endif
 }
 
 Segment& Segment::operator=(const Segment& other) {

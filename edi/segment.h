@@ -5,7 +5,9 @@
 // part of it (so that the reader can copy a segment's bytes, separators and
 // all, in one piece). Building one costs a single
 // allocation and freeing it a single release, however many elements and
-// values it has; a Segment object is one pointer.
+// values it has; a Segment object is one pointer. The reader lends blocks
+// from a pool (edi/segment_pool.h): dropping such a segment hands its block
+// back instead of freeing it.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,22 @@ namespace edi {
 
 class Parser;
 class SegmentBuilder;
+class SegmentPool;
+
+// True in AddressSanitizer builds: the bytes of a block handed back to the
+// reader's pool are then poisoned until the block is used again, so that a
+// view into a dropped segment is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPoisonDroppedBlocks = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kPoisonDroppedBlocks = true;
+#else
+inline constexpr bool kPoisonDroppedBlocks = false;
+#endif
+#else
+inline constexpr bool kPoisonDroppedBlocks = false;
+#endif
 
 // A view of the values of one data element (its component data elements), in
 // order. Valid while the Segment it came from is alive and unchanged.
@@ -123,13 +141,25 @@ class Segment {
  private:
   friend class Parser;
   friend class SegmentBuilder;
+  friend class SegmentPool;
 
   // The block, in 32-bit words: [0] the element count ne, [1] the value
-  // count nv, then ne + 1 entries giving each element's first value number
-  // (the last is nv), then nv + 1 entries giving each value's first byte
-  // (the last is the byte count), then the bytes: value v is the bytes from
-  // its first to one before the next value's first. Null for no elements.
-  static constexpr std::size_t kHeaderWords = 2;
+  // count nv, [2] the block's size in words, [3] whether the reader's pool
+  // shares it (BlockState), then ne + 1 entries giving each element's first
+  // value number (the last is nv), then nv + 1 entries giving each value's
+  // first byte (the last is the byte count), then the bytes: value v is the
+  // bytes from its first to one before the next value's first. Null for no
+  // elements.
+  static constexpr std::size_t kHeaderWords = 4;
+  static constexpr std::size_t kSizeWord = 2;
+  static constexpr std::size_t kStateWord = 3;
+  // Who frees a block. Changed only atomically, so that a segment may be
+  // dropped on any thread.
+  enum BlockState : std::uint32_t {
+    kOwned = 0,    // the segment holding it
+    kLent = 1,     // the segment holding it, unless the pool takes it back first
+    kDropped = 2,  // the pool: its segment is gone
+  };
   std::size_t valueCount() const { return data_[1]; }
   const std::uint32_t* firsts() const { return data_.get() + kHeaderWords; }
   const std::uint32_t* offsets() const { return firsts() + data_[0] + 1; }
@@ -139,21 +169,42 @@ class Segment {
     return kHeaderWords + ne + 1 + nv + 1 + (nbytes + 3) / 4;
   }
 
-  // Makes a block for ne > 0 elements, nv values and at most nbytes bytes
-  // (the values' bytes and one more per value), with the counts set and the
-  // tables and bytes left for the caller, who writes through these pointers.
+  // Frees a block, or hands it back to the pool that lent it.
+  struct BlockDeleter {
+    void operator()(std::uint32_t* block) const noexcept;
+  };
+  // Poisons (or unpoisons) a block's words past the header, under
+  // AddressSanitizer; does nothing otherwise.
+  static void PoisonBody(std::uint32_t* block, bool poison);
+
+  // A new block of the given size, owned by the segment it will be placed in.
+  static std::uint32_t* NewBlock(std::size_t words) {
+    std::uint32_t* b = new std::uint32_t[words];
+    b[kSizeWord] = static_cast<std::uint32_t>(words);
+    b[kStateWord] = kOwned;
+    return b;
+  }
+  // The tables of a block being filled.
   struct Tables {
     std::uint32_t* firsts;
     std::uint32_t* offsets;
     char* bytes;
   };
-  static Segment Allocate(std::size_t ne, std::size_t nv, std::size_t nbytes, Tables* out);
+  // Makes the segment for ne > 0 elements and nv values in block, which holds
+  // at least BlockWords(ne, nv, bytes to come) words: sets the counts and
+  // leaves the tables and bytes to the caller, who writes through *out.
+  static Segment Place(std::uint32_t* block, std::size_t ne, std::size_t nv, Tables* out);
+  // Place in a new block with room for at most nbytes bytes (the values'
+  // bytes and one more per value).
+  static Segment Allocate(std::size_t ne, std::size_t nv, std::size_t nbytes, Tables* out) {
+    return Place(NewBlock(BlockWords(ne, nv, nbytes)), ne, nv, out);
+  }
 
-  std::unique_ptr<std::uint32_t[]> data_;
+  std::unique_ptr<std::uint32_t[], BlockDeleter> data_;
 };
 
 // Inline: every field extractor reads through Value, and the reader makes
-// every segment through Allocate.
+// every segment through Place.
 inline std::string_view Segment::Value(int x, int y) const {
   if (x < 0 || y < 0 || static_cast<std::size_t>(x) >= size()) return {};
   const std::uint32_t* f = firsts();
@@ -163,16 +214,28 @@ inline std::string_view Segment::Value(int x, int y) const {
   return {bytes() + off[v], off[v + 1] - off[v] - 1};
 }
 
-inline Segment Segment::Allocate(std::size_t ne, std::size_t nv, std::size_t nbytes, Tables* out) {
+inline Segment Segment::Place(std::uint32_t* block, std::size_t ne, std::size_t nv, Tables* out) {
   Segment s;
-  // Uninitialised on purpose: the caller writes every table entry and byte.
-  s.data_.reset(new std::uint32_t[BlockWords(ne, nv, nbytes)]);
-  s.data_[0] = static_cast<std::uint32_t>(ne);
-  s.data_[1] = static_cast<std::uint32_t>(nv);
-  out->firsts = s.data_.get() + kHeaderWords;
+  // The tables and bytes are left uninitialised: the caller writes them all.
+  s.data_.reset(block);
+  block[0] = static_cast<std::uint32_t>(ne);
+  block[1] = static_cast<std::uint32_t>(nv);
+  out->firsts = block + kHeaderWords;
   out->offsets = out->firsts + ne + 1;
   out->bytes = reinterpret_cast<char*>(out->offsets + nv + 1);
   return s;
+}
+
+inline void Segment::BlockDeleter::operator()(std::uint32_t* block) const noexcept {
+  // A lent block goes back to its pool, unless the pool gave it up first.
+  // Poisoned before it is handed back: once handed back, the pool may reuse
+  // it at once.
+  if (__atomic_load_n(block + kStateWord, __ATOMIC_RELAXED) == kLent) {
+    if constexpr (kPoisonDroppedBlocks) PoisonBody(block, true);
+    if (__atomic_exchange_n(block + kStateWord, kDropped, __ATOMIC_ACQ_REL) == kLent) return;
+    if constexpr (kPoisonDroppedBlocks) PoisonBody(block, false);
+  }
+  delete[] block;
 }
 
 // The value with release characters inserted before : + ? and '.
