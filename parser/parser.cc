@@ -62,7 +62,7 @@ GrabResult Parser::GrabSegmentGroup(std::string_view s, std::string_view stop) {
     }
     CurVal = std::move(next);
     if (SameTag(CurVal->Tag(), stop)) break;
-    auto [found, ferr] = last->FindLimit(group, nullptr, CurVal->Tag(), stop);
+    auto [found, ferr] = placements_.FindLimit(last, group, CurVal->Tag(), stop);
     if (ferr == ErrGroupEnds) break;
     if (ferr) {
       out.err = ferr;

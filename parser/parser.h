@@ -9,6 +9,7 @@
 #include "edi/parser.h"
 #include "edi/segment.h"
 #include "parser/errors.h"
+#include "parser/placement_cache.h"
 #include "parser/segment.h"
 #include "parser/segment_group.h"
 #include "util/error.h"
@@ -56,6 +57,7 @@ class Parser {
   SegmentGroup::Collector collector_;
   std::vector<const edi::Segment*> placed_;
   std::vector<const Segment*> nodes_;  // the node each collected segment matched
+  PlacementCache placements_;
 };
 
 // A walker positioned at root whose current segment is the reader's next one

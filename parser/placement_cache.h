@@ -1,0 +1,66 @@
+// Remembered placements: where the walker's search put a segment tag last
+// time it stood at the same node. The tree does not change during a walk,
+// so the same search always gives the same answer, and a record repeats the
+// same few shapes thousands of times.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "parser/segment.h"
+#include "util/error.h"
+
+namespace parser {
+
+class PlacementCache {
+ public:
+  using Found = std::pair<const Segment*, util::Error>;
+
+  PlacementCache() : slots_(new Slot[kSlots]) {}
+
+  // from->FindLimit(upto, nullptr, tag, stop), answered from memory when
+  // the same question was asked before. Tags and stops of more than eight
+  // bytes are always searched.
+  Found FindLimit(const Segment* from, const Segment* upto, std::string_view tag, std::string_view stop) {
+    Text t, s;
+    if (!Pack(tag, &t) || !Pack(stop, &s)) return from->FindLimit(upto, nullptr, tag, stop);
+    const std::uint64_t mix = t.bytes ^ (s.bytes * 31) ^ (reinterpret_cast<std::uintptr_t>(from) >> 3) ^
+                              (reinterpret_cast<std::uintptr_t>(upto) << 9) ^ (t.size << 1) ^ (s.size << 5);
+    Slot& slot = slots_[(mix * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    if (slot.from == from && slot.upto == upto && slot.tag == t && slot.stop == s) return slot.found;
+    Found f = from->FindLimit(upto, nullptr, tag, stop);
+    slot = Slot{from, upto, t, s, f};
+    return f;
+  }
+
+ private:
+  // A text of at most eight bytes, held by value.
+  struct Text {
+    std::uint64_t bytes = 0;
+    std::size_t size = 0;
+    friend bool operator==(const Text&, const Text&) = default;
+  };
+  static bool Pack(std::string_view v, Text* out) {
+    if (v.size() > sizeof out->bytes) return false;
+    if (!v.empty()) std::memcpy(&out->bytes, v.data(), v.size());
+    out->size = v.size();
+    return true;
+  }
+
+  static constexpr int kBits = 9;
+  static constexpr std::size_t kSlots = std::size_t{1} << kBits;
+  struct Slot {
+    const Segment* from = nullptr;  // none: an empty slot
+    const Segment* upto = nullptr;
+    Text tag;
+    Text stop;
+    Found found;
+  };
+  std::unique_ptr<Slot[]> slots_;
+};
+
+}  // namespace parser

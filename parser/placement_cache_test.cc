@@ -1,0 +1,66 @@
+#include "parser/placement_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "parser/load_reference.h"
+
+namespace parser {
+namespace {
+
+std::unique_ptr<Segment> MedeurTree() {
+  std::ifstream f("examples/medeur.json", std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return LoadReference(ss.str());
+}
+
+void AllNodes(const Segment* n, std::vector<const Segment*>* out) {
+  std::vector<const Segment*> stack{n};
+  while (!stack.empty()) {
+    const Segment* s = stack.back();
+    stack.pop_back();
+    out->push_back(s);
+    for (const auto& c : s->Children) stack.push_back(c.get());
+  }
+}
+
+// Every question, asked in two rounds and twice in a row through one cache
+// (whose slots are few enough to be shared), gets the search's own answer: the same
+// node and the same error by identity.
+TEST(PlacementCache, AnswersAsTheSearchDoes) {
+  std::unique_ptr<Segment> tree = MedeurTree();
+  std::vector<const Segment*> nodes;
+  AllNodes(tree.get(), &nodes);
+  ASSERT_GT(nodes.size(), 30u);
+  const char* tags[] = {"FTX", "RFF", "S11", "S06", "DTM", "UNT", "XYZ", "", "LONGERTAG"};
+  const char* stops[] = {"", "S03", "S06", "S11"};
+  PlacementCache cache;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const Segment* from = nodes[(i * 7 + static_cast<std::size_t>(round)) % nodes.size()];
+      const Segment* uptos[] = {nullptr, from->Parent, tree.get()};
+      for (const Segment* upto : uptos) {
+        for (const char* tag : tags) {
+          for (const char* stop : stops) {
+            auto want = from->FindLimit(upto, nullptr, tag, stop);
+            auto got = cache.FindLimit(from, upto, tag, stop);
+            ASSERT_EQ(got.first, want.first) << from->Path() << " " << tag << " " << stop;
+            ASSERT_TRUE(got.second == want.second) << from->Path() << " " << tag << " " << stop;
+            auto again = cache.FindLimit(from, upto, tag, stop);  // from memory
+            ASSERT_EQ(again.first, want.first);
+            ASSERT_TRUE(again.second == want.second);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parser
