@@ -94,7 +94,7 @@ Table MakeTable(int n) {
 // Counts the bytes it is given.
 class CountingWriter : public util::Writer {
  public:
-  util::Error Write(std::string_view data) override {
+  util::Error WriteOut(std::string_view data) override {
     bytes += data.size();
     return {};
   }

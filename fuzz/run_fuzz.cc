@@ -28,7 +28,7 @@ namespace {
 // Keeps at most 64 MB of page, then fails the execution.
 class CappedWriter : public util::Writer {
  public:
-  util::Error Write(std::string_view data) override {
+  util::Error WriteOut(std::string_view data) override {
     if (out.size() + data.size() > (64u << 20)) return util::Error::New("output cap reached");
     out.append(data);
     return {};

@@ -20,7 +20,7 @@ namespace {
 // Keeps at most 1 MB of output, then fails the execution.
 class CappedWriter : public util::Writer {
  public:
-  util::Error Write(std::string_view data) override {
+  util::Error WriteOut(std::string_view data) override {
     if (out.size() + data.size() > (1u << 20)) return util::Error::New("output cap reached");
     out.append(data);
     return {};

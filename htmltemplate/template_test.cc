@@ -257,7 +257,7 @@ TEST(TemplateApi, EscapingErrorFailsEveryExecutionBeforeWriting) {
 // A writer that fails after taking some bytes.
 class FailingWriter : public util::Writer {
  public:
-  util::Error Write(std::string_view data) override {
+  util::Error WriteOut(std::string_view data) override {
     got_ += data.size();
     return got_ > 5000 ? util::Error::New("disk full") : util::Error();
   }

@@ -26,7 +26,17 @@ util::Error PageWriter::WriteFd(std::string_view data) {
   return err_;
 }
 
-util::Error PageWriter::Write(std::string_view data) {
+void PageWriter::SetRoom() {
+  if (err_) {
+    room_ = room_end_ = nullptr;
+  } else {
+    room_ = buf_.data() + n_;
+    room_end_ = buf_.data() + kSize;
+  }
+}
+
+util::Error PageWriter::WriteOut(std::string_view data) {
+  n_ = Buffered();
   while (data.size() > kSize - n_ && !err_) {
     if (n_ == 0) {
       // Large write into an empty buffer: no copy.
@@ -37,20 +47,28 @@ util::Error PageWriter::Write(std::string_view data) {
       std::memcpy(buf_.data() + n_, data.data(), k);
       n_ += k;
       data.remove_prefix(k);
-      Flush();
+      PassOn();
     }
   }
-  if (err_) return err_;
-  if (data.empty()) return util::Error();  // memcpy must not see a null pointer
-  std::memcpy(buf_.data() + n_, data.data(), data.size());
-  n_ += data.size();
-  return util::Error();
+  if (!err_ && !data.empty()) {  // memcpy must not see a null pointer
+    std::memcpy(buf_.data() + n_, data.data(), data.size());
+    n_ += data.size();
+  }
+  SetRoom();
+  return err_;
+}
+
+void PageWriter::PassOn() {
+  if (!err_ && n_ > 0) {
+    WriteFd(std::string_view(buf_.data(), n_));
+    n_ = 0;
+  }
 }
 
 util::Error PageWriter::Flush() {
-  if (err_ || n_ == 0) return err_;
-  WriteFd(std::string_view(buf_.data(), n_));
-  n_ = 0;
+  n_ = Buffered();
+  PassOn();
+  SetRoom();
   return err_;
 }
 

@@ -19,28 +19,34 @@ class PageWriter : public util::Writer {
   static constexpr size_t kSize = 4096;
 
   // Writes to fd, which must stay open while the writer is used; not closed.
-  explicit PageWriter(int fd) : fd_(fd) {}
+  explicit PageWriter(int fd) : fd_(fd) { SetRoom(); }
   PageWriter(const PageWriter&) = delete;
   PageWriter& operator=(const PageWriter&) = delete;
 
-  // Buffers data. While data does not fit, the buffer is topped up and
-  // passed on; a write that finds the buffer empty and is larger than it
+  // Write buffers data. While data does not fit, the buffer is topped up
+  // and passed on; a write that finds the buffer empty and is larger than it
   // goes straight through. After a failed write every call returns that
   // failure.
-  util::Error Write(std::string_view data) override;
 
   // Passes the buffered bytes on; returns the failure that stopped it.
   util::Error Flush();
 
   // Bytes held in the buffer.
-  size_t Buffered() const { return n_; }
+  size_t Buffered() const { return room_ ? static_cast<size_t>(room_ - buf_.data()) : n_; }
+
+ protected:
+  util::Error WriteOut(std::string_view data) override;
 
  private:
   util::Error WriteFd(std::string_view data);
+  // Offers the buffer's free part to Write; none after a failure.
+  void SetRoom();
+  // Passes the n_ buffered bytes on, unless a write failed before.
+  void PassOn();
 
   int fd_;
   util::Error err_;
-  size_t n_ = 0;
+  size_t n_ = 0;  // bytes buffered while in WriteOut or Flush; room_ says it otherwise
   std::array<char, kSize> buf_;
 };
 
