@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -46,7 +45,10 @@ class PlacementCache {
   };
   static bool Pack(std::string_view v, Text* out) {
     if (v.size() > sizeof out->bytes) return false;
-    if (!v.empty()) std::memcpy(&out->bytes, v.data(), v.size());
+    // A byte loop: a library copy of a variable length costs a call.
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) bytes |= std::uint64_t{static_cast<unsigned char>(v[i])} << (8 * i);
+    out->bytes = bytes;
     out->size = v.size();
     return true;
   }
