@@ -90,7 +90,7 @@ void Sort(MedicationPrescriptions& list) {
   SortWith(list, [&](std::size_t i, std::size_t j) {
     const std::string& si = starts[i].Take();
     const std::string& sj = starts[j].Take();
-    if (si != sj) return si > sj;
+    if (const int c = si.compare(sj); c != 0) return c > 0;
     return Newer(ends[i], ends[j]);
   });
 }
