@@ -159,24 +159,41 @@ bool Ascii(std::string_view s) {
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Whether ASCII text holds a space followed by ASCII word without regard to
-// case: what every match of the expression starts with. For ASCII text the
-// expression's case folding is ASCII's (the other forms of k and s are not
-// ASCII), so when this is false there is no match to look for.
-bool MaySpacedMatch(std::string_view text, std::string_view word) {
-  if (text.size() <= word.size()) return false;
-  for (size_t i = 0; i + word.size() < text.size(); ++i) {
-    if (text[i] != ' ') continue;
+// The expression's \s: space, tab, line feed, form feed, carriage return.
+bool ExpressionSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// ReplaceMatches for ASCII text and ASCII instructions, without the
+// expression: for such text its case folding is ASCII's (the other forms of
+// k and s are not ASCII). A match is a space, the instructions in any case,
+// then a full stop or white space, which the match takes, or the end.
+// Matches are taken from the left and do not overlap.
+std::string ReplaceAsciiMatches(std::string_view text, std::string_view word) {
+  std::string out;
+  size_t pos = 0;    // the text before pos is done
+  size_t from = 0;   // where the next match may start
+  while (from + word.size() < text.size()) {
+    if (text[from] != ' ') {
+      ++from;
+      continue;
+    }
     size_t k = 0;
-    while (k < word.size() && AsciiLower(text[i + 1 + k]) == AsciiLower(word[k])) ++k;
-    if (k == word.size()) return true;
+    while (k < word.size() && AsciiLower(text[from + 1 + k]) == AsciiLower(word[k])) ++k;
+    const size_t after = from + 1 + word.size();
+    if (k < word.size() || (after < text.size() && text[after] != '.' && !ExpressionSpace(text[after]))) {
+      ++from;
+      continue;
+    }
+    out.append(text, pos, from - pos);
+    out += ' ';
+    pos = from = after < text.size() ? after + 1 : after;
   }
-  return false;
+  out.append(text, pos);
+  return out;
 }
 
-// Longer instructions go straight to the expression, which keeps the
-// pre-check's cost linear in practice.
-constexpr size_t kMaxPrecheckedInstructions = 256;
+// Longer instructions go to the expression, which keeps the direct
+// replacement's cost linear in practice.
+constexpr size_t kMaxDirectInstructions = 256;
 
 void TrimRight(std::string& s, std::string_view chars) {
   size_t keep = s.find_last_not_of(chars);
@@ -191,9 +208,12 @@ std::string DedupMedication(std::string_view left, std::string_view right) {
   // folding maps characters one to one); shorter lines cannot hold one.
   const TranscartaRegex* re = nullptr;
   Regex once;
-  const bool no_match = right.size() <= kMaxPrecheckedInstructions && Ascii(left) && Ascii(right) &&
-                        !MaySpacedMatch(left, right);
-  if (!no_match && ValidUtf8(right) && CharCount(left) > CharCount(right)) {
+  if (right.size() <= kMaxDirectInstructions && Ascii(left) && Ascii(right)) {
+    out = ReplaceAsciiMatches(left, right);
+    TrimRight(out, " .");
+    return out;
+  }
+  if (ValidUtf8(right) && CharCount(left) > CharCount(right)) {
     if (right.size() <= kMaxCachedInstructions) {
       re = ExpressionFor(right);
     } else {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
+#include "deconstruct/re2_bridge.h"
+
 namespace deconstruct {
 namespace {
 
@@ -58,6 +63,41 @@ TEST(DedupMedication, RepeatedAndManyDistinctInstructions) {
   // Long instructions are not remembered but still removed.
   std::string long_text(100000, 'a');
   EXPECT_EQ(DedupMedication("P " + std::string(100000, 'A') + ". x", long_text), "P  x");
+}
+
+// Plain ASCII text is handled without the expression; it must remove what
+// the expression finds. Random texts over the characters that matter are
+// checked against the expression itself.
+TEST(DedupMedication, AsciiTextGivesWhatTheExpressionGives) {
+  std::mt19937 rng(7);
+  const std::string alphabet = " .\t\v\naAbB1+";
+  auto random_text = [&](int max) {
+    std::string t;
+    for (int n = static_cast<int>(rng() % static_cast<unsigned>(max + 1)); n > 0; --n) t += alphabet[rng() % alphabet.size()];
+    return t;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string left = random_text(14), right = random_text(3);
+    std::string quoted;
+    for (char c : right) {
+      if (std::string_view("\\.+*?()|[]{}^$").find(c) != std::string_view::npos) quoted += '\\';
+      quoted += c;
+    }
+    std::string pattern = " (?i)" + quoted + "(?-i)([\\.\\s]|$)";
+    TranscartaRegex* re = TranscartaRegexNew(pattern.data(), pattern.size());
+    ASSERT_NE(re, nullptr) << pattern;
+    std::string want;
+    size_t pos = 0, begin = 0, end = 0;
+    while (pos <= left.size() && TranscartaRegexFind(re, left.data(), left.size(), pos, &begin, &end)) {
+      want.append(left, pos, begin - pos);
+      want += ' ';
+      pos = end;
+    }
+    if (pos < left.size()) want.append(left, pos);
+    TranscartaRegexFree(re);
+    want.resize(want.find_last_not_of(" .") == std::string::npos ? 0 : want.find_last_not_of(" .") + 1);
+    ASSERT_EQ(DedupMedication(left, right), want) << "[" << left << "] [" << right << "]";
+  }
 }
 
 }  // namespace
