@@ -53,9 +53,11 @@ class ChunkedList {
   ChunkedList(ChunkedList&& other) noexcept
       : chunks_(std::move(other.chunks_)), size_(std::exchange(other.size_, 0)) {}
   ChunkedList& operator=(ChunkedList&& other) noexcept {
-    chunks_ = std::move(other.chunks_);
-    size_ = std::exchange(other.size_, 0);
-    other.chunks_.clear();
+    if (this != &other) {
+      chunks_ = std::move(other.chunks_);
+      size_ = std::exchange(other.size_, 0);
+      other.chunks_.clear();
+    }
     return *this;
   }
   ~ChunkedList() = default;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace {
 
 // Small chunks, so that a few entries span several.
 using List = ChunkedList<std::string, 4>;
+static_assert(std::random_access_iterator<List::iterator>);
+static_assert(std::random_access_iterator<List::const_iterator>);
 
 List Numbers(int n) {
   List l;
