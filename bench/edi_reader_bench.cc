@@ -4,7 +4,9 @@
 //   build/<dir>/bench/edi_reader_bench
 //
 // BM_Reader and BM_PlainLoop segment the same generated 50 MB interchange;
-// compare their bytes_per_second. BM_ReaderStreamed reads 500 MB produced on
+// compare their bytes_per_second. BM_Reader/1 reads with the Latin-1
+// conversion on (as the program does for UNOC), /0 with it off; it fails
+// when it splits the input otherwise than the plain loop. BM_ReaderStreamed reads 500 MB produced on
 // the fly and reports the process's peak resident size, which must not
 // depend on the input's length.
 #include <sys/resource.h>
