@@ -70,7 +70,7 @@ util::Error Document::ParseContact(parser::Parser& p, bool foldableExtraMedicati
     entry.AuthorName = GetPractitionerName(head.Practitioner);
     entry.Author = std::move(head.Practitioner);
     entry.Kind = std::move(head.Kind);
-    entry.Date = head.JournalDate;
+    entry.Date = std::move(head.JournalDate);
 
     for (const JournalRow& row : journals) {
       for (;;) {
