@@ -18,7 +18,8 @@ TEST(Error, IdentityOfNamedAndOneOffFailures) {
   EXPECT_TRUE(copy);
   EXPECT_TRUE(copy == kNamed);
   EXPECT_EQ(copy.Text(), "Named failure");
-  EXPECT_FALSE(Error::Fixed("Named failure") == kNamed);  // same text, another failure
+  static const Error same_text = Error::Fixed("Named failure");  // named failures live for the whole run
+  EXPECT_FALSE(same_text == kNamed);
 
   Error a = Error::New("disk full");
   Error b = Error::New("disk full");
