@@ -77,10 +77,13 @@ struct Node {
 using NodePtr = std::unique_ptr<Node>;
 
 // The executor's memo of what a field name meant on the receiver type it last
-// saw: a field of that record type (not a method). Opaque to everyone else.
+// saw: a field of that record type or of a record it embeds (not a method).
+// Opaque to everyone else.
 struct NameCache {
-  const void* type = nullptr;
-  const void* field = nullptr;
+  const void* type = nullptr;   // the receiver's record type
+  const void* field = nullptr;  // the field found
+  const void* via = nullptr;    // the receiver's embedded field holding it; null for its own
+  const void* holder = nullptr;  // the embedded record's type, with via
 };
 
 struct ListNode final : Node {

@@ -476,7 +476,10 @@ class Executor {
     bool has_args = args.size() > 1 || final != nullptr;
     if (cache.type == receiver.type() && receiver.kind() == Kind::Record) {
       if (has_args) return Error(name + " has arguments but cannot be invoked as function");
-      return receiver.FieldValue(*static_cast<const platform::Field*>(cache.field));
+      const auto* field = static_cast<const platform::Field*>(cache.field);
+      if (cache.via == nullptr) return receiver.FieldValue(*field);
+      Value holder = receiver.FieldValue(*static_cast<const platform::Field*>(cache.via));
+      if (holder.kind() == Kind::Record && holder.type() == cache.holder) return holder.FieldValue(*field);
     }
     if (!receiver.IsValid()) return Value();
     if (receiver.IsNil()) {
@@ -498,9 +501,21 @@ class Executor {
             return Error(name + " is an unexported field of struct type " + std::string(receiver.type()->name));
           }
           if (has_args) return Error(name + " has arguments but cannot be invoked as function");
-          // Remember fields of the record itself (not promoted ones).
+          // Remember fields of the record itself, and fields promoted from
+          // a record it embeds directly.
           std::span<const platform::Field> own = receiver.type()->fields;
-          if (f >= own.data() && f < own.data() + own.size()) cache = {receiver.type(), f};
+          if (f >= own.data() && f < own.data() + own.size()) {
+            cache = {receiver.type(), f, nullptr, nullptr};
+          } else if (holder.kind() == Kind::Record) {
+            for (const platform::Field& e : own) {
+              if (!e.embedded) continue;
+              Value inner = receiver.FieldValue(e);
+              if (inner.type() == holder.type() && inner.Object() == holder.Object()) {
+                cache = {receiver.type(), f, &e, holder.type()};
+                break;
+              }
+            }
+          }
           return holder.FieldValue(*f);
         }
         break;

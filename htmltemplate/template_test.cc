@@ -102,6 +102,17 @@ Page MakePage() {
   return p;
 }
 
+// The executor remembers where a name was found on a record type; a promoted
+// field must still be read from each record's own embedded record.
+TEST(TemplateRecords, PromotedFieldsOfEachRecordInARange) {
+  std::vector<Page> pages = {MakePage(), MakePage(), MakePage()};
+  pages[1].main = {"other", 7};
+  pages[2].main = {"third", 9};
+  Outcome o = RunText("{{range .}}{{.Name}}{{.Count}}/{{.Item.Name}};{{end}}", platform::ValueOf(pages));
+  EXPECT_FALSE(o.exec) << o.exec.Text();
+  EXPECT_EQ(o.out, "main3/main;other7/other;third9/third;");
+}
+
 TEST(TemplateRecords, FieldsMethodsAndPromotion) {
   Page p = MakePage();
   struct Case {
