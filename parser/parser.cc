@@ -21,7 +21,7 @@ GrabResult Parser::GrabSegmentGroup(std::string_view s, std::string_view stop) {
     out.err = ErrMissingSegmentGroup;
     return out;
   }
-  auto [group, err] = Cur->FindForward(s);
+  auto [group, err] = placements_.FindForward(Cur, s);
   if (err) {
     out.err = err;
     return out;
@@ -48,7 +48,7 @@ GrabResult Parser::GrabSegmentGroup(std::string_view s, std::string_view stop) {
     if (rerr == util::ErrEOF) {
       CurVal.reset();
       // Nothing mandatory may lie between the last segment and the end.
-      auto [n, e] = last->FindForward("");
+      auto [n, e] = placements_.FindForward(last, "");
       if (e && e != ErrNotFound) {
         out.err = e;
         return std::move(finish());

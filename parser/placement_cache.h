@@ -1,5 +1,5 @@
-// Remembered placements: where the walker's search put a segment tag last
-// time it stood at the same node. The tree does not change during a walk,
+// Remembered placements: where the walker's searches put a segment tag last
+// time they started from the same node. The tree does not change during a walk,
 // so the same search always gives the same answer, and a record repeats the
 // same few shapes thousands of times.
 #pragma once
@@ -25,18 +25,31 @@ class PlacementCache {
   // the same question was asked before. Tags and stops of more than eight
   // bytes are always searched.
   Found FindLimit(const Segment* from, const Segment* upto, std::string_view tag, std::string_view stop) {
-    Text t, s;
-    if (!Pack(tag, &t) || !Pack(stop, &s)) return from->FindLimit(upto, nullptr, tag, stop);
-    const std::uint64_t mix = t.bytes ^ (s.bytes * 31) ^ (reinterpret_cast<std::uintptr_t>(from) >> 3) ^
-                              (reinterpret_cast<std::uintptr_t>(upto) << 9) ^ (t.size << 1) ^ (s.size << 5);
-    Slot& slot = slots_[(mix * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
-    if (slot.from == from && slot.upto == upto && slot.tag == t && slot.stop == s) return slot.found;
-    Found f = from->FindLimit(upto, nullptr, tag, stop);
-    slot = Slot{from, upto, t, s, f};
-    return f;
+    return Ask(false, from, upto, tag, stop);
   }
+  // from->FindForward(tag), the same way.
+  Found FindForward(const Segment* from, std::string_view tag) { return Ask(true, from, nullptr, tag, {}); }
 
  private:
+  Found Ask(bool forward, const Segment* from, const Segment* upto, std::string_view tag, std::string_view stop) {
+    Text t, s;
+    if (!Pack(tag, &t) || !Pack(stop, &s)) return Search(forward, from, upto, tag, stop);
+    const std::uint64_t mix = t.bytes ^ (s.bytes * 31) ^ (reinterpret_cast<std::uintptr_t>(from) >> 3) ^
+                              (reinterpret_cast<std::uintptr_t>(upto) << 9) ^ (t.size << 1) ^ (s.size << 5) ^
+                              (forward ? 0x5bd1e995u : 0u);
+    Slot& slot = slots_[(mix * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    if (slot.from == from && slot.upto == upto && slot.forward == forward && slot.tag == t && slot.stop == s) {
+      return slot.found;
+    }
+    Found f = Search(forward, from, upto, tag, stop);
+    slot = Slot{from, upto, forward, t, s, f};
+    return f;
+  }
+  static Found Search(bool forward, const Segment* from, const Segment* upto, std::string_view tag,
+                      std::string_view stop) {
+    return forward ? from->FindForward(tag) : from->FindLimit(upto, nullptr, tag, stop);
+  }
+
   // A text of at most eight bytes, held by value.
   struct Text {
     std::uint64_t bytes = 0;
@@ -58,6 +71,7 @@ class PlacementCache {
   struct Slot {
     const Segment* from = nullptr;  // none: an empty slot
     const Segment* upto = nullptr;
+    bool forward = false;
     Text tag;
     Text stop;
     Found found;

@@ -56,6 +56,12 @@ TEST(PlacementCache, AnswersAsTheSearchDoes) {
             ASSERT_EQ(again.first, want.first);
             ASSERT_TRUE(again.second == want.second);
           }
+          auto forward = from->FindForward(tag);
+          for (int k = 0; k < 2; ++k) {
+            auto got = cache.FindForward(from, tag);
+            ASSERT_EQ(got.first, forward.first) << from->Path() << " forward " << tag;
+            ASSERT_TRUE(got.second == forward.second) << from->Path() << " forward " << tag;
+          }
         }
       }
     }
