@@ -3,6 +3,7 @@
 // and repeat only the warning of a date that cannot be read.
 #include "transcarta/document/sort.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,27 +13,54 @@ namespace document {
 namespace {
 
 // A date's text form, taken once, with what taking it again would write.
+// Text forms of up to sixteen bytes (every readable date's) are also held
+// as two numbers whose order is the texts' byte order, which compare
+// without a library call.
 class DateKey {
  public:
-  explicit DateKey(const deconstruct::EdiDate& date) : date_(&date) { text_ = date.QuietString(&warns_); }
-  // The text form as String gives it, warning when String would.
-  const std::string& Take() const {
+  explicit DateKey(const deconstruct::EdiDate& date) : date_(&date) {
+    text_ = date.QuietString(&warns_);
+    packed_ = text_.size() <= 16;
+    if (packed_) {
+      for (std::size_t i = 0; i < text_.size(); ++i) {
+        const std::uint64_t b = static_cast<unsigned char>(text_[i]);
+        if (i < 8) {
+          hi_ |= b << (8 * (7 - i));
+        } else {
+          lo_ |= b << (8 * (15 - i));
+        }
+      }
+    }
+  }
+  // Writes the warning String would write, if any.
+  void Take() const {
     if (warns_) (void)date_->String();
-    return text_;
+  }
+  // The byte order of the text forms: negative, zero or positive.
+  int Compare(const DateKey& other) const {
+    if (packed_ && other.packed_) {
+      if (hi_ != other.hi_) return hi_ < other.hi_ ? -1 : 1;
+      if (lo_ != other.lo_) return lo_ < other.lo_ ? -1 : 1;
+      // Equal up to the zeros that pad the shorter one: the shorter is first.
+      return text_.size() == other.text_.size() ? 0 : text_.size() < other.text_.size() ? -1 : 1;
+    }
+    return text_.compare(other.text_);
   }
 
  private:
   const deconstruct::EdiDate* date_;
   std::string text_;
+  std::uint64_t hi_ = 0, lo_ = 0;
   bool warns_ = false;
+  bool packed_ = false;
 };
 
 // Newer text first. The left key is taken before the right, so that the
 // warnings of two bad dates come in the order of the comparison.
 bool Newer(const DateKey& a, const DateKey& b) {
-  const std::string& x = a.Take();
-  const std::string& y = b.Take();
-  return x > y;
+  a.Take();
+  b.Take();
+  return a.Compare(b) > 0;
 }
 
 bool Newer(const deconstruct::EdiDate& a, const deconstruct::EdiDate& b) {
@@ -88,9 +116,9 @@ void Sort(MedicationPrescriptions& list) {
     ends.emplace_back(mp->EndDate);
   }
   SortWith(list, [&](std::size_t i, std::size_t j) {
-    const std::string& si = starts[i].Take();
-    const std::string& sj = starts[j].Take();
-    if (const int c = si.compare(sj); c != 0) return c > 0;
+    starts[i].Take();
+    starts[j].Take();
+    if (const int c = starts[i].Compare(starts[j]); c != 0) return c > 0;
     return Newer(ends[i], ends[j]);
   });
 }

@@ -124,10 +124,16 @@ TEST(Sort, UnreadableDateWarnsAtEachComparisonAndSortsByItsRawText) {
 // The Document's lists are sorted with each date's text taken once; the
 // order and every warning, in order, must be what sorting through Less gives.
 TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
+  // Readable and unreadable dates, texts without a format (long ones, ones
+  // with a NUL or a high byte, prefixes of others), equal ones.
   const EdiDate dates[] = {Day("20210102"), {"20210230", "CCYYMMDD"}, {}, Day("20201231"),
-                           {"2021x", "CCYYMMDD"}, {"20210101", "Weird"}, Day("20210102")};
-  const int n = 40;
-  auto date = [&](int i, int salt) { return dates[(i * 5 + salt) % 7]; };
+                           {"2021x", "CCYYMMDD"}, {"20210101", "Weird"}, Day("20210102"),
+                           {"2021-01-02 and then some more", ""}, {"2021-01-02 and then", ""},
+                           {std::string("2021-01-02\0", 11), ""}, {"2021-01-02\xff", ""}, {"2021-01-0", ""},
+                           {"2021-01-02 and then some less", ""}};
+  const int count = static_cast<int>(std::size(dates));
+  const int n = 60;
+  auto date = [&](int i, int salt) { return dates[(i * 5 + salt) % count]; };
   auto through_less = [](auto& list) {
     SortWith(list, [&list](std::size_t a, std::size_t b) { return list.Less(a, b); });
   };
