@@ -1,10 +1,13 @@
 // Arbitrary bytes through the segment reader: creation, reads and peeks in
 // an order the input chooses, the conversion switched on and off, and every
 // segment printed and re-encoded. A segment written with ToEdi must read back
-// as the same elements.
+// as the same elements. Segments are held for a while, as many as the input
+// chooses, then dropped, so that the reader reuses their blocks: a held
+// segment must not change meanwhile.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,9 +28,10 @@ void CheckRoundTrip(const edi::Segment& seg) {
   if (err2 || back != seg) std::abort();
 }
 
-// What one pass over the input gave: the segments and how it ended.
+// What one pass over the input gave: the segments' printed forms and how it
+// ended.
 struct Outcome {
-  std::vector<edi::Segment> segments;
+  std::vector<std::string> segments;
   std::string end;  // the error's text, or the unexpected failure's
   bool operator==(const Outcome&) const = default;
 };
@@ -35,6 +39,13 @@ struct Outcome {
 Outcome ReadAll(const std::string& input, std::size_t chunk, unsigned pattern, bool check) {
   Outcome out;
   edi::MemorySource src(input, chunk);
+  // Held segments with their index in out.segments.
+  std::deque<std::pair<edi::Segment, std::size_t>> held;
+  const std::size_t hold = (pattern >> 3) % 48;
+  auto drop_oldest = [&] {
+    if (held.front().first.String() != out.segments[held.front().second]) std::abort();
+    held.pop_front();
+  };
   try {
     auto [p, err] = edi::NewParser(src);
     if (err) {
@@ -70,12 +81,15 @@ Outcome ReadAll(const std::string& input, std::size_t chunk, unsigned pattern, b
         (void)seg.String();
         if (!p.Encode()) CheckRoundTrip(seg);
       }
-      out.segments.push_back(std::move(seg));
+      out.segments.push_back(seg.String());
+      held.emplace_back(std::move(seg), out.segments.size() - 1);
+      while (held.size() > hold) drop_oldest();
     }
   } catch (const util::UnexpectedFailure& f) {
     // A value past the buffer: the one failure the reader raises.
     out.end = f.Text();
   }
+  while (!held.empty()) drop_oldest();
   return out;
 }
 
