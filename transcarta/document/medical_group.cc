@@ -13,14 +13,16 @@ MedicalGroup CompositeMedicalGroup(const deconstruct::MedicalGroupHeader& mgh,
   g.Title = mgl.Title;
   if (mgl.Description != mgl.Title) g.Description = mgl.Description;
   g.ICPC = mgl.ICPC;
+  // Whole strings, not literals, are assigned to Type: g++ 12 at -O3 warns
+  // falsely (-Wrestrict) about assigning short literals here.
   if (mgh.Kind == "EPI") {
-    g.Type = "E";
+    g.Type = std::string("E");
     g.SortPriority = 50;
   } else if (mgh.Kind == "PRO") {
-    g.Type = "E+";
+    g.Type = std::string("E+");
     g.SortPriority = 100;
   } else if (mgl.IndicatorKind == "MED" || mgl.IndicatorKind == "GRA" || mgl.IndicatorKind == "STA") {
-    g.Type = "A";
+    g.Type = std::string("A");
   } else {
     g.Type = mgh.HeaderType;
   }
