@@ -8,11 +8,13 @@ For each size (default 100K 1M 10M 50M) it writes an interchange with edigen
 the given template and structure description (default examples/template.html
 and examples/medeur.json), discards the page, and prints for the fastest run
 the wall time, the CPU time (user + system, which a busy machine disturbs
-less), the throughput on each, the peak resident memory and its ratio to the
-interchange's size.
+less), the throughput on each, then the median run's wall time and
+throughput (on a shared machine the two differ by what other work took),
+the peak resident memory and its ratio to the interchange's size.
 """
 import os
 import resource
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -71,7 +73,7 @@ def main(argv):
     edigen = os.path.join(build, "tools", "gen", "edigen")
     program = os.environ.get("TRANSCARTA", os.path.join(build, "transcarta", "transcarta"))
     print(f"{'size':>6} {'bytes':>10} {'wall s':>8} {'cpu s':>8} {'wall MB/s':>10} {'cpu MB/s':>9} "
-          f"{'peak MB':>8} {'peak/size':>9}")
+          f"{'median s':>9} {'median MB/s':>12} {'peak MB':>8} {'peak/size':>9}")
     with tempfile.TemporaryDirectory() as tmp:
         for size in sizes:
             path = os.path.join(tmp, f"{size}.edi")
@@ -85,9 +87,10 @@ def main(argv):
                 return 1
             wall = min(r[0] for r in runs)
             cpu = min(r[1] for r in runs)
+            median = statistics.median(r[0] for r in runs)
             rss = max(r[2] for r in runs)
             print(f"{size:>6} {n:>10} {wall:>8.3f} {cpu:>8.3f} {n / 1e6 / wall:>10.1f} {n / 1e6 / cpu:>9.1f} "
-                  f"{rss / 1e6:>8.1f} {rss / n:>9.2f}")
+                  f"{median:>9.3f} {n / 1e6 / median:>12.1f} {rss / 1e6:>8.1f} {rss / n:>9.2f}")
     return 0
 
 
