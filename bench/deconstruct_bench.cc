@@ -9,8 +9,8 @@
 
 #include "deconstruct/dedup_medication.h"
 #include "deconstruct/journal.h"
-#include "deconstruct/medication_prescription.h"
-#include "parser/segment_group.h"
+#include "deconstruct/prescription_leaf.h"
+#include "structure/segment_group.h"
 
 namespace {
 
@@ -25,10 +25,10 @@ const char* const kInstructions[] = {"3 maal daags 1 tablet", "1 maal daags 1 ca
 
 // One S11 group as a general-practice system sends it; a handful of
 // medicines and instructions repeat through the record, as they do in life.
-parser::SegmentGroup Prescription(int i) {
+structure::SegmentGroup Prescription(int i) {
   std::string medicine = kMedicines[i % 5];
   std::string instructions = kInstructions[(i / 5) % 5];
-  parser::SegmentGroup g;
+  structure::SegmentGroup g;
   g.Add(Seg({{"S11"}, {std::to_string(i)}, {i % 3 == 0 ? "C" : ""}}));
   g.Add(Seg({{"CLI"}, {"VRS"}, {std::to_string(10000 + i % 5), "HPK", "", medicine}}));
   g.Add(Seg({{"CLI"}, {"MED"}, {std::to_string(20000 + i % 5), "GPK", "", medicine}}));
@@ -45,8 +45,8 @@ parser::SegmentGroup Prescription(int i) {
 }
 
 // One S07 journal line with two lines of free text and an episode reference.
-parser::SegmentGroup JournalLineGroup(int i) {
-  parser::SegmentGroup g;
+structure::SegmentGroup JournalLineGroup(int i) {
+  structure::SegmentGroup g;
   g.Add(Seg({{"S07"}, {std::to_string(i)}, {"S"}}));
   g.Add(Seg({{"FTX"}, {"ZZZ"}, {}, {}, {"Patient komt voor controle van de bloeddruk, klachten sinds",
                                         "twee weken, geen koorts."}}));
@@ -55,18 +55,18 @@ parser::SegmentGroup JournalLineGroup(int i) {
   return g;
 }
 
-const std::vector<parser::SegmentGroup>& Prescriptions() {
+const std::vector<structure::SegmentGroup>& Prescriptions() {
   static const auto* groups = [] {
-    auto* v = new std::vector<parser::SegmentGroup>();
+    auto* v = new std::vector<structure::SegmentGroup>();
     for (int i = 0; i < kGroups; ++i) v->push_back(Prescription(i));
     return v;
   }();
   return *groups;
 }
 
-const std::vector<parser::SegmentGroup>& JournalLines() {
+const std::vector<structure::SegmentGroup>& JournalLines() {
   static const auto* groups = [] {
-    auto* v = new std::vector<parser::SegmentGroup>();
+    auto* v = new std::vector<structure::SegmentGroup>();
     for (int i = 0; i < kGroups; ++i) v->push_back(JournalLineGroup(i));
     return v;
   }();

@@ -19,9 +19,9 @@
 #include <string>
 
 #include "edi/byte_source.h"
-#include "edi/parser.h"
-#include "parser/load_reference.h"
-#include "parser/parser.h"
+#include "edi/segment_reader.h"
+#include "structure/load_reference.h"
+#include "structure/walker.h"
 #include "tools/gen/medeur_generator.h"
 #include "transcarta/document/document.h"
 #include "transcarta/document/sort.h"
@@ -39,8 +39,8 @@ double PeakRss() {
 #endif
 }
 
-const parser::Segment& Description() {
-  static const std::unique_ptr<parser::Segment> root = [] {
+const structure::Node& Description() {
+  static const std::unique_ptr<structure::Node> root = [] {
     std::ifstream in("examples/medeur.json", std::ios::binary);
     if (!in) {
       std::fprintf(stderr, "document_bench: run from the repository root (examples/medeur.json)\n");
@@ -48,7 +48,7 @@ const parser::Segment& Description() {
     }
     std::ostringstream s;
     s << in.rdbuf();
-    return parser::LoadReference(s.str());
+    return structure::LoadReference(s.str());
   }();
   return *root;
 }
@@ -87,7 +87,7 @@ Interchange Generate(uint64_t contacts) {
 }
 
 void Assemble(benchmark::State& state) {
-  const parser::Segment& description = Description();
+  const structure::Node& description = Description();
   Interchange in = Generate(static_cast<uint64_t>(state.range(0)));
   // What the process holds before any assembly: code, the structure
   // description, the generator's leftovers.
@@ -97,11 +97,11 @@ void Assemble(benchmark::State& state) {
   for (auto _ : state) {
     int fd = open(in.path.c_str(), O_RDONLY);
     edi::FdSource source(fd, in.path);
-    auto [reader, err] = edi::NewParser(source);
+    auto [reader, err] = edi::NewSegmentReader(source);
     if (err) state.SkipWithError("cannot read the interchange");
     reader.NextSegment();  // UNB, taken by the rendering run
     reader.SetEncode(true);
-    parser::Parser p = parser::NewParser(reader, description);
+    structure::Walker p = structure::NewWalker(reader, description);
     document::NewDocumentResult r = document::NewDocument(p, "ISO-8859-1", true);
     if (r.err) state.SkipWithError(std::string(r.err.Text()).c_str());
     journal = r.doc.Journal.size();
@@ -124,13 +124,13 @@ BENCHMARK(Assemble)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Ite
 // order and in message order reversed (oldest first, as many systems send
 // them); each comparison formats two dates.
 void SortJournal(benchmark::State& state) {
-  const parser::Segment& description = Description();
+  const structure::Node& description = Description();
   Interchange in = Generate(static_cast<uint64_t>(state.range(0)));
   int fd = open(in.path.c_str(), O_RDONLY);
   edi::FdSource source(fd, in.path);
-  auto [reader, err] = edi::NewParser(source);
+  auto [reader, err] = edi::NewSegmentReader(source);
   reader.NextSegment();
-  parser::Parser p = parser::NewParser(reader, description);
+  structure::Walker p = structure::NewWalker(reader, description);
   document::NewDocumentResult r = document::NewDocument(p, "ISO-8859-1", true);
   close(fd);
   unlink(in.path.c_str());

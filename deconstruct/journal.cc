@@ -6,7 +6,7 @@
 
 namespace deconstruct {
 
-JournalHeader ParseJournalHeaderLeaf(const parser::SegmentGroup& group) {
+JournalHeader ParseJournalHeaderLeaf(const structure::SegmentGroup& group) {
   JournalHeader h;
   h.Kind = FieldValue(group.Get("S06"), 2, 3);
   h.JournalDate = DTMFindByUsage(group.Get("DTM"), "193");
@@ -14,7 +14,7 @@ JournalHeader ParseJournalHeaderLeaf(const parser::SegmentGroup& group) {
   return h;
 }
 
-JournalLine ParseJournalLineLeaf(const parser::SegmentGroup& group, std::string_view soep) {
+JournalLine ParseJournalLineLeaf(const structure::SegmentGroup& group, std::string_view soep) {
   JournalLine l;
   l.Text = Freetext(group.Get("FTX"));
   l.SOEP = FieldValue(group.Get(soep), 2, 0);
@@ -22,7 +22,7 @@ JournalLine ParseJournalLineLeaf(const parser::SegmentGroup& group, std::string_
   return l;
 }
 
-Measurement ParseMeasurementLeaf(const parser::SegmentGroup& group) {
+Measurement ParseMeasurementLeaf(const structure::SegmentGroup& group) {
   SegmentList rsl = group.Get("RSL");
   Measurement m;
   std::string_view value = FieldValue(rsl, 2, 0);

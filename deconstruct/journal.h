@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "deconstruct/edi_date.h"
-#include "parser/segment_group.h"
+#include "structure/segment_group.h"
 #include "platform/value.h"
 
 namespace deconstruct {
@@ -40,14 +40,14 @@ struct Measurement {
 };
 
 // The head of one S06 group. Never fails.
-JournalHeader ParseJournalHeaderLeaf(const parser::SegmentGroup& group);
+JournalHeader ParseJournalHeaderLeaf(const structure::SegmentGroup& group);
 
 // The journal line of one S07, S09 or S10 group; soep is the group's name,
 // the tag of its own first segment. Never fails.
-JournalLine ParseJournalLineLeaf(const parser::SegmentGroup& group, std::string_view soep);
+JournalLine ParseJournalLineLeaf(const structure::SegmentGroup& group, std::string_view soep);
 
 // The measurement of one S08 group. Never fails.
-Measurement ParseMeasurementLeaf(const parser::SegmentGroup& group);
+Measurement ParseMeasurementLeaf(const structure::SegmentGroup& group);
 
 }  // namespace deconstruct
 

@@ -16,7 +16,7 @@ std::string Patient::String() const {
   return out;
 }
 
-PatientLeaf ParsePatientLeaf(const parser::SegmentGroup& group) {
+PatientLeaf ParsePatientLeaf(const structure::SegmentGroup& group) {
   SegmentList pna = group.Get("PNA");
   SegmentList adr = group.Get("ADR");
   PatientLeaf leaf;

@@ -7,7 +7,7 @@
 #include "deconstruct/address.h"
 #include "deconstruct/edi_date.h"
 #include "deconstruct/patient_name.h"
-#include "parser/segment_group.h"
+#include "structure/segment_group.h"
 #include "platform/value.h"
 
 namespace deconstruct {
@@ -48,7 +48,7 @@ struct PatientLeaf {
 };
 
 // The patient of the S02 group. Never fails: what the group lacks stays empty.
-PatientLeaf ParsePatientLeaf(const parser::SegmentGroup& group);
+PatientLeaf ParsePatientLeaf(const structure::SegmentGroup& group);
 
 }  // namespace deconstruct
 

@@ -52,7 +52,7 @@ TEST(ParsePatientLeaf, LabelledLinesThenTheMemo) {
 
 TEST(ParsePatientLeaf, MemoCases) {
   struct Case {
-    parser::SegmentGroup group;
+    structure::SegmentGroup group;
     std::vector<KeyValue> other;
     std::vector<std::string> memos;
     const char* memo;
@@ -76,7 +76,7 @@ TEST(ParsePatientLeaf, MemoCases) {
 
 TEST(ParsePatientLeaf, EmptyGroupGivesAnEmptyPatient) {
   util::StderrCapture capture;
-  PatientLeaf leaf = ParsePatientLeaf(parser::SegmentGroup());
+  PatientLeaf leaf = ParsePatientLeaf(structure::SegmentGroup());
   EXPECT_EQ(leaf.Patient, Patient{});
   EXPECT_TRUE(leaf.Patient.OtherFields.empty());
   EXPECT_TRUE(leaf.Patient.Memos.empty());

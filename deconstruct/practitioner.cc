@@ -7,7 +7,7 @@
 
 namespace deconstruct {
 
-Practitioner ParsePractitionerLeaf(const parser::SegmentGroup& group) {
+Practitioner ParsePractitionerLeaf(const structure::SegmentGroup& group) {
   SegmentList nad = group.Get("NAD");
   SegmentList com = group.Get("COM");
   Practitioner p;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "parser/segment_group.h"
+#include "structure/segment_group.h"
 #include "platform/value.h"
 
 namespace deconstruct {
@@ -30,7 +30,7 @@ struct Practitioner {
 // The practitioner of one S01 group. Never fails: what the group lacks stays
 // empty. Fields are read in the order FuncType, Anchor, Name, Function,
 // Address, AGB, Telephone, Fax, Mobile (the order of warning lines).
-Practitioner ParsePractitionerLeaf(const parser::SegmentGroup& group);
+Practitioner ParsePractitionerLeaf(const structure::SegmentGroup& group);
 
 }  // namespace deconstruct
 

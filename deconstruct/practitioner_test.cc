@@ -29,7 +29,7 @@ TEST(ParsePractitionerLeaf, FunctionFallsBackToTheCode) {
   Practitioner none = ParsePractitionerLeaf(Group({"NAD"}));
   EXPECT_EQ(none.FuncType, "");
   EXPECT_EQ(none.Function, "");
-  EXPECT_EQ(ParsePractitionerLeaf(parser::SegmentGroup()), Practitioner{});
+  EXPECT_EQ(ParsePractitionerLeaf(structure::SegmentGroup()), Practitioner{});
 }
 
 TEST(ParsePractitionerLeaf, WarnsInTheOrderOfItsReads) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "deconstruct/journal.h"
-#include "deconstruct/medical_group.h"
+#include "deconstruct/medical_data_leaves.h"
 #include "deconstruct/patient.h"
 #include "deconstruct/practitioner.h"
 #include "deconstruct/tables.h"
-#include "deconstruct/medication_prescription.h"
+#include "deconstruct/prescription_leaf.h"
 #include "platform/fmt.h"
 #include "platform/json_writer.h"
 #include "platform/time_value.h"

@@ -7,7 +7,7 @@
 
 #include "edi/segment.h"
 #include "edi/segment_builder.h"
-#include "parser/segment_group.h"
+#include "structure/segment_group.h"
 
 namespace deconstruct::fixture {
 
@@ -39,8 +39,8 @@ inline std::vector<edi::Segment> Segs(std::initializer_list<std::string_view> te
 }
 
 // A segment-group map holding the segments under their tags, in order.
-inline parser::SegmentGroup Group(std::initializer_list<std::string_view> texts) {
-  parser::SegmentGroup g;
+inline structure::SegmentGroup Group(std::initializer_list<std::string_view> texts) {
+  structure::SegmentGroup g;
   for (std::string_view t : texts) g.Add(Seg(t));
   return g;
 }

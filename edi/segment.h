@@ -20,7 +20,7 @@
 
 namespace edi {
 
-class Parser;
+class SegmentReader;
 class SegmentBuilder;
 class SegmentPool;
 
@@ -139,7 +139,7 @@ class Segment {
   friend bool operator==(const Segment& a, const Segment& b);
 
  private:
-  friend class Parser;
+  friend class SegmentReader;
   friend class SegmentBuilder;
   friend class SegmentPool;
 

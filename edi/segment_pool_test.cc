@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "edi/parser.h"
+#include "edi/segment_reader.h"
 
 namespace edi {
 namespace {
@@ -21,7 +21,7 @@ std::string Numbered(int n) {
 TEST(SegmentPoolTest, DroppedBlocksServeLaterSegments) {
   std::string input = Numbered(200);
   MemorySource src(input);
-  auto [p, err] = NewParser(src);
+  auto [p, err] = NewSegmentReader(src);
   ASSERT_FALSE(err);
   std::set<const char*> blocks;
   for (int i = 0; i < 200; ++i) {
@@ -41,7 +41,7 @@ TEST(SegmentPoolTest, HeldSegmentsKeepTheirBlocks) {
   std::vector<std::pair<int, Segment>> kept;
   {
     MemorySource src(input);
-    auto [p, err] = NewParser(src);
+    auto [p, err] = NewSegmentReader(src);
     ASSERT_FALSE(err);
     std::vector<std::pair<int, Segment>> group;
     for (int i = 0; i < 500; ++i) {
@@ -56,7 +56,7 @@ TEST(SegmentPoolTest, HeldSegmentsKeepTheirBlocks) {
       if (i == 250) {
         ASSERT_FALSE(p.PeekSegment().second);
         // A moved reader keeps lending and taking back.
-        Parser moved = std::move(p);
+        SegmentReader moved = std::move(p);
         p = std::move(moved);
       }
     }

@@ -10,8 +10,8 @@
 
 #include "deconstruct/dedup_medication.h"
 #include "deconstruct/journal.h"
-#include "deconstruct/medical_group.h"
-#include "deconstruct/medication_prescription.h"
+#include "deconstruct/medical_data_leaves.h"
+#include "deconstruct/prescription_leaf.h"
 #include "deconstruct/patient.h"
 #include "deconstruct/practitioner.h"
 #include "edi/segment_builder.h"
@@ -36,7 +36,7 @@ edi::Segment ParseSegment(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view in(reinterpret_cast<const char*>(data), size);
-  parser::SegmentGroup group;
+  structure::SegmentGroup group;
   std::string name;
   while (!in.empty()) {
     size_t end = in.find('\'');

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "edi/parser.h"
+#include "edi/segment_reader.h"
 #include "util/unexpected.h"
 
 namespace {
@@ -21,7 +21,7 @@ void CheckRoundTrip(const edi::Segment& seg) {
   if (!tag.empty() && (tag[0] == '\r' || tag[0] == '\n')) return;  // skipped ahead of a segment
   std::string text = "X'" + seg.ToEdi() + "1234567";
   edi::MemorySource src(text);
-  auto [p, err] = edi::NewParser(src);
+  auto [p, err] = edi::NewSegmentReader(src);
   if (err) std::abort();
   p.NextSegment();
   auto [back, err2] = p.NextSegment();
@@ -47,7 +47,7 @@ Outcome ReadAll(const std::string& input, std::size_t chunk, unsigned pattern, b
     held.pop_front();
   };
   try {
-    auto [p, err] = edi::NewParser(src);
+    auto [p, err] = edi::NewSegmentReader(src);
     if (err) {
       out.end = err.Text();
       return out;

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "edi/byte_source.h"
-#include "parser/load_reference.h"
+#include "structure/load_reference.h"
 #include "transcarta/format_source.h"
 #include "transcarta/load_template.h"
 #include "transcarta/os_file.h"
@@ -46,7 +46,7 @@ std::string ExamplePath(const char* name) {
 }
 
 struct Fixture {
-  std::unique_ptr<parser::Segment> root;
+  std::unique_ptr<structure::Node> root;
   transcarta::Template tmpl;
 };
 
@@ -55,7 +55,7 @@ const Fixture& Loaded() {
     auto* f = new Fixture;
     std::string description;
     if (util::Error err = transcarta::ReadFile(ExamplePath("medeur.json"), &description)) __builtin_trap();
-    f->root = parser::LoadReference(description);
+    f->root = structure::LoadReference(description);
     if (util::Error err = transcarta::LoadTemplate(ExamplePath("template.html"), &f->tmpl)) __builtin_trap();
     return f;
   }();

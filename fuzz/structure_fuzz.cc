@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "edi/parser.h"
-#include "parser/load_reference.h"
-#include "parser/parser.h"
+#include "edi/segment_reader.h"
+#include "structure/load_reference.h"
+#include "structure/walker.h"
 #include "util/unexpected.h"
 
 namespace {
@@ -24,8 +24,8 @@ const char kRecord[] =
     "S11+1+N'CLI+VRS+1:HPK::P'QTY+46:30'DTM+7:20211115:102'FTX+LIN+++Med?: P'SPR+PRS+1'"
     "S06+2'DTM+193:20211116:102'S11+1'CLI+MAG'SPC+1+2:GPK'UNT+40+1'UNZ+1+1'";
 
-bool Grab(parser::Parser& p, const char* name, const char* stop) {
-  parser::GrabResult r = p.GrabSegmentGroup(name, stop);
+bool Grab(structure::Walker& p, const char* name, const char* stop) {
+  structure::GrabResult r = p.GrabSegmentGroup(name, stop);
   if (r.err) return false;
   if (r.segs.empty() || r.segs.size() != [&] {
         std::size_t n = 0;
@@ -33,7 +33,7 @@ bool Grab(parser::Parser& p, const char* name, const char* stop) {
         return n;
       }())
     std::abort();
-  for (const parser::EdiSeg& e : r.segs) {
+  for (const structure::EdiSeg& e : r.segs) {
     if (e.Seg == nullptr || e.Edi == nullptr) std::abort();
     (void)e.Seg->Path();
   }
@@ -43,19 +43,19 @@ bool Grab(parser::Parser& p, const char* name, const char* stop) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::unique_ptr<parser::Segment> tree;
+  std::unique_ptr<structure::Node> tree;
   try {
-    tree = parser::LoadReference(std::string_view(reinterpret_cast<const char*>(data), size));
+    tree = structure::LoadReference(std::string_view(reinterpret_cast<const char*>(data), size));
   } catch (const util::UnexpectedFailure&) {
     return 0;
   }
   if (tree->Name != "$" || tree->Parent != nullptr) std::abort();
   edi::MemorySource src(kRecord);
-  auto [reader, err] = edi::NewParser(src);
+  auto [reader, err] = edi::NewSegmentReader(src);
   if (err) std::abort();
   reader.NextSegment();
   reader.SetEncode(true);
-  parser::Parser p = parser::NewParser(reader, *tree);
+  structure::Walker p = structure::NewWalker(reader, *tree);
   auto [unh, ferr] = p.Cur->FindForward("UNH");
   if (ferr) return 0;
   p.Cur = unh;

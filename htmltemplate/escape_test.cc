@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "htmltemplate/parser.h"
+#include "htmltemplate/template_parser.h"
 
 namespace htmltemplate {
 namespace {

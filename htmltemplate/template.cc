@@ -4,7 +4,7 @@
 
 #include "htmltemplate/escape.h"
 #include "htmltemplate/exec.h"
-#include "htmltemplate/parser.h"
+#include "htmltemplate/template_parser.h"
 
 namespace htmltemplate {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "htmltemplate/exec.h"
-#include "htmltemplate/parser.h"
+#include "htmltemplate/template_parser.h"
 
 namespace {
 

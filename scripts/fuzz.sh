@@ -19,7 +19,7 @@ mkdir -p "$corpus" "$crashes"
 # The reader target takes two control bytes before the interchange.
 case $target in
   edi_reader_fuzz)
-    for f in examples/*.edi edi/testdata/* parser/testdata/*.edi; do
+    for f in examples/*.edi edi/testdata/* structure/testdata/*.edi; do
       [ -f "$f" ] || continue
       seed=$corpus/seed-$(basename "$f")
       [ -f "$seed" ] || { printf '\x00\x55'; head -c 16384 "$f"; } > "$seed"
@@ -31,7 +31,7 @@ case $target in
       [ -f "$seed" ] || head -c 65536 "$f" > "$seed"
     done ;;
   structure_fuzz)
-    for f in examples/*.json parser/testdata/*.json; do
+    for f in examples/*.json structure/testdata/*.json; do
       [ -f "$f" ] || continue
       cp -n "$f" "$corpus/seed-$(basename "$f")"
     done ;;

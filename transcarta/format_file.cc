@@ -69,7 +69,7 @@ class NamedFdSource final : public edi::ByteSource {
 }  // namespace
 
 util::Error FormatFile(util::Writer& bw, const std::string& fname, const std::string& template_path,
-                       const parser::Segment& node, const ExtraValues& extra_data, const std::string& patient_name,
+                       const structure::Node& node, const ExtraValues& extra_data, const std::string& patient_name,
                        const Options& options) {
   Template tmpl;
   if (util::Error err = LoadTemplate(template_path, &tmpl)) return err;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "parser/segment.h"
+#include "structure/node.h"
 #include "transcarta/extra_data.h"
 #include "transcarta/options.h"
 #include "util/error.h"
@@ -22,7 +22,7 @@ inline const util::Error EdiMissingEncodingError = util::Error::Fixed("EDI_MISSI
 // (util::ErrEOF for a short input), EdiMissingEncodingError, or the rest of
 // the run's.
 util::Error FormatFile(util::Writer& bw, const std::string& fname, const std::string& template_path,
-                       const parser::Segment& node, const ExtraValues& extra_data, const std::string& patient_name,
+                       const structure::Node& node, const ExtraValues& extra_data, const std::string& patient_name,
                        const Options& options);
 
 }  // namespace transcarta

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "parser/errors.h"
+#include "structure/errors.h"
 #include "util/unexpected.h"
 
 namespace transcarta {
@@ -42,7 +42,7 @@ class FormatFileTest : public ::testing::Test {
   }
 
   std::string dir_;
-  parser::Segment root_{"$"};
+  structure::Node root_{"$"};
 };
 
 TEST_F(FormatFileTest, InputSideErrors) {
@@ -56,7 +56,7 @@ TEST_F(FormatFileTest, InputSideErrors) {
       {"UNH+1+MEDEUR'", EdiMissingEncodingError},  // no UNB
       {"\nUNA:+.? 'UNB+UNOC:3'", EdiMissingEncodingError},
       // The input side is done; an empty structure description stops the walk.
-      {"UNB+UNOY:3'UNH+1'", parser::ErrNotFound},
+      {"UNB+UNOY:3'UNH+1'", structure::ErrNotFound},
   };
   int fd = NextFd();
   for (const Case& c : cases) {

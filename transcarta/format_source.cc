@@ -1,16 +1,16 @@
 #include "transcarta/format_source.h"
 
 #include "deconstruct/unb_encoding.h"
-#include "edi/parser.h"
+#include "edi/segment_reader.h"
 #include "transcarta/format_file.h"
 #include "transcarta/render.h"
 
 namespace transcarta {
 
 util::Error FormatSource(util::Writer& bw, edi::ByteSource& source, const Template& tmpl,
-                         const parser::Segment& node, const ExtraValues& extra_data, const std::string& patient_name,
+                         const structure::Node& node, const ExtraValues& extra_data, const std::string& patient_name,
                          const Options& options) {
-  auto [reader, err] = edi::NewParser(source);
+  auto [reader, err] = edi::NewSegmentReader(source);
   if (err) return err;
   auto [unb, next_err] = reader.NextSegment();
   if (next_err) return next_err;

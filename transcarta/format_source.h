@@ -6,7 +6,7 @@
 #include <string>
 
 #include "edi/byte_source.h"
-#include "parser/segment.h"
+#include "structure/node.h"
 #include "transcarta/extra_data.h"
 #include "transcarta/load_template.h"
 #include "transcarta/options.h"
@@ -22,7 +22,7 @@ namespace transcarta {
 // EdiMissingEncodingError, or the rest of the run's. The source is not
 // closed.
 util::Error FormatSource(util::Writer& bw, edi::ByteSource& source, const Template& tmpl,
-                         const parser::Segment& node, const ExtraValues& extra_data, const std::string& patient_name,
+                         const structure::Node& node, const ExtraValues& extra_data, const std::string& patient_name,
                          const Options& options);
 
 }  // namespace transcarta

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/load_reference.h"
+#include "structure/load_reference.h"
 #include "transcarta/error_block.h"
 #include "transcarta/extra_data.h"
 #include "transcarta/format_file.h"
@@ -46,7 +46,7 @@ int Run(int argc, char** argv, std::unique_ptr<PageWriter>* page) {
   // An unreadable description is taken as empty, which fails to decode.
   std::string description;
   ReadFile(options.args[0], &description);
-  std::unique_ptr<parser::Segment> root = parser::LoadReference(description);
+  std::unique_ptr<structure::Node> root = structure::LoadReference(description);
 
   *page = std::make_unique<PageWriter>(STDOUT_FILENO);
   std::string fname = options.args.size() > 2 ? options.args[2] : "";

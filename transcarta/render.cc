@@ -3,7 +3,7 @@
 #include <ctime>
 #include <memory>
 
-#include "parser/parser.h"
+#include "structure/walker.h"
 #include "platform/dyn.h"
 #include "transcarta/document/document.h"
 #include "transcarta/patient_name_fixes.h"
@@ -29,7 +29,7 @@ document::NewDocumentResult* left_for_exit = nullptr;
 
 util::Error RenderAfterInput(const RenderInput& in) {
   // The walker takes the segment after UNB as its current one.
-  parser::Parser walker = parser::NewParser(in.reader, in.root);
+  structure::Walker walker = structure::NewWalker(in.reader, in.root);
   // Built in place on the heap, so that it can outlive the call.
   std::unique_ptr<document::NewDocumentResult> made(
       new document::NewDocumentResult(document::NewDocument(walker, in.encoding, in.options.fold_medication)));

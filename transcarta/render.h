@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "edi/parser.h"
-#include "parser/segment.h"
+#include "edi/segment_reader.h"
+#include "structure/node.h"
 #include "transcarta/extra_data.h"
 #include "transcarta/load_template.h"
 #include "transcarta/options.h"
@@ -18,9 +18,9 @@ namespace transcarta {
 // for the whole call.
 struct RenderInput {
   util::Writer& page;             // the page writer
-  edi::Parser& reader;            // positioned after the UNB segment
+  edi::SegmentReader& reader;            // positioned after the UNB segment
   const std::string& encoding;    // "ASCII", "ISO-8859-1" or "UTF-8"
-  const parser::Segment& root;    // the structure description
+  const structure::Node& root;    // the structure description
   const Template& tmpl;           // the loaded template
   const ExtraValues& extra;       // decoded -extra-data
   const std::string& patient_name;  // -patientname

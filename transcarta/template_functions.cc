@@ -76,7 +76,9 @@ CallResult Json(const Func&, std::span<const Value> args) {
 }
 
 CallResult HasEndDates(const Func&, std::span<const Value> args) {
+  // A nil list (nil, or a missing map value) has no entries.
   const auto* groups = args[0].As<document::MedicalGroups>();
+  if (groups == nullptr) return {Value::Bool(false), {}};
   bool any = std::any_of(groups->begin(), groups->end(),
                          [](const document::MedicalGroup& g) { return !g.EndDate.String().empty(); });
   return {Value::Bool(any), {}};

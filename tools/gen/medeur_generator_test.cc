@@ -6,9 +6,9 @@
 #include <set>
 
 #include "edi/byte_source.h"
-#include "edi/parser.h"
-#include "parser/load_reference.h"
-#include "parser/parser.h"
+#include "edi/segment_reader.h"
+#include "structure/load_reference.h"
+#include "structure/walker.h"
 #include "transcarta/document/document.h"
 #include "transcarta/os_file.h"
 
@@ -24,7 +24,7 @@ std::string Make(const GeneratorOptions& o) {
 // Reads every segment back with the program's own reader.
 std::vector<edi::Segment> ReadBack(const std::string& data, bool encode) {
   edi::MemorySource source(data);
-  auto [reader, err] = edi::NewParser(source);
+  auto [reader, err] = edi::NewSegmentReader(source);
   EXPECT_FALSE(err);
   reader.SetEncode(encode);
   std::vector<edi::Segment> out;
@@ -109,18 +109,18 @@ TEST(Generate, WellFormedInterchangeWithEveryGroup) {
 TEST(Generate, TheBundledDescriptionWalksToTheTrailer) {
   std::string description;
   ASSERT_FALSE(transcarta::ReadFile("examples/medeur.json", &description));
-  std::unique_ptr<parser::Segment> root = parser::LoadReference(description);
+  std::unique_ptr<structure::Node> root = structure::LoadReference(description);
   for (uint64_t seed : {1, 2, 3, 4}) {
     GeneratorOptions o;
     o.seed = seed;
     o.contacts = 300;
     std::string data = Make(o);
     edi::MemorySource source(data);
-    auto [reader, err] = edi::NewParser(source);
+    auto [reader, err] = edi::NewSegmentReader(source);
     ASSERT_FALSE(err);
     ASSERT_FALSE(reader.NextSegment().second);  // UNB
     reader.SetEncode(true);
-    parser::Parser walker = parser::NewParser(reader, *root);
+    structure::Walker walker = structure::NewWalker(reader, *root);
     document::NewDocumentResult made = document::NewDocument(walker, "ISO-8859-1", true);
     ASSERT_FALSE(made.err) << made.err.Text();
     ASSERT_TRUE(walker.CurVal.has_value()) << seed;

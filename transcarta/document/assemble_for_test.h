@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "edi/byte_source.h"
-#include "edi/parser.h"
-#include "parser/load_reference.h"
-#include "parser/parser.h"
+#include "edi/segment_reader.h"
+#include "structure/load_reference.h"
+#include "structure/walker.h"
 #include "transcarta/document/document.h"
 #include "util/warn.h"
 
@@ -27,8 +27,8 @@ inline std::string ReadFileOrDie(const std::string& path) {
 }
 
 // The bundled structure description, loaded once.
-inline const parser::Segment& Medeur() {
-  static const std::unique_ptr<parser::Segment> root = parser::LoadReference(ReadFileOrDie("examples/medeur.json"));
+inline const structure::Node& Medeur() {
+  static const std::unique_ptr<structure::Node> root = structure::LoadReference(ReadFileOrDie("examples/medeur.json"));
   return *root;
 }
 
@@ -36,7 +36,7 @@ struct AssembleOptions {
   bool fold = true;
   std::string encoding = "UTF-8";
   bool convert = false;  // the reader's Latin-1 conversion, as set from UNB
-  const parser::Segment* description = nullptr;  // Medeur() when null
+  const structure::Node* description = nullptr;  // Medeur() when null
 };
 
 struct Assembled {
@@ -56,7 +56,7 @@ inline constexpr std::string_view kHead =
 // conversion set, then the walker made and the Document assembled.
 inline Assembled Assemble(std::string_view interchange, const AssembleOptions& o = {}) {
   edi::MemorySource source(interchange);
-  auto [reader, err] = edi::NewParser(source);
+  auto [reader, err] = edi::NewSegmentReader(source);
   Assembled a;
   if (err) {
     a.err = err;
@@ -65,7 +65,7 @@ inline Assembled Assemble(std::string_view interchange, const AssembleOptions& o
   reader.NextSegment();
   reader.SetEncode(o.convert);
   util::StderrCapture capture;
-  parser::Parser p = parser::NewParser(reader, o.description ? *o.description : Medeur());
+  structure::Walker p = structure::NewWalker(reader, o.description ? *o.description : Medeur());
   NewDocumentResult r = NewDocument(p, o.encoding, o.fold);
   a.doc = std::move(r.doc);
   a.doc.parser_ = nullptr;  // the walker ends here

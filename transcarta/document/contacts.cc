@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "deconstruct/medication_prescription.h"
+#include "deconstruct/prescription_leaf.h"
 #include "transcarta/document/document.h"
 #include "transcarta/document/sort.h"
 
@@ -53,7 +53,7 @@ bool IsOverig(std::string_view kind) {
 
 }  // namespace
 
-util::Error Document::ParseContact(parser::Parser& p, bool foldableExtraMedication) {
+util::Error Document::ParseContact(structure::Walker& p, bool foldableExtraMedication) {
   // A contact's lines and measurements are gathered here, then copied into
   // its entry at their exact size: records are large and many.
   std::vector<deconstruct::JournalLine> lines;
@@ -61,7 +61,7 @@ util::Error Document::ParseContact(parser::Parser& p, bool foldableExtraMedicati
   for (;;) {
     // The head ends where its first journal line begins.
     auto g = p.GrabSegmentGroup("S06", "S07");
-    if (g.err == parser::ErrMissingSegmentGroup) break;
+    if (g.err == structure::ErrMissingSegmentGroup) break;
     if (g.err) return g.err;
     deconstruct::JournalHeader head = deconstruct::ParseJournalHeaderLeaf(g.group);
     if (IsOverig(head.Kind)) head.Kind.clear();
@@ -75,7 +75,7 @@ util::Error Document::ParseContact(parser::Parser& p, bool foldableExtraMedicati
     for (const JournalRow& row : journals) {
       for (;;) {
         auto n = p.GrabSegmentGroup(row.group, row.stop);
-        if (n.err == parser::ErrMissingSegmentGroup) break;
+        if (n.err == structure::ErrMissingSegmentGroup) break;
         if (n.err) return n.err;
         switch (row.as) {
           case ReadAs::Measurement:

@@ -112,13 +112,13 @@ TEST(ParseContact, JournalNewestFirstTiesInMessageOrder) {
 }
 
 TEST(ParseContact, WalkerErrorInsideAContactEndsTheAssembly) {
-  auto description = parser::LoadReference(R"({"format":[
+  auto description = structure::LoadReference(R"({"format":[
     {"name":"UNH"},{"name":"BGM"},{"name":"S01","children":[{"name":"NAD"}]},{"name":"S02","children":[{"name":"PNA"}]},
     {"name":"S06","children":[{"name":"DTM"},
       {"name":"S07","children":[{"name":"FTX"},{"name":"RFF","mandatory":true},{"name":"QTY"}]}]}]})");
   auto a = testing::Assemble(WithContacts("S06+1'\nS07+1+S'\nFTX+ZZZ+++a'\nQTY+1:1'\n"),
                              {.description = description.get()});
-  EXPECT_EQ(a.err, parser::ErrSkippedMandatoryNode) << a.err.Text();
+  EXPECT_EQ(a.err, structure::ErrSkippedMandatoryNode) << a.err.Text();
 }
 
 }  // namespace

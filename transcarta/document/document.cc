@@ -7,7 +7,7 @@
 
 namespace document {
 
-NewDocumentResult NewDocument(parser::Parser& p, std::string_view encoding, bool foldableExtraMedication) {
+NewDocumentResult NewDocument(structure::Walker& p, std::string_view encoding, bool foldableExtraMedication) {
   NewDocumentResult r;
   Document& d = r.doc;
   d.parser_ = &p;
@@ -20,7 +20,7 @@ NewDocumentResult NewDocument(parser::Parser& p, std::string_view encoding, bool
   return r;
 }
 
-util::Error Document::ParsePreamble(parser::Parser& p) {
+util::Error Document::ParsePreamble(structure::Walker& p) {
   // The position is still the root, so only top-level nodes are searched.
   auto [unh, err] = p.Cur->FindForward("UNH");
   if (err) return err;
@@ -45,11 +45,11 @@ util::Error Document::ParsePreamble(parser::Parser& p) {
   return {};
 }
 
-util::Error Document::ParsePractitioners(parser::Parser& p) {
+util::Error Document::ParsePractitioners(structure::Walker& p) {
   GP.Function = "Huisarts";
   for (;;) {
     auto g = p.GrabSegmentGroup("S01", "");
-    if (g.err == parser::ErrMissingSegmentGroup) return {};
+    if (g.err == structure::ErrMissingSegmentGroup) return {};
     if (g.err) return g.err;
     deconstruct::Practitioner pr = deconstruct::ParsePractitionerLeaf(g.group);
     if (pr.FuncType == "MS") {
@@ -66,7 +66,7 @@ util::Error Document::ParsePractitioners(parser::Parser& p) {
   }
 }
 
-util::Error Document::ParsePatient(parser::Parser& p) {
+util::Error Document::ParsePatient(structure::Walker& p) {
   // The patient group ends where the medical data begins, even when the
   // description admits S03 inside S02.
   auto g = p.GrabSegmentGroup("S02", "S03");

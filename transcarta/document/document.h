@@ -12,7 +12,7 @@
 #include "deconstruct/edi_date.h"
 #include "deconstruct/patient.h"
 #include "deconstruct/practitioner.h"
-#include "parser/parser.h"
+#include "structure/walker.h"
 #include "platform/time.h"
 #include "platform/time_value.h"
 #include "platform/value.h"
@@ -33,7 +33,7 @@ using EpisodeSet = std::unordered_map<std::string, bool>;
 // MedicationPrescription that Medication, MedicationMap and the fold lists
 // refer to. Movable (the references stay valid), not copyable.
 struct Document {
-  parser::Parser* parser_ = nullptr;      // the walker it is read from; hidden from templates
+  structure::Walker* parser_ = nullptr;      // the walker it is read from; hidden from templates
   std::string Encoding;                   // "ASCII", "ISO-8859-1" or "UTF-8"
   std::string HIS;                        // the sending system (RFF HIS of BGM)
   platform::Time Created;                 // DTM 137 of BGM, else the time of the run
@@ -62,27 +62,27 @@ struct Document {
   // HIS, switches the reader's Latin-1 conversion off for "TETRAHIS" under
   // "ISO-8859-1", and sets Created (warning "No creation time: %v" when DTM
   // 137 cannot be read), then warns "Creation: %v". Walker errors pass up.
-  util::Error ParsePreamble(parser::Parser& p);
+  util::Error ParsePreamble(structure::Walker& p);
   // Reads every S01 group and places it by its party function: MS Sender, MR
   // Recipient, the first GP and pharmacy with an anchor GP and Pharmacy,
   // everything else appended to Practitioners.
-  util::Error ParsePractitioners(parser::Parser& p);
+  util::Error ParsePractitioners(structure::Walker& p);
   // Reads the S02 group (ending at S03); a missing group is an error.
-  util::Error ParsePatient(parser::Parser& p);
+  util::Error ParsePatient(structure::Walker& p);
   // Reads every S03 head and its S04 entries into Episodes or Indicators,
   // then sorts both.
-  util::Error ParseMedicalData(parser::Parser& p);
+  util::Error ParseMedicalData(structure::Walker& p);
   // Reads every S06 contact with its nested S07..S11 groups into Journal and
   // the medication list, then sorts the journal, the medication list and
   // each fold.
-  util::Error ParseContact(parser::Parser& p, bool foldableExtraMedication);
+  util::Error ParseContact(structure::Walker& p, bool foldableExtraMedication);
 
   // The Name of the first of GP, Pharmacy and Practitioners (in that order)
   // whose Anchor is s; s itself when none is.
   std::string GetPractitionerName(std::string_view s) const;
 
   // Reads the S04 entries of the head mgh, filing each combination.
-  util::Error parseCIMDGroup(parser::Parser& p, const deconstruct::MedicalGroupHeader& mgh);
+  util::Error parseCIMDGroup(structure::Walker& p, const deconstruct::MedicalGroupHeader& mgh);
   // Files a new prescription: gives it journalDate when it has no start date,
   // then, folding on and its name known, folds it under the head (which takes
   // over its dates, instructions, quantity and chronic flag when it is newer);
@@ -109,7 +109,7 @@ struct NewDocumentResult {
 // segment after UNB current: ParsePreamble, ParsePractitioners, ParsePatient,
 // ParseMedicalData and ParseContact in this order; the first error ends the
 // assembly and is returned unchanged.
-NewDocumentResult NewDocument(parser::Parser& p, std::string_view encoding, bool foldableExtraMedication);
+NewDocumentResult NewDocument(structure::Walker& p, std::string_view encoding, bool foldableExtraMedication);
 
 }  // namespace document
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "parser/errors.h"
+#include "structure/errors.h"
 #include "transcarta/document/assemble_for_test.h"
 
 namespace document {
@@ -56,13 +56,13 @@ TEST(NewDocument, MissingGroupsFail) {
   };
   for (const Case& c : cases) {
     auto a = Assemble(c.interchange);
-    EXPECT_EQ(a.err, parser::ErrMissingSegmentGroup) << c.name << ": " << a.err.Text();
+    EXPECT_EQ(a.err, structure::ErrMissingSegmentGroup) << c.name << ": " << a.err.Text();
   }
 }
 
 TEST(NewDocument, MessageEndingAfterThePatient) {
   // With nothing mandatory after the patient, the input may end there.
-  auto lenient = parser::LoadReference(
+  auto lenient = structure::LoadReference(
       R"({"format":[{"name":"UNH"},{"name":"BGM"},{"name":"S02","children":[{"name":"PNA"}]},{"name":"S06"}]})");
   auto a = Assemble(std::string(kHead) + std::string(kPatient), {.description = lenient.get()});
   ASSERT_FALSE(a.err) << a.err.Text();
@@ -73,15 +73,15 @@ TEST(NewDocument, MessageEndingAfterThePatient) {
 TEST(NewDocument, WalkerErrorsPassUpUnchanged) {
   // A description without UNH at the top level, and one whose mandatory
   // node the message leaves out.
-  auto no_unh = parser::LoadReference(R"({"format":[{"name":"BGM"}]})");
+  auto no_unh = structure::LoadReference(R"({"format":[{"name":"BGM"}]})");
   auto a = Assemble(Message(kPatient), {.description = no_unh.get()});
-  EXPECT_EQ(a.err, parser::ErrNotFound) << a.err.Text();
+  EXPECT_EQ(a.err, structure::ErrNotFound) << a.err.Text();
 
-  auto mandatory = parser::LoadReference(
+  auto mandatory = structure::LoadReference(
       R"({"format":[{"name":"UNH"},{"name":"BGM"},{"name":"S01","children":[{"name":"NAD"},{"name":"ADR","mandatory":true},{"name":"COM"}]},{"name":"S02","children":[{"name":"PNA"}]}]})");
   a = Assemble(Message("S01+1'\nNAD+GP+++Jansen'\nCOM+1:TE'\n" + std::string(kPatient)),
                {.description = mandatory.get()});
-  EXPECT_EQ(a.err, parser::ErrSkippedMandatoryNode) << a.err.Text();
+  EXPECT_EQ(a.err, structure::ErrSkippedMandatoryNode) << a.err.Text();
 }
 
 TEST(ParsePreamble, ReadsHISAndCreationTime) {

@@ -4,11 +4,11 @@
 
 namespace document {
 
-util::Error Document::ParseMedicalData(parser::Parser& p) {
+util::Error Document::ParseMedicalData(structure::Walker& p) {
   for (;;) {
     // The head ends where its first entry begins.
     auto g = p.GrabSegmentGroup("S03", "S04");
-    if (g.err == parser::ErrMissingSegmentGroup) break;
+    if (g.err == structure::ErrMissingSegmentGroup) break;
     if (g.err) return g.err;
     deconstruct::MedicalGroupHeader mgh = deconstruct::ParseMedicalGroupHeaderLeaf(g.group);
     if (auto err = parseCIMDGroup(p, mgh)) return err;
@@ -18,11 +18,11 @@ util::Error Document::ParseMedicalData(parser::Parser& p) {
   return {};
 }
 
-util::Error Document::parseCIMDGroup(parser::Parser& p, const deconstruct::MedicalGroupHeader& mgh) {
+util::Error Document::parseCIMDGroup(structure::Walker& p, const deconstruct::MedicalGroupHeader& mgh) {
   MedicalGroups& list = IsEpisodeKind(mgh.Kind) ? Episodes : Indicators;
   for (;;) {
     auto g = p.GrabSegmentGroup("S04", "");
-    if (g.err == parser::ErrMissingSegmentGroup) return {};
+    if (g.err == structure::ErrMissingSegmentGroup) return {};
     if (g.err) return g.err;
     MedicalGroup mg = CompositeMedicalGroup(mgh, deconstruct::ParseMedicalGroupLeaf(g.group));
     EpisodeActive[mg.Anchor] = true;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "deconstruct/edi_date.h"
-#include "deconstruct/medical_group.h"
+#include "deconstruct/medical_data_leaves.h"
 #include "platform/value.h"
 
 namespace document {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "deconstruct/medication_prescription.h"
+#include "deconstruct/prescription_leaf.h"
 #include "platform/value.h"
 
 namespace document {

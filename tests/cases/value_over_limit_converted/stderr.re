@@ -1,1 +1,1 @@
-Creation: [^\n]*\n(#\d+ [^\n]*\n)*#\d+ [^\n]*edi::Parser[^\n]*\n(#\d+ [^\n]*\n)*
+Creation: [^\n]*\n(#\d+ [^\n]*\n)*#\d+ [^\n]*edi::SegmentReader[^\n]*\n(#\d+ [^\n]*\n)*

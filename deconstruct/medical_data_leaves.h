@@ -1,0 +1,47 @@
+// The leaves of episodes and indicators: the S03 head and its S04 entries.
+#pragma once
+
+#include <string>
+
+#include "deconstruct/edi_date.h"
+#include "structure/segment_group.h"
+#include "platform/value.h"
+
+namespace deconstruct {
+
+// The head of an episode or indicator. JSON keys in brackets.
+struct MedicalGroupHeader {
+  std::string Anchor;      // ["anchor"] S03 (1,0)
+  std::string Kind;        // ["kind"] S03 (2,0), e.g. "EPI"
+  EdiDate Start;           // ["start"] DTM 194
+  EdiDate End;             // ["end"] DTM 206
+  std::string HeaderType;  // ["headertype"] the group kind letter of Kind, else Kind
+  friend bool operator==(const MedicalGroupHeader&, const MedicalGroupHeader&) = default;
+};
+
+// One coded entry of an episode or indicator. JSON keys in brackets.
+struct MedicalGroupLeaf {
+  std::string Title;          // ["title"] CIN (2,3)
+  std::string Description;    // ["description"] the free text of all FTX
+  std::string ICPC;           // ["icpc"] CINICPCValue
+  std::string IndicatorKind;  // ["indicator_kind"] CIN (1,0)
+  friend bool operator==(const MedicalGroupLeaf&, const MedicalGroupLeaf&) = default;
+};
+
+// The head of one S03 group. Never fails.
+MedicalGroupHeader ParseMedicalGroupHeaderLeaf(const structure::SegmentGroup& group);
+
+// The entry of one S04 group. Never fails.
+MedicalGroupLeaf ParseMedicalGroupLeaf(const structure::SegmentGroup& group);
+
+}  // namespace deconstruct
+
+// The records as the template engine, value printing and the JSON writer see them.
+template <>
+struct platform::Describe<deconstruct::MedicalGroupHeader> {
+  static const platform::Type* Get();
+};
+template <>
+struct platform::Describe<deconstruct::MedicalGroupLeaf> {
+  static const platform::Type* Get();
+};

@@ -1,0 +1,77 @@
+#include "deconstruct/medical_data_leaves.h"
+
+#include <gtest/gtest.h>
+
+#include "deconstruct/journal.h"
+#include "deconstruct/test_segments.h"
+#include "util/warn.h"
+
+namespace deconstruct {
+namespace {
+
+using fixture::Group;
+
+}  // namespace
+
+void PrintTo(const Measurement& m, std::ostream* os) {
+  *os << "{" << m.Kind << "|" << m.Identification << "|" << m.Result << "|" << m.Description << "|" << m.Episode << "}";
+}
+
+namespace {
+
+TEST(ParseMedicalGroupHeaderLeaf, KindAnchorDatesAndLetter) {
+  MedicalGroupHeader h = ParseMedicalGroupHeaderLeaf(Group({"S03+A1+EPI", "DTM+194:20200101:102"}));
+  EXPECT_EQ(h, (MedicalGroupHeader{"A1", "EPI", {"20200101", "CCYYMMDD"}, {}, "E"}));
+  EXPECT_EQ(ParseMedicalGroupHeaderLeaf(Group({"S03+A2+XYZ", "DTM+206:20210101:102"})),
+            (MedicalGroupHeader{"A2", "XYZ", {}, {"20210101", "CCYYMMDD"}, "XYZ"}));
+  EXPECT_EQ(ParseMedicalGroupHeaderLeaf(Group({"DTM+194:20200101:102"})).HeaderType, "");
+}
+
+TEST(ParseMedicalGroupLeaf, TitleDescriptionICPCAndKind) {
+  EXPECT_EQ(ParseMedicalGroupLeaf(Group({"CIN+DI+K86.00:ICPC1V00::Diabetes mellitus", "FTX++++a", "FTX+X+++b"})),
+            (MedicalGroupLeaf{"Diabetes mellitus", "a\nb", "K86", "DI"}));
+  EXPECT_EQ(ParseMedicalGroupLeaf(Group({"CIN+DI+K86.00:ICD10::Diabetes mellitus"})),
+            (MedicalGroupLeaf{"Diabetes mellitus", "", "", "DI"}));
+  EXPECT_EQ(ParseMedicalGroupLeaf(structure::SegmentGroup()), MedicalGroupLeaf{});
+}
+
+TEST(ParseJournalHeaderLeaf, KindDateAndAuthor) {
+  EXPECT_EQ(ParseJournalHeaderLeaf(Group({"S06+1+:::Visite", "DTM+193:20200131:102", "RFF+G3:A1", "RFF+G1:P1"})),
+            (JournalHeader{"Visite", {"20200131", "CCYYMMDD"}, "P1"}));
+  EXPECT_EQ(ParseJournalHeaderLeaf(Group({"S06"})), JournalHeader{});
+}
+
+TEST(ParseJournalLineLeaf, SOEPFromTheGroupsOwnSegment) {
+  JournalLine l = ParseJournalLineLeaf(Group({"S09+1+S", "FTX++++line one", "FTX++++line two", "RFF+G3:A1"}), "S09");
+  EXPECT_EQ(l, (JournalLine{"S", "line one\nline two", "A1"}));
+  EXPECT_EQ(ParseJournalLineLeaf(Group({"S09+1+S"}), "S07").SOEP, "");
+  EXPECT_EQ(ParseJournalLineLeaf(Group({"S07+1+O", "RFF+G1:X", "RFF+G3:"}), "S07").Episode, "");
+}
+
+TEST(ParseMeasurementLeaf, ResultAlwaysHasTheSpace) {
+  struct Case {
+    structure::SegmentGroup group;
+    Measurement want;
+  } cases[] = {
+      {Group({"INV+1+:::Glucose (", "RSL+NV+5.6++:::mmol/l+1", "FTX++++nuchter", "RFF+G3:E1"}),
+       {"Glucose", "Buiten normaalwaarden", "5.6 mmol/l", "nuchter", "E1"}},
+      {Group({"INV+1+:::Glucose (nuchter)", "RSL+NV+5.6+++7"}), {"Glucose (nuchter)", "7", "5.6 ", "", ""}},
+      {Group({"INV+1+:::Glucose  ("}), {"Glucose ", "", " ", "", ""}},
+      {Group({"RSL+NV++++0"}), {"", "Binnen normaalwaarden", " ", "", ""}},
+      {structure::SegmentGroup(), {"", "", " ", "", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseMeasurementLeaf(c.group), c.want);
+}
+
+TEST(MedicalLeaves, WarnOncePerFieldReadFromSeveralSegments) {
+  util::StderrCapture capture;
+  ParseMedicalGroupHeaderLeaf(Group({"S03+A", "S03+B"}));
+  const std::string s03 = "FieldValue: unexpected multiple values [[\"S03\"] [\"A\"] [\"S03\"] [\"B\"]]\n";
+  EXPECT_EQ(capture.Take(), s03 + s03);
+  ParseMeasurementLeaf(Group({"RSL", "RSL", "INV"}));
+  const std::string rsl = "FieldValue: unexpected multiple values [[\"RSL\"] [\"RSL\"]]\n";
+  EXPECT_EQ(capture.Take(), rsl + rsl + rsl);
+}
+
+}  // namespace
+}  // namespace deconstruct

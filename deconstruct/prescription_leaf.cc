@@ -1,0 +1,113 @@
+#include "deconstruct/prescription_leaf.h"
+
+#include "deconstruct/dedup_medication.h"
+#include "deconstruct/field_value.h"
+#include "deconstruct/freetext.h"
+#include "deconstruct/tables.h"
+#include "deconstruct/write_prefixed.h"
+
+namespace deconstruct {
+namespace {
+
+constexpr std::string_view kMedPrefix = "Med: ";
+
+std::string_view WithoutMedPrefix(std::string_view s) {
+  if (s.starts_with(kMedPrefix)) s.remove_prefix(kMedPrefix.size());
+  return s;
+}
+
+bool IsBlank(std::string_view s) { return s.find_last_not_of(" \r\n") == std::string_view::npos; }
+
+// The product code field that a code list names; null for other lists.
+std::string* ProductCodeField(MedicationPrescriptionLeaf& m, std::string_view list) {
+  if (list == "HPK") return &m.Hpk;
+  if (list == "GPK") return &m.Gpk;
+  if (list == "ATC") return &m.Atc;
+  if (list == "KNMP") return &m.Knmp;
+  if (list == "PRK") return &m.Prk;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string_view CLIByType(SegmentList ss, std::string_view kind) {
+  for (const edi::Segment& s : ss) {
+    if (s.Value(1, 0) != kind) continue;
+    std::string_view name = s.Value(2, 3);
+    if (!name.empty()) return name;
+  }
+  return {};
+}
+
+Quantity QTYParse(SegmentList ss) {
+  Quantity q;
+  for (const edi::Segment& s : ss) {
+    std::string_view qualifier = s.Value(1, 0);
+    std::string_view v = s.Value(1, 1);
+    if (qualifier == "ITC") {
+      q.continuous = true;
+    } else if (qualifier == "ITD" || qualifier == "143") {
+      // dates and repeat counts are not part of the quantity
+    } else if (qualifier == "AED") {
+      // The value counts thousandths.
+      if (v.size() > 3) {
+        std::string piece(v.substr(0, v.size() - 3));
+        piece += " stuks";
+        WritePrefixed(q.text, piece, ", ");
+      }
+    } else {
+      std::string piece(v);
+      piece += ' ';
+      piece += TableValueDirect(kTableQTY, qualifier, 1, 0);
+      WritePrefixed(q.text, piece, ", ");
+    }
+  }
+  return q;
+}
+
+MedicationPrescriptionLeaf ParseMedicationPrescriptionLeaf(const structure::SegmentGroup& group) {
+  SegmentList ftx = group.Get("FTX");
+  SegmentList cli = group.Get("CLI");
+  SegmentList dtm = group.Get("DTM");
+  SegmentList s11 = group.Get("S11");
+  MedicationPrescriptionLeaf m;
+
+  std::string recipe_line = FreetextByType(ftx, "LIN");
+  m.Instructions = FreetextByType(ftx, "PRE");
+  std::string_view name = CLIByType(cli, "VRS");
+  if (name.empty()) name = CLIByType(cli, "MED");
+  recipe_line = DedupMedication(WithoutMedPrefix(recipe_line), m.Instructions);
+  m.Recipe = IsBlank(name) ? std::string(WithoutMedPrefix(recipe_line)) : std::string(name);
+
+  Quantity q = QTYParse(group.Get("QTY"));
+  m.Quantity = std::move(q.text);
+  m.Continuous = q.continuous;
+
+  m.StartDate = DTMFindByUsage(dtm, "7");
+  if (m.StartDate.Date.empty()) m.StartDate = DTMFindByUsage(dtm, "2");
+  if (m.StartDate.Date.empty()) m.StartDate = DTMFindByUsage(dtm, "4");
+  m.EndDate = DTMFindByUsage(dtm, "36");
+
+  m.Chronic = FieldValue(s11, 2, 0) == "C";
+  m.Guarded = FieldValue(s11, 3, 0) == "B";
+  m.Prescriber = FieldValue(group.Get("SPR"), 2, 0);
+  m.MagOms = FreetextByType(ftx, "MAG");
+
+  SegmentList spc = group.Get("SPC");
+  for (const edi::Segment& s : cli) {
+    std::string_view qualifier = s.Value(1, 0);
+    std::string* field = nullptr;
+    if (qualifier == "MED" || qualifier == "VRS") {
+      field = ProductCodeField(m, s.Value(2, 1));
+      if (field != nullptr) *field = s.Value(2, 0);
+    } else if (qualifier == "MAG") {
+      // A magistral preparation's product code stands in the SPC segments.
+      field = ProductCodeField(m, FieldValue(spc, 2, 1));
+      if (field != nullptr) *field = FieldValue(spc, 2, 0);
+    }
+  }
+  m.Magistral = !cli.empty() && cli.back().Value(1, 0) == "MAG";
+  return m;
+}
+
+}  // namespace deconstruct

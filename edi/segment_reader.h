@@ -1,0 +1,125 @@
+// The segment reader: turns the bytes of one EDIFACT interchange into
+// segments, one per call, honouring the service string advice (UNA) and the
+// release character, and optionally converting Latin-1 to UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "edi/byte_source.h"
+#include "edi/chunk_classifier.h"
+#include "edi/segment.h"
+#include "edi/segment_builder.h"
+#include "edi/segment_pool.h"
+#include "util/error.h"
+
+namespace edi {
+
+// Bytes taken from the byte source per refill.
+inline constexpr std::size_t kReadBufferSize = 4096;
+// Most bytes one value may hold as stored (after conversion).
+inline constexpr std::size_t kValueBufferSize = 8192;
+
+// One reader over one input; single-threaded; never rewinds. Movable, not
+// copyable. The byte source must outlive the SegmentReader.
+class SegmentReader {
+ public:
+  SegmentReader(SegmentReader&&) noexcept = default;
+  SegmentReader& operator=(SegmentReader&&) noexcept = default;
+
+  // The next segment: the look-ahead if one is held, otherwise a fresh read.
+  // On failure an empty segment and the error: util::ErrEOF at the end of
+  // input (also for an unterminated last segment, whose bytes are dropped),
+  // or the byte source's failure. A value longer than kValueBufferSize stored
+  // bytes raises util::UnexpectedFailure.
+  std::pair<edi::Segment, util::Error> NextSegment();
+
+  // The next segment without consuming it; the pointer stays valid until the
+  // next call on this SegmentReader. On failure nullptr and the error (as for
+  // NextSegment); the look-ahead then stays empty.
+  std::pair<const edi::Segment*, util::Error> PeekSegment();
+
+  // Switches Latin-1 to UTF-8 conversion for values stored from now on. A
+  // segment already held in the look-ahead keeps the form it was read in.
+  void SetEncode(bool encode) {
+    encode_ = encode;
+    classify();
+  }
+
+  // The separators in force: from the service string advice, else defaults.
+  char Value() const { return value_; }          // between values of an element (":")
+  char Component() const { return component_; }  // between elements ("+")
+  char Decimal() const { return decimal_; }      // recorded only (".")
+  char Escape() const { return escape_; }        // release character ("?")
+  char Segment() const { return segment_; }      // terminator ("'")
+  bool Encode() const { return encode_; }
+  // The look-ahead; empty when none is held.
+  const edi::Segment& PeekValue() const { return peek_value_; }
+
+  // Raises the unexpected failure of a value longer than kValueBufferSize.
+  [[noreturn]] static void ValueTooLong();
+
+ private:
+  friend std::pair<SegmentReader, util::Error> NewSegmentReader(ByteSource& source);
+  explicit SegmentReader(ByteSource& source);
+
+  // Reads one fresh segment, bypassing the look-ahead.
+  std::pair<edi::Segment, util::Error> parseSegment();
+  // The fast path of parseSegment for a segment whose terminator is already
+  // buffered: finds its separators, then writes it straight from the read
+  // buffer into the segment's single block. False, with nothing consumed,
+  // when the segment does not fit.
+  bool parseBuffered(edi::Segment* out);
+  // parseBuffered for a segment holding release characters or bytes to
+  // convert: scans byte by byte, then stores each value.
+  bool parseBufferedScalar(edi::Segment* out);
+  // Stores in[from, to) as one value at dst, applying the release character
+  // and the conversion; returns the number of bytes stored.
+  std::size_t storeValue(char* dst, std::size_t from, std::size_t to);
+  // Stores one data byte into the segment being built by parseSegment.
+  void storeByte(unsigned char c);
+  // Refills the read buffer, keeping the unread bytes; false (and err_ set)
+  // when no byte could be added.
+  bool fill();
+  // Ensures n bytes are buffered (n <= kReadBufferSize); false when the input
+  // ends or fails sooner.
+  bool ensure(std::size_t n);
+  // Recomputes class_ from the separators and the conversion switch.
+  void classify();
+  // Puts a byte that is not data just past the buffered bytes, so that scans
+  // for the next separator need not test for the end on every byte.
+  void markEnd() { buf_[end_] = static_cast<unsigned char>(segment_); }
+  // Forgets a partly read segment.
+  void dropPartial() { partial_.Clear(); }
+
+  char value_ = ':';
+  char component_ = '+';
+  char decimal_ = '.';
+  char escape_ = '?';
+  char segment_ = '\'';
+  bool encode_ = false;
+  edi::Segment peek_value_;
+
+  ByteSource* source_;
+  std::unique_ptr<unsigned char[]> buf_;  // kReadBufferSize bytes and the end mark, then padding for chunk reads
+  std::size_t pos_ = 0;                   // next unread byte in buf_
+  std::size_t end_ = 0;                   // end of buffered bytes
+  util::Error err_;                // sticky failure of the byte source
+  unsigned char class_[256];       // what each input byte means (data, a separator, release, data to convert)
+  ChunkClassifier chunks_{':', '+', '\'', '?', false};  // the same, sixteen bytes at a time
+  // The segment being read byte by byte, when it does not fit the buffer.
+  SegmentBuilder partial_;
+  // Blocks for the segments read from the buffer, taken back once dropped.
+  SegmentPool pool_;
+};
+
+// Creates a reader over source. Looks at the first nine bytes: when they begin
+// with "UNA" they set the separators and are consumed; otherwise nothing is
+// consumed. When nine bytes cannot be had, returns the SegmentReader together with
+// the input's error (util::ErrEOF for a short input).
+std::pair<SegmentReader, util::Error> NewSegmentReader(ByteSource& source);
+
+}  // namespace edi

@@ -1,0 +1,168 @@
+#include "structure/load_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "util/unexpected.h"
+
+namespace structure {
+namespace {
+
+// A compact form of a tree: name, "!" when mandatory, children in brackets.
+std::string Dump(const Node& s) {
+  std::string out = s.Name + (s.Mandatory ? "!" : "");
+  if (!s.Children.empty()) {
+    out += "(";
+    for (std::size_t i = 0; i < s.Children.size(); ++i) {
+      if (i > 0) out += " ";
+      out += Dump(*s.Children[i]);
+    }
+    out += ")";
+  }
+  return out;
+}
+
+// Every node's Parent is the node whose Children holds it.
+void ExpectLinked(const Node& s) {
+  for (const auto& c : s.Children) {
+    EXPECT_EQ(c->Parent, &s) << c->Path();
+    ExpectLinked(*c);
+  }
+}
+
+TEST(LoadReferenceTest, Loads) {
+  struct Case {
+    std::string json, want;
+  };
+  const Case cases[] = {
+      {"{}", "$"},
+      {" null ", "$"},
+      {R"({"format":null})", "$"},
+      {R"({"format":[]})", "$"},
+      {R"({"format":[{"name":"UNH","mandatory":true},{"name":"BGM","children":[{"name":"DTM"},{"name":"RFF"}]}]})",
+       "$(UNH! BGM(DTM RFF))"},
+      // Keys in any letter case; the later occurrence wins.
+      {R"({"FORMAT":[{"Name":"A","MANDATORY":true,"Children":[{"nAmE":"X"}]}]})", "$(A!(X))"},
+      {R"({"format":[{"name":"A","name":"B","Name":"C"}]})", "$(C)"},
+      {R"({"format":[{"name":"A","mandatory":true}],"Format":[{"name":"B"}]})", "$(B)"},
+      {R"({"format":[{"name":"A","children":[{"name":"X"}],"children":[{"name":"Y"},{"name":"Z"}]}]})",
+       "$(A(Y Z))"},
+      // Null stands for an absent value: texts and flags keep what they had,
+      // lists become empty.
+      {R"({"format":[{"name":"A","mandatory":true,"mandatory":null,"name":null}]})", "$(A!)"},
+      {R"({"format":[{"name":"A","children":[{"name":"X"}],"children":null,"mandatory":null}]})", "$(A)"},
+      // Unknown keys are ignored at both levels, whatever they hold.
+      {R"({"version":[1,{"a":null}],"format":[{"x":{"name":"no"},"name":"A","y":[[[]]],"z":1e5}],"w":"s"})",
+       "$(A)"},
+      // Same names are kept side by side.
+      {R"({"format":[{"name":"S01"},{"name":"S01"}]})", "$(S01 S01)"},
+      // A parent link must be a node or null and is dropped.
+      {R"({"format":[{"Parent":{"name":"Z","children":[{"name":"Q"}]},"name":"A","children":[{"name":"X","parent":null}]}]})",
+       "$(A(X))"},
+      // The long s folds to s, as in case-insensitive matching.
+      {"{\"format\":[{\"name\":\"A\",\"children\":[{\"NAMe\":\"B\"}],\"chi\xC5\xBF\":1}]}", "$(A(B))"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Node> root = LoadReference(c.json);
+    EXPECT_EQ(Dump(*root), c.want) << c.json;
+    EXPECT_EQ(root->Parent, nullptr);
+    EXPECT_FALSE(root->Mandatory);
+    ExpectLinked(*root);
+  }
+}
+
+TEST(LoadReferenceTest, KeepsDescriptionAndComponents) {
+  auto root = LoadReference(
+      "{\"format\":[{\"name\":\"A\",\"de\xC5\xBF" "cription\":\"first\",\"Description\":\"Beschrijving \xC3\xA9\","
+      "\"components\":[1,\"s\",{\"k\":[true,null]},[[2.5]]]}]}");
+  const Node& a = *root->Children[0];
+  EXPECT_EQ(a.Description, "Beschrijving \xC3\xA9");
+  ASSERT_EQ(a.Components.size(), 4u);
+  EXPECT_EQ(a.Components[0], 1);
+  EXPECT_EQ(a.Components[1], "s");
+  EXPECT_EQ(a.Components[2].dump(), R"({"k":[true,null]})");
+  EXPECT_EQ(a.Components[3].dump(), "[[2.5]]");
+  EXPECT_TRUE(root->Description.empty());
+  EXPECT_TRUE(root->Components.empty());
+}
+
+TEST(LoadReferenceTest, BadUnicodeBecomesReplacementCharacters) {
+  auto root = LoadReference("{\"format\":[{\"name\":\"\xE9\",\"description\":\"a\xED\xA0\x80\\ud800\\u0041\\ud83d\\ude00\\udc00\"}]}");
+  EXPECT_EQ(root->Children[0]->Name, "\xEF\xBF\xBD");
+  EXPECT_EQ(root->Children[0]->Description,
+            "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "A\xF0\x9F\x98\x80\xEF\xBF\xBD");
+}
+
+TEST(LoadReferenceTest, InvalidFilesAreUnexpectedFailures) {
+  const std::string cases[] = {
+      "",
+      "{",
+      R"({"format":[{"name":"A"}]} x)",
+      "\xEF\xBB\xBF{}",
+      "[]",
+      R"("x")",
+      "5",
+      "true",
+      R"({"format":{}})",
+      R"({"format":"S01"})",
+      R"({"format":[null]})",
+      R"({"format":[5]})",
+      R"({"format":[{"children":[null]}]})",
+      R"({"format":[{"mandatory":"true"}]})",
+      R"({"format":[{"mandatory":1}]})",
+      R"({"format":[{"name":5}]})",
+      R"({"format":[{"name":["x"]}]})",
+      R"({"format":[{"description":{}}]})",
+      R"({"format":[{"children":{}}]})",
+      R"({"format":[{"components":{}}]})",
+      R"({"format":[{"components":"x"}]})",
+      R"({"format":[{"parent":"x"}]})",
+      R"({"format":[{"parent":[]}]})",
+      R"({"format":[{"parent":{"name":5}}]})",
+      R"({"format":[{"parent":{"parent":{"mandatory":"x"}}}]})",
+      "{\"format\":[{\"name\":\"a\tb\"}]}",
+  };
+  for (const std::string& c : cases) {
+    EXPECT_THROW(LoadReference(c), util::UnexpectedFailure) << c;
+  }
+}
+
+TEST(LoadReferenceTest, FailureCarriesTheReadersMessage) {
+  try {
+    LoadReference("{\"format\": [");
+    FAIL();
+  } catch (const util::UnexpectedFailure& f) {
+    EXPECT_NE(f.Text().find("parse error"), std::string::npos) << f.Text();
+    EXPECT_NE(f.Text().find("end of input"), std::string::npos) << f.Text();
+  }
+  try {
+    LoadReference(R"({"format":[{"mandatory":"true"}]})");
+    FAIL();
+  } catch (const util::UnexpectedFailure& f) {
+    EXPECT_EQ(f.Text(), "cannot unmarshal string into \"mandatory\"");
+  }
+}
+
+// Nesting up to 10000 levels is read; deeper files are invalid.
+TEST(LoadReferenceTest, DepthLimit) {
+  auto arrays = [](int n) { return "{\"x\":" + std::string(n, '[') + std::string(n, ']') + "}"; };
+  EXPECT_NO_THROW(LoadReference(arrays(9999)));
+  EXPECT_THROW(LoadReference(arrays(10000)), util::UnexpectedFailure);
+  auto nodes = [](int n) {
+    std::string s = "{\"format\":";
+    for (int i = 0; i < n; ++i) s += "[{\"name\":\"N\",\"children\":";
+    s += "null";
+    for (int i = 0; i < n; ++i) s += "}]";
+    return s + "}";
+  };
+  auto root = LoadReference(nodes(4999));
+  const Node* n = root.get();
+  while (!n->Children.empty()) n = n->Children[0].get();
+  EXPECT_EQ(n->Path().size(), 1 + 2u * 4999);
+  EXPECT_THROW(LoadReference(nodes(5000)), util::UnexpectedFailure);
+  EXPECT_THROW(LoadReference(std::string(1000000, '[')), util::UnexpectedFailure);
+}
+
+}  // namespace
+}  // namespace structure

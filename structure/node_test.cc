@@ -1,0 +1,66 @@
+#include "structure/node.h"
+
+#include <gtest/gtest.h>
+
+#include "structure/errors.h"
+
+namespace structure {
+namespace {
+
+TEST(SegmentTest, PathFromTheRoot) {
+  Node root("$");
+  Node* unh = root.AddChild(std::make_unique<Node>("UNH"));
+  Node* s01 = root.AddChild(std::make_unique<Node>("S01"));
+  Node* nad = s01->AddChild(std::make_unique<Node>("NAD"));
+  Node* unnamed = s01->AddChild(std::make_unique<Node>(""));
+  EXPECT_EQ(root.Path(), "$");
+  EXPECT_EQ(unh->Path(), "$.UNH");
+  EXPECT_EQ(nad->Path(), "$.S01.NAD");
+  EXPECT_EQ(unnamed->Path(), "$.S01");  // an unnamed bottom node adds nothing
+  EXPECT_EQ(nad->String(), "NAD");
+  EXPECT_EQ(nad->Parent, s01);
+  EXPECT_EQ(s01->Children.back().get(), unnamed);
+
+  // A detached top without a name adds nothing either.
+  Node top("");
+  Node* a = top.AddChild(std::make_unique<Node>("A"));
+  EXPECT_EQ(a->Path(), "A");
+}
+
+TEST(SegmentTest, FixParentsVisitsEveryNode) {
+  Node root("$");
+  auto s = std::make_unique<Node>("S03");
+  s->Children.push_back(std::make_unique<Node>("CIN"));
+  s->Children.push_back(std::make_unique<Node>("S04"));
+  s->Children.back()->Children.push_back(std::make_unique<Node>("FTX"));
+  root.Children.push_back(std::move(s));
+  root.FixParents();
+  const Node& s03 = *root.Children[0];
+  EXPECT_EQ(s03.Parent, &root);
+  EXPECT_EQ(s03.Children[0]->Parent, &s03);
+  EXPECT_EQ(s03.Children[1]->Children[0]->Parent, s03.Children[1].get());
+  EXPECT_EQ(root.Parent, nullptr);
+}
+
+// Linking, climbing, printing and destroying a very deep tree must not
+// exhaust the stack.
+TEST(SegmentTest, DeepTree) {
+  constexpr int kDepth = 100000;
+  auto root = std::make_unique<Node>("$");
+  Node* n = root.get();
+  for (int i = 0; i < kDepth; ++i) {
+    n->Children.push_back(std::make_unique<Node>("N"));
+    n = n->Children.back().get();
+  }
+  root->FixParents();
+  EXPECT_EQ(n->Path().size(), 1 + 2u * kDepth);
+  auto [found, err] = n->FindForward("UNT");
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(err, ErrNotFound);
+  auto [limit, err2] = n->FindLimit(root->Children[0].get(), nullptr, "X", "");
+  EXPECT_EQ(err2, ErrGroupEnds);
+  root.reset();
+}
+
+}  // namespace
+}  // namespace structure

@@ -1,0 +1,72 @@
+#include "structure/placement_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "structure/load_reference.h"
+
+namespace structure {
+namespace {
+
+std::unique_ptr<Node> MedeurTree() {
+  std::ifstream f("examples/medeur.json", std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return LoadReference(ss.str());
+}
+
+void AllNodes(const Node* n, std::vector<const Node*>* out) {
+  std::vector<const Node*> stack{n};
+  while (!stack.empty()) {
+    const Node* s = stack.back();
+    stack.pop_back();
+    out->push_back(s);
+    for (const auto& c : s->Children) stack.push_back(c.get());
+  }
+}
+
+// Every question, asked in two rounds and twice in a row through one cache
+// (whose slots are few enough to be shared), gets the search's own answer: the same
+// node and the same error by identity.
+TEST(PlacementCache, AnswersAsTheSearchDoes) {
+  std::unique_ptr<Node> tree = MedeurTree();
+  std::vector<const Node*> nodes;
+  AllNodes(tree.get(), &nodes);
+  ASSERT_GT(nodes.size(), 30u);
+  const char* tags[] = {"FTX", "RFF", "S11", "S06", "DTM", "UNT", "XYZ", "", "LONGERTAG"};
+  const char* stops[] = {"", "S03", "S06", "S11"};
+  PlacementCache cache;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const Node* from = nodes[(i * 7 + static_cast<std::size_t>(round)) % nodes.size()];
+      const Node* uptos[] = {nullptr, from->Parent, tree.get()};
+      for (const Node* upto : uptos) {
+        for (const char* tag : tags) {
+          for (const char* stop : stops) {
+            auto want = from->FindLimit(upto, nullptr, tag, stop);
+            auto got = cache.FindLimit(from, upto, tag, stop);
+            ASSERT_EQ(got.first, want.first) << from->Path() << " " << tag << " " << stop;
+            ASSERT_TRUE(got.second == want.second) << from->Path() << " " << tag << " " << stop;
+            auto again = cache.FindLimit(from, upto, tag, stop);  // from memory
+            ASSERT_EQ(again.first, want.first);
+            ASSERT_TRUE(again.second == want.second);
+          }
+          auto forward = from->FindForward(tag);
+          for (int k = 0; k < 2; ++k) {
+            auto got = cache.FindForward(from, tag);
+            ASSERT_EQ(got.first, forward.first) << from->Path() << " forward " << tag;
+            ASSERT_TRUE(got.second == forward.second) << from->Path() << " forward " << tag;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace structure

@@ -1,0 +1,73 @@
+#include "structure/segment_group.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "deconstruct/test_segments.h"
+
+namespace structure {
+namespace {
+
+using deconstruct::fixture::Seg;
+
+// The values (1, 0) of a tag's segments, joined by spaces.
+std::string Firsts(const SegmentGroup& g, std::string_view tag) {
+  std::string out;
+  for (const edi::Segment& s : g.Get(tag)) (out += out.empty() ? "" : " ") += s.Value(1, 0);
+  return out;
+}
+
+std::string Tags(const SegmentGroup& g) {
+  std::string out;
+  for (const SegmentGroup::Entry& e : g) (out += out.empty() ? "" : " ") += e.tag;
+  return out;
+}
+
+// Tags interleaved in the message: each tag keeps its segments in message
+// order, tags are listed by first appearance, and the walker learns where
+// each segment went. The Collector is reused for a second group.
+TEST(SegmentGroup, CollectorLaysOutInterleavedTagsInMessageOrder) {
+  SegmentGroup::Collector c;
+  std::vector<const edi::Segment*> placed;
+  const char* texts[] = {"S11+1", "FTX+a", "CLI+b", "FTX+c", "DTM+d", "CLI+e", "FTX+f"};
+  for (const char* t : texts) c.Collect(Seg(t));
+  SegmentGroup g = c.Finish(&placed);
+  EXPECT_EQ(Tags(g), "S11 FTX CLI DTM");
+  EXPECT_EQ(Firsts(g, "FTX"), "a c f");
+  EXPECT_EQ(Firsts(g, "CLI"), "b e");
+  EXPECT_EQ(Firsts(g, "QTY"), "");
+  EXPECT_FALSE(g.Has("QTY"));
+  ASSERT_EQ(placed.size(), 7u);
+  for (std::size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i]->ToEdi(), Seg(texts[i]).ToEdi()) << i;
+  EXPECT_EQ(placed[3], &g.Get("FTX")[1]);
+
+  SegmentGroup moved = std::move(g);  // addresses survive a move
+  EXPECT_EQ(placed[6], &moved.Get("FTX")[2]);
+  EXPECT_EQ(moved.Get("FTX")[2].Tag(), "FTX");
+
+  c.Collect(Seg("S06+x"));
+  c.Clear();
+  c.Collect(Seg("RFF+y"));
+  SegmentGroup second = c.Finish(&placed);
+  EXPECT_EQ(Tags(second), "RFF");
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0], &second.Get("RFF")[0]);
+}
+
+TEST(SegmentGroup, AddKeepsEachTagInOrderAndTheViewsValid) {
+  SegmentGroup g;
+  for (const char* t : {"NAD+1", "COM+2", "NAD+3", "ADR+4", "COM+5", "NAD+6"}) {
+    edi::Segment& stored = g.Add(Seg(t));
+    EXPECT_EQ(stored.ToEdi(), Seg(t).ToEdi());
+  }
+  EXPECT_EQ(Tags(g), "NAD COM ADR");
+  EXPECT_EQ(Firsts(g, "NAD"), "1 3 6");
+  EXPECT_EQ(Firsts(g, "COM"), "2 5");
+  EXPECT_EQ(Firsts(g, "ADR"), "4");
+  EXPECT_EQ(g.size(), 3u);
+}
+
+}  // namespace
+}  // namespace structure
