@@ -1,0 +1,31 @@
+// Running work on a stack of known, generous size.
+//
+// The stack a process starts with is whatever its parent chose (ulimit -s,
+// a web server's worker settings, a container's defaults), and may be as
+// small as a few hundred kilobytes. Deep templates and deeply nested data are
+// handled by recursion, so the rendering runs on a thread of its own whose
+// stack is reserved address space, committed by the kernel only as far as it
+// is used: a shallow run costs no more memory than on the main stack.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace util {
+
+// The stack size RunOnLargeStack asks for first.
+inline constexpr std::size_t kLargeStackBytes = std::size_t{1} << 30;
+
+// Calls fn on a thread whose stack holds about kLargeStackBytes (less when
+// the system refuses that much: half as much is tried, down to 64 MiB, and
+// below that fn runs on the calling thread) and waits for it. An exception
+// that leaves fn is rethrown on the calling thread.
+void RunOnLargeStack(const std::function<void()>& fn);
+
+// Bytes of stack left below the caller's frame on the current thread, as far
+// as it is known: on a thread started by RunOnLargeStack the exact figure,
+// elsewhere a figure from the thread's stack limit. Recursive code compares
+// it with its own margin to fail cleanly instead of overflowing.
+std::size_t StackBytesLeft();
+
+}  // namespace util
