@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "htmltemplate/driver.h"
+#include "tools/tmplrun/driver.h"
 #include "htmltemplate/template.h"
 #include "platform/dyn.h"
 

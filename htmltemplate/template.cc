@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "htmltemplate/escape.h"
-#include "htmltemplate/exec.h"
-#include "htmltemplate/template_parser.h"
+#include "htmltemplate/escaper/escape.h"
+#include "htmltemplate/language/exec.h"
+#include "htmltemplate/language/template_parser.h"
 
 namespace htmltemplate {
 

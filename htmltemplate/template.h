@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "htmltemplate/ast.h"
-#include "htmltemplate/funcs.h"
+#include "htmltemplate/language/ast.h"
+#include "htmltemplate/language/funcs.h"
 #include "platform/value.h"
 #include "util/error.h"
 #include "util/writer.h"

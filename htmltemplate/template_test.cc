@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "htmltemplate/exec.h"
-#include "htmltemplate/template_parser.h"
+#include "htmltemplate/language/exec.h"
+#include "htmltemplate/language/template_parser.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "htmltemplate/driver.h"
+#include "tools/tmplrun/driver.h"
 
 namespace {
 
