@@ -77,6 +77,7 @@ std::unique_ptr<CommandNode> NewIdentCommand(const EscaperRef& r, const Node& at
     case EscaperRef::kFunc:
       id = std::make_unique<IdentifierNode>(at.pos, at.line, std::string(EscaperName(r.id)));
       id->func = EscaperFunc(r.id);
+      id->append_text = EscaperAppender(r.id);
       break;
   }
   cmd->args.push_back(std::move(id));
@@ -98,6 +99,7 @@ void EnsurePipelineContains(PipeNode& p, std::vector<EscaperRef> s) {
         Node& first = *last.args[0];
         auto eval = std::make_unique<IdentifierNode>(first.pos, first.line, std::string(EscaperName(EscaperId::kEvalArgs)));
         eval->func = EscaperFunc(EscaperId::kEvalArgs);
+        eval->append_text = EscaperAppender(EscaperId::kEvalArgs);
         last.args[0] = std::move(eval);
         EscaperRef ref{esc, EscaperId::kHTMLEscaper};
         p.cmds.push_back(NewIdentCommand(ref, p));

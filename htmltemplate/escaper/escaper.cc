@@ -1,6 +1,5 @@
 #include "htmltemplate/escaper/escaper.h"
 
-#include <functional>
 #include <vector>
 
 #include "htmltemplate/escaper/content.h"
@@ -40,6 +39,12 @@ void AppendEvalArgs(std::span<const Value> args, std::string* out) {
   }
   platform::AppendPrint(*out, vs);
 }
+
+// What an escaper's Func::data points to.
+struct EscaperInfo {
+  EscaperId id;
+  EscaperAppendFn append;
+};
 
 constexpr EscaperInfo kInfos[] = {
     {EscaperId::kAttrEscaper, &AppendEscaped<EscapeAttr>},
@@ -119,11 +124,6 @@ std::string_view EscaperName(EscaperId id) { return kNames[static_cast<size_t>(i
 
 const platform::Func* EscaperFunc(EscaperId id) { return &AllFuncs().f[static_cast<size_t>(id)]; }
 
-const EscaperInfo* AsEscaper(const platform::Func* f) {
-  const Funcs& all = AllFuncs();
-  std::less<const platform::Func*> before;
-  if (before(f, &all.f[0]) || !before(f, &all.f[0] + kCount)) return nullptr;
-  return static_cast<const EscaperInfo*>(f->data);
-}
+EscaperAppendFn EscaperAppender(EscaperId id) { return kInfos[static_cast<size_t>(id)].append; }
 
 }  // namespace htmltemplate

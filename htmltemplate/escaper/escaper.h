@@ -3,8 +3,9 @@
 // values, as a variadic interface{} parameter), turns it into text as the
 // platform prints it, and returns the escaped text as a string.
 //
-// Func::data of each points to an EscaperInfo, so that an executor can also
-// call the escaper to append straight into its output buffer.
+// Each can also append its text straight into a buffer (EscaperAppender),
+// which the executor does when the escape pass names it in
+// IdentifierNode::append_text.
 #pragma once
 
 #include <cstdint>
@@ -35,12 +36,8 @@ enum class EscaperId : uint8_t {
   kEvalArgs,         // the arguments of {{html a b}} printed as one text
 };
 
-// What an escaper's Func::data points to.
-struct EscaperInfo {
-  EscaperId id;
-  // Appends the escaped form of the arguments to out.
-  void (*append)(std::span<const platform::Value> args, std::string* out);
-};
+// Appends the escaped form of the arguments to out.
+using EscaperAppendFn = void (*)(std::span<const platform::Value> args, std::string* out);
 
 // The name the escaper has in pipelines ("_html_template_htmlescaper", ...).
 std::string_view EscaperName(EscaperId id);
@@ -48,7 +45,7 @@ std::string_view EscaperName(EscaperId id);
 // The function of the escaper; static, never freed.
 const platform::Func* EscaperFunc(EscaperId id);
 
-// The escaper info of f when f is one of the escapers, else null.
-const EscaperInfo* AsEscaper(const platform::Func* f);
+// The escaper's appending form, which its function calls too.
+EscaperAppendFn EscaperAppender(EscaperId id);
 
 }  // namespace htmltemplate

@@ -15,13 +15,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+class Value;
 struct Func;
-}
+}  // namespace platform
 
 namespace htmltemplate {
 
@@ -137,6 +139,10 @@ struct IdentifierNode final : Node {
   // name up; the escape pass sets it for the escapers it inserts and the
   // parser for named functions it resolved.
   const platform::Func* func = nullptr;
+  // Set when `func` only turns its arguments into text: calling it gives what
+  // this appends. The executor then appends straight into its output instead
+  // of making a string value. The escape pass sets it for its escapers.
+  void (*append_text)(std::span<const platform::Value> args, std::string* out) = nullptr;
   Builtin builtin = Builtin::None;  // set by the parser for the language's builtins
 };
 

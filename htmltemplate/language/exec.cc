@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "htmltemplate/language/builtins.h"
-#include "htmltemplate/escaper/escaper.h"
 #include "platform/fmt.h"
 
 namespace htmltemplate {
@@ -52,10 +51,14 @@ class Args {
   std::size_t n_ = 0;
 };
 
-// The escaper that a command calls, when it is nothing but an escaper name.
-const EscaperInfo* PlainEscaper(const CommandNode& cmd) {
+// A function that appends its arguments' text (IdentifierNode::append_text).
+using TextAppender = void (*)(std::span<const Value> args, std::string* out);
+
+// The text appender that a command calls, when it is nothing but the name of
+// such a function.
+TextAppender PlainAppender(const CommandNode& cmd) {
   if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::Identifier) return nullptr;
-  return AsEscaper(cmd.args[0]->As<IdentifierNode>().func);
+  return cmd.args[0]->As<IdentifierNode>().append_text;
 }
 
 class Executor {
@@ -143,12 +146,12 @@ class Executor {
       case NodeType::Action: {
         const PipeNode& pipe = *node.As<ActionNode>().pipe;
         if (pipe.decl.empty() && pipe.cmds.size() > 1) {
-          // The last escaper appends straight to the output.
-          if (const EscaperInfo* esc = PlainEscaper(*pipe.cmds.back())) {
+          // The last text appender (an escaper) appends straight to the output.
+          if (TextAppender append = PlainAppender(*pipe.cmds.back())) {
             std::optional<Value> v = EvalCommands(dot, pipe, pipe.cmds.size() - 1, true);
             if (!v) return Flow::Error;
             Value arg = v->IsValid() ? *v : Value::Nil();
-            esc->append(std::span<const Value>(&arg, 1), &buf_);
+            append(std::span<const Value>(&arg, 1), &buf_);
             return WriteBuffer() ? Flow::Normal : Flow::Error;
           }
         }
@@ -331,8 +334,8 @@ class Executor {
 
   // ---- pipelines and commands
   // The value of the first n commands of a pipeline, each given the previous
-  // one's value as its last argument. With `scratch`, escapers in the chain
-  // write into the executor's scratch buffers and the result may view them:
+  // one's value as its last argument. With `scratch`, text appenders (the
+  // escapers) in the chain write into the executor's scratch buffers and the result may view them:
   // it must be used before anything else is evaluated.
   std::optional<Value> EvalCommands(const Value& dot, const PipeNode& pipe, std::size_t n, bool scratch = false) {
     at_ = &pipe;
@@ -340,12 +343,12 @@ class Executor {
     int flip = 0;
     for (std::size_t i = 0; i < n; ++i) {
       if (scratch && i > 0) {
-        if (const EscaperInfo* esc = PlainEscaper(*pipe.cmds[i])) {
+        if (TextAppender append = PlainAppender(*pipe.cmds[i])) {
           std::string& out = scratch_[flip];
           flip ^= 1;
           out.clear();
           Value arg = value.IsValid() ? value : Value::Nil();
-          esc->append(std::span<const Value>(&arg, 1), &out);
+          append(std::span<const Value>(&arg, 1), &out);
           value = Value::String(out);
           continue;
         }
