@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/fmt.h"
-#include "platform/value.h"
 
 namespace htmltemplate {
 namespace {
@@ -26,14 +25,14 @@ void AppendDereferenced(const platform::Value& v, std::string* out) {
 }  // namespace
 
 ContentType ContentTypeOf(const platform::Type* type) {
-  if (!type->IsTrusted()) return ContentType::kPlain;
-  if (type == platform::TrustedHTML()) return ContentType::kHTML;
-  if (type == platform::TrustedHTMLAttr()) return ContentType::kHTMLAttr;
-  if (type == platform::TrustedJS()) return ContentType::kJS;
-  if (type == platform::TrustedJSStr()) return ContentType::kJSStr;
-  if (type == platform::TrustedCSS()) return ContentType::kCSS;
-  if (type == platform::TrustedURL()) return ContentType::kURL;
-  if (type == platform::TrustedSrcset()) return ContentType::kSrcset;
+  if (!IsTrusted(type)) return ContentType::kPlain;
+  if (type == TrustedHTML()) return ContentType::kHTML;
+  if (type == TrustedHTMLAttr()) return ContentType::kHTMLAttr;
+  if (type == TrustedJS()) return ContentType::kJS;
+  if (type == TrustedJSStr()) return ContentType::kJSStr;
+  if (type == TrustedCSS()) return ContentType::kCSS;
+  if (type == TrustedURL()) return ContentType::kURL;
+  if (type == TrustedSrcset()) return ContentType::kSrcset;
   return ContentType::kPlain;
 }
 
@@ -43,7 +42,7 @@ void Stringify(std::span<const platform::Value> args, Stringified* out) {
   // A string or trusted string is used as it is; other named string types
   // are printed (through their text form, when they have one).
   if (args.size() == 1 && args[0].kind() == platform::Kind::String &&
-      (args[0].type() == &platform::kStringType || args[0].type()->IsTrusted())) {
+      (args[0].type() == &platform::kStringType || IsTrusted(args[0].type()))) {
     out->text = args[0].AsString();
     out->type = ContentTypeOf(args[0].type());
     return;

@@ -132,11 +132,11 @@ void AppendJSValueOf(std::span<const Value> args, std::string* out) {
   std::string json;
   if (args.size() == 1) {
     const Value& a = args[0];
-    if (a.type() == platform::TrustedJS()) {
+    if (a.type() == TrustedJS()) {
       out->append(a.AsString());
       return;
     }
-    if (a.type() == platform::TrustedJSStr()) {
+    if (a.type() == TrustedJSStr()) {
       out->push_back('"');
       out->append(a.AsString());
       out->push_back('"');

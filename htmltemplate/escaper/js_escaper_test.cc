@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "htmltemplate/escaper/content.h"
 #include "platform/value.h"
 
 namespace htmltemplate {
@@ -114,9 +115,9 @@ TEST(JsEscaper, AppendJSValueOf) {
   Named named{"<a>"};
   Plain plain{"<a>"};
   EXPECT_EQ(JSValueOf({Value::String("a'<")}), "\"a'\\u003c\"");
-  EXPECT_EQ(JSValueOf({Value::Typed(platform::TrustedJS(), "f(\"<\")")}), "f(\"<\")");
-  EXPECT_EQ(JSValueOf({Value::Typed(platform::TrustedJSStr(), "a\\\"b")}), "\"a\\\"b\"");
-  EXPECT_EQ(JSValueOf({Value::Typed(platform::TrustedHTML(), "<b>")}), "\"\\u003cb\\u003e\"");
+  EXPECT_EQ(JSValueOf({Value::Typed(TrustedJS(), "f(\"<\")")}), "f(\"<\")");
+  EXPECT_EQ(JSValueOf({Value::Typed(TrustedJSStr(), "a\\\"b")}), "\"a\\\"b\"");
+  EXPECT_EQ(JSValueOf({Value::Typed(TrustedHTML(), "<b>")}), "\"\\u003cb\\u003e\"");
   EXPECT_EQ(JSValueOf({Value::Float(-0.0)}), " -0 ");
   EXPECT_EQ(JSValueOf({Value()}), " null ");
   // A text form wins over the fields; without one the record is an object.

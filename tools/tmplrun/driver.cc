@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "htmltemplate/escaper/content.h"
 #include "htmltemplate/template.h"
 #include "platform/dyn.h"
 
@@ -40,13 +41,13 @@ platform::Func TrustFunc(std::string_view name, const Type* t) {
 
 const FuncMap& DriverFuncs() {
   static const FuncMap funcs = {
-      {"safeHTML", TrustFunc("safeHTML", platform::TrustedHTML())},
-      {"safeHTMLAttr", TrustFunc("safeHTMLAttr", platform::TrustedHTMLAttr())},
-      {"safeJS", TrustFunc("safeJS", platform::TrustedJS())},
-      {"safeJSStr", TrustFunc("safeJSStr", platform::TrustedJSStr())},
-      {"safeCSS", TrustFunc("safeCSS", platform::TrustedCSS())},
-      {"safeURL", TrustFunc("safeURL", platform::TrustedURL())},
-      {"safeSrcset", TrustFunc("safeSrcset", platform::TrustedSrcset())},
+      {"safeHTML", TrustFunc("safeHTML", TrustedHTML())},
+      {"safeHTMLAttr", TrustFunc("safeHTMLAttr", TrustedHTMLAttr())},
+      {"safeJS", TrustFunc("safeJS", TrustedJS())},
+      {"safeJSStr", TrustFunc("safeJSStr", TrustedJSStr())},
+      {"safeCSS", TrustFunc("safeCSS", TrustedCSS())},
+      {"safeURL", TrustFunc("safeURL", TrustedURL())},
+      {"safeSrcset", TrustFunc("safeSrcset", TrustedSrcset())},
       {"fail", platform::Func{.name = "fail", .params = kStringParam, .result = &platform::kStringType,
                               .returns_error = true, .call = &FailWith}},
       {"int", platform::Func{.name = "int", .params = kFloatParam, .result = &platform::kIntType, .call = &ToInt}},
