@@ -1,12 +1,15 @@
 #include "htmltemplate/language/builtins.h"
 
+#include <compare>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/fmt.h"
 #include "platform/printable.h"
 #include "platform/quote.h"
+#include "util/result.h"
 
 namespace htmltemplate {
 
@@ -77,62 +80,64 @@ Basic BasicKind(const Value& v) {
 bool IsNilOrInvalid(const Value& v) { return !v.IsValid() || v.IsNil(); }
 bool IsContainer(const Value& v) { return v.kind() == Kind::List || v.kind() == Kind::Map; }
 
-// a == b for the eq builtin, or an error.
-util::Error Equal(const Value& a, Basic k1, const Value& b, bool* truth) {
-  Basic k2 = BasicKind(b);
-  *truth = false;
+// The order of two values of basic kinds k1 and k2, for eq and lt: values of
+// one kind compare as that kind (floats unordered with NaN); signed and
+// unsigned integers compare by value. Other mixes have no order (nullopt).
+std::optional<std::partial_ordering> OrderBasic(const Value& a, Basic k1, const Value& b, Basic k2) {
   if (k1 != k2) {
-    // Integers compare across signedness.
-    if (k1 == Basic::Int && k2 == Basic::Uint) {
-      *truth = a.AsInt() >= 0 && a.AsInt() == b.AsInt();
-    } else if (k1 == Basic::Uint && k2 == Basic::Int) {
-      *truth = b.AsInt() >= 0 && a.AsInt() == b.AsInt();
-    } else if (a.IsValid() && b.IsValid()) {
-      return kIncompatibleComparison;
-    }
-    return {};
+    bool ints = (k1 == Basic::Int && k2 == Basic::Uint) || (k1 == Basic::Uint && k2 == Basic::Int);
+    if (!ints) return std::nullopt;
   }
   switch (k1) {
     case Basic::Bool:
-      *truth = a.AsBool() == b.AsBool();
-      break;
+      return a.AsBool() <=> b.AsBool();
     case Basic::Int:
     case Basic::Uint:
-      *truth = a.AsInt() == b.AsInt();
-      break;
+      // Unsigned values (bytes) are held as non-negative int64s.
+      return a.AsInt() <=> b.AsInt();
     case Basic::Float:
-      *truth = a.AsFloat() == b.AsFloat();
-      break;
+      return a.AsFloat() <=> b.AsFloat();
     case Basic::String:
-      *truth = a.AsString() == b.AsString();
-      break;
+      return a.AsString() <=> b.AsString();
     case Basic::Invalid:
-      if (IsNilOrInvalid(a) || IsNilOrInvalid(b)) {
-        *truth = IsNilOrInvalid(a) == IsNilOrInvalid(b);
-      } else if (a.kind() != b.kind()) {
-        std::string msg = "non-comparable types ";
-        platform::AppendValue(msg, a);
-        msg += ": ";
-        msg += a.type()->name;
-        msg += ", ";
-        msg += b.type()->name;
-        msg += ": ";
-        platform::AppendValue(msg, b);
-        return util::Error::New(msg);
-      } else if (IsContainer(b)) {
-        std::string msg = "non-comparable type ";
-        platform::AppendValue(msg, b);
-        msg += ": ";
-        msg += b.type()->name;
-        return util::Error::New(msg);
-      } else if (a.kind() == Kind::Error && b.kind() == Kind::Error) {
-        *truth = a.type() == b.type() && a.AsString().data() == b.AsString().data();
-      } else {
-        *truth = a.type() == b.type() && a.Object() == b.Object();
-      }
       break;
   }
-  return {};
+  return std::nullopt;
+}
+
+// a == b for the eq builtin, or an error.
+util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
+  Basic k2 = BasicKind(b);
+  if (k1 != Basic::Invalid || k2 != Basic::Invalid) {
+    std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
+    if (order) return {*order == 0, {}};
+    // A missing value equals nothing; other values of different kinds do not compare.
+    if (a.IsValid() && b.IsValid()) return {false, kIncompatibleComparison};
+    return {false, {}};
+  }
+  if (IsNilOrInvalid(a) || IsNilOrInvalid(b)) return {IsNilOrInvalid(a) == IsNilOrInvalid(b), {}};
+  if (a.kind() != b.kind()) {
+    std::string msg = "non-comparable types ";
+    platform::AppendValue(msg, a);
+    msg += ": ";
+    msg += a.type()->name;
+    msg += ", ";
+    msg += b.type()->name;
+    msg += ": ";
+    platform::AppendValue(msg, b);
+    return {false, util::Error::New(msg)};
+  }
+  if (IsContainer(b)) {
+    std::string msg = "non-comparable type ";
+    platform::AppendValue(msg, b);
+    msg += ": ";
+    msg += b.type()->name;
+    return {false, util::Error::New(msg)};
+  }
+  if (a.kind() == Kind::Error && b.kind() == Kind::Error) {
+    return {a.type() == b.type() && a.AsString().data() == b.AsString().data(), {}};
+  }
+  return {a.type() == b.type() && a.Object() == b.Object(), {}};
 }
 
 CallResult Eq(std::span<const Value> args) {
@@ -140,65 +145,36 @@ CallResult Eq(std::span<const Value> args) {
   if (args.size() == 1) return Fail(kMissingComparison);
   Basic k1 = BasicKind(a);
   for (std::size_t i = 1; i < args.size(); ++i) {
-    bool truth;
-    if (util::Error e = Equal(a, k1, IndirectInterface(args[i]), &truth)) return Fail(e);
+    auto [truth, err] = Equal(a, k1, IndirectInterface(args[i]));
+    if (err) return Fail(err);
     if (truth) return {Value::Bool(true), {}};
   }
   return {Value::Bool(false), {}};
 }
 
-util::Error Less(const Value& x, const Value& y, bool* truth) {
+// x < y for the lt builtin, or an error.
+util::Result<bool> Less(const Value& x, const Value& y) {
   Value a = IndirectInterface(x), b = IndirectInterface(y);
   Basic k1 = BasicKind(a), k2 = BasicKind(b);
-  if (k1 == Basic::Invalid || k2 == Basic::Invalid) return kInvalidComparisonType;
-  *truth = false;
-  if (k1 != k2) {
-    if (k1 == Basic::Int && k2 == Basic::Uint) {
-      *truth = a.AsInt() < b.AsInt();
-    } else if (k1 == Basic::Uint && k2 == Basic::Int) {
-      *truth = b.AsInt() >= 0 && a.AsInt() < b.AsInt();
-    } else {
-      return kIncompatibleComparison;
-    }
-    return {};
-  }
-  switch (k1) {
-    case Basic::Bool:
-    case Basic::Invalid:
-      return kInvalidComparisonType;
-    case Basic::Int:
-    case Basic::Uint:
-      *truth = a.AsInt() < b.AsInt();
-      break;
-    case Basic::Float:
-      *truth = a.AsFloat() < b.AsFloat();
-      break;
-    case Basic::String:
-      *truth = a.AsString() < b.AsString();
-      break;
-  }
-  return {};
+  if (k1 == Basic::Invalid || k2 == Basic::Invalid) return {false, kInvalidComparisonType};
+  std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
+  if (!order) return {false, kIncompatibleComparison};
+  if (k1 == Basic::Bool) return {false, kInvalidComparisonType};
+  return {*order < 0, {}};
 }
 
 // ---- indexing
 
 // An index argument within [0, cap].
-bool IndexArg(const Value& index, std::size_t cap, std::int64_t* x, util::Error* err) {
+util::Result<std::int64_t> IndexArg(const Value& index, std::size_t cap) {
   Value v = IndirectInterface(index);
-  if (v.kind() == Kind::Int) {
-    *x = v.AsInt();
-  } else if (!v.IsValid()) {
-    *err = util::Error::New("cannot index slice/array with nil");
-    return false;
-  } else {
-    *err = util::Error::New("cannot index slice/array with type " + std::string(v.type()->name));
-    return false;
+  if (!v.IsValid()) return {0, util::Error::New("cannot index slice/array with nil")};
+  if (v.kind() != Kind::Int) {
+    return {0, util::Error::New("cannot index slice/array with type " + std::string(v.type()->name))};
   }
-  if (*x < 0 || static_cast<std::uint64_t>(*x) > cap) {
-    *err = util::Error::New("index out of range: " + std::to_string(*x));
-    return false;
-  }
-  return true;
+  std::int64_t x = v.AsInt();
+  if (x < 0 || static_cast<std::uint64_t>(x) > cap) return {x, util::Error::New("index out of range: " + std::to_string(x))};
+  return {x, {}};
 }
 
 CallResult Index(std::span<const Value> args) {
@@ -210,10 +186,9 @@ CallResult Index(std::span<const Value> args) {
     switch (item.kind()) {
       case Kind::List:
       case Kind::String: {
-        std::int64_t x;
-        util::Error err;
         std::size_t len = item.Len();
-        if (!IndexArg(args[i], len, &x, &err)) return Fail(err);
+        auto [x, err] = IndexArg(args[i], len);
+        if (err) return Fail(err);
         if (static_cast<std::size_t>(x) >= len) return Fail("index out of range: " + std::to_string(x));
         if (item.kind() == Kind::List) {
           item = item.At(static_cast<std::size_t>(x));
@@ -251,8 +226,9 @@ CallResult Slice(std::span<const Value> args) {
   std::size_t len = item.Len();
   std::int64_t idx[3] = {0, static_cast<std::int64_t>(len), static_cast<std::int64_t>(len)};
   for (std::size_t i = 0; i < n; ++i) {
-    util::Error err;
-    if (!IndexArg(args[i + 1], len, &idx[i], &err)) return Fail(err);
+    util::Result<std::int64_t> r = IndexArg(args[i + 1], len);
+    if (r.err) return Fail(r.err);
+    idx[i] = r.value;
   }
   if (idx[0] > idx[1])
     return Fail("invalid slice index: " + std::to_string(idx[0]) + " > " + std::to_string(idx[1]));
@@ -394,14 +370,14 @@ CallResult CallBuiltin(Builtin b, std::span<const Value> args) {
     }
     case Builtin::Lt:
     case Builtin::Ge: {
-      bool lt;
-      if (util::Error e = Less(args[0], args[1], &lt)) return Fail(e);
+      auto [lt, err] = Less(args[0], args[1]);
+      if (err) return Fail(err);
       return {Value::Bool(b == Builtin::Lt ? lt : !lt), {}};
     }
     case Builtin::Le:
     case Builtin::Gt: {
-      bool lt;
-      if (util::Error e = Less(args[0], args[1], &lt)) return Fail(e);
+      auto [lt, err] = Less(args[0], args[1]);
+      if (err) return Fail(err);
       bool le = lt;
       if (!le) {
         CallResult eq = Eq(args);
