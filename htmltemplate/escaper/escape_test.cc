@@ -12,9 +12,9 @@ namespace {
 // Parses `text` as template "t" into a set.
 TemplateSet ParseSet(std::string_view text) {
   TemplateSet set;
-  ParseResult r = Parse("t", text, FuncMap());
+  auto r = Parse("t", text, FuncMap());
   EXPECT_FALSE(r.err) << r.err.Text();
-  for (auto& tree : r.trees) set.Add(std::move(tree));
+  for (auto& tree : r.value) set.Add(std::move(tree));
   return set;
 }
 

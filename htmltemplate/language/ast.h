@@ -211,12 +211,10 @@ struct BoolNode final : Node {
   bool value;
 };
 
-// A number constant. An untyped constant can be several things at once:
-// "1" is an int, a uint and a float; "1.5" only a float; 'a' an int (a char).
-struct NumberNode final : Node {
-  NumberNode(std::size_t p, int l) : Node(NodeType::Number, p, l) {}
-  std::unique_ptr<Node> Clone() const override { return std::make_unique<NumberNode>(*this); }
-
+// The value of a number constant. An untyped constant can be several things
+// at once: "1" is an int, a uint and a float; "1.5" only a float; 'a' an int
+// (a char).
+struct Number {
   bool is_int = false;    // fits int64
   bool is_uint = false;   // fits uint64
   bool is_float = false;  // representable as float64
@@ -225,6 +223,11 @@ struct NumberNode final : Node {
   std::uint64_t uint64 = 0;
   double float64 = 0;
   std::string text;  // as written
+};
+
+struct NumberNode final : Node, Number {
+  NumberNode(std::size_t p, int l, Number n) : Node(NodeType::Number, p, l), Number(std::move(n)) {}
+  std::unique_ptr<Node> Clone() const override { return std::make_unique<NumberNode>(*this); }
 };
 
 struct StringNode final : Node {

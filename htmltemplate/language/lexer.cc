@@ -40,14 +40,14 @@ std::string RuneDescription(char32_t r) {
 
 class Lexer {
  public:
-  Lexer(std::string_view src, std::string* error) : src_(src), error_(error) {}
+  explicit Lexer(std::string_view src) : src_(src) {}
 
-  std::vector<Item> Run() {
+  util::Result<std::vector<Item>> Run() {
     items_.reserve(src_.size() / 8 + 16);
     while (LexText()) {
       if (!LexAction()) break;
     }
-    return std::move(items_);
+    return {std::move(items_), err_};
   }
 
  private:
@@ -58,8 +58,8 @@ class Lexer {
   }
 
   bool Fail(std::string message) {
-    *error_ = std::move(message);
-    items_.push_back({ItemType::Error, pos_, line_, *error_});
+    err_ = util::Error::New(std::move(message));
+    items_.push_back({ItemType::Error, pos_, line_, err_.Text()});
     return false;
   }
 
@@ -336,7 +336,7 @@ class Lexer {
   }
 
   std::string_view src_;
-  std::string* error_;
+  util::Error err_;  // backs the Error item's text
   std::size_t pos_ = 0;
   int line_ = 1;
   std::vector<Item> items_;
@@ -344,6 +344,6 @@ class Lexer {
 
 }  // namespace
 
-std::vector<Item> Lex(std::string_view src, std::string* error) { return Lexer(src, error).Run(); }
+util::Result<std::vector<Item>> Lex(std::string_view src) { return Lexer(src).Run(); }
 
 }  // namespace htmltemplate

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "util/error.h"
+#include "util/result.h"
+
 namespace htmltemplate {
 
 enum class ItemType {
@@ -44,7 +47,8 @@ struct Item {
 };
 
 // Lexes all of `src` into items, ending with Eof or with the first Error item.
-// For an Error item, `error` receives the message and val views it.
-std::vector<Item> Lex(std::string_view src, std::string* error);
+// After an Error item the result fails with its message; the items are kept
+// then too, and the Error item's val views the error's text.
+util::Result<std::vector<Item>> Lex(std::string_view src);
 
 }  // namespace htmltemplate

@@ -216,26 +216,23 @@ std::string Quoted(std::string_view s) {
 
 }  // namespace
 
-bool UnquoteString(std::string_view lit, std::string* out, std::string* err) {
-  out->clear();
-  if (lit.size() < 2 || lit.front() != lit.back()) {
-    *err = "invalid syntax";
-    return false;
-  }
+util::Result<std::string> UnquoteString(std::string_view lit) {
+  util::Result<std::string> r;
+  std::string* out = &r.value;
+  if (lit.size() < 2 || lit.front() != lit.back()) return {{}, kInvalidSyntax};
   char quote = lit.front();
   std::string_view body = lit.substr(1, lit.size() - 2);
   if (quote == '`') {
     for (char c : body)
       if (c != '\r') *out += c;
-    return true;
+    return r;
   }
   std::size_t i = 0;
   while (i < body.size()) {
     char32_t v;
     bool is_byte;
     if (body[i] == quote || body[i] == '\n' || !UnquoteChar(body, &i, quote, &v, &is_byte)) {
-      *err = "invalid syntax";
-      return false;
+      return {{}, kInvalidSyntax};
     }
     if (is_byte) {
       *out += static_cast<char>(v);
@@ -243,10 +240,12 @@ bool UnquoteString(std::string_view lit, std::string* out, std::string* err) {
       AppendUtf8(*out, v);
     }
   }
-  return true;
+  return r;
 }
 
-bool ParseNumber(std::string_view text, bool is_char, NumberNode* n, std::string* err) {
+util::Result<Number> ParseNumber(std::string_view text, bool is_char) {
+  util::Result<Number> r;
+  Number* n = &r.value;
   n->text = std::string(text);
   if (is_char) {
     std::string_view body = text.substr(1, text.size() - 2);
@@ -254,23 +253,20 @@ bool ParseNumber(std::string_view text, bool is_char, NumberNode* n, std::string
     char32_t v;
     bool is_byte;
     if (body.empty() || body[0] == '\'' || !UnquoteChar(body, &i, '\'', &v, &is_byte)) {
-      *err = "invalid syntax";
-      return false;
+      return {{}, kInvalidSyntax};
     }
     if (i != body.size()) {
-      *err = "malformed character constant: " + std::string(text);
-      return false;
+      return {{}, util::Error::New("malformed character constant: " + std::string(text))};
     }
     n->is_char = true;
     n->is_int = n->is_uint = n->is_float = true;
     n->int64 = static_cast<std::int64_t>(v);
     n->uint64 = v;
     n->float64 = static_cast<double>(v);
-    return true;
+    return r;
   }
   if (!text.empty() && text.back() == 'i') {
-    *err = "imaginary numbers are not supported: " + Quoted(text);
-    return false;
+    return {{}, util::Error::New("imaginary numbers are not supported: " + Quoted(text))};
   }
   bool neg, has_sign;
   std::uint64_t mag;
@@ -297,8 +293,7 @@ bool ParseNumber(std::string_view text, bool is_char, NumberNode* n, std::string
     double f;
     if (ParseFloatLiteral(text, &f)) {
       if (text.find_first_of(".eEpP") == std::string_view::npos) {
-        *err = "integer overflow: " + Quoted(text);
-        return false;
+        return {{}, util::Error::New("integer overflow: " + Quoted(text))};
       }
       n->is_float = true;
       n->float64 = f;
@@ -313,10 +308,9 @@ bool ParseNumber(std::string_view text, bool is_char, NumberNode* n, std::string
     }
   }
   if (!n->is_int && !n->is_uint && !n->is_float) {
-    *err = "illegal number syntax: " + Quoted(text);
-    return false;
+    return {{}, util::Error::New("illegal number syntax: " + Quoted(text))};
   }
-  return true;
+  return r;
 }
 
 }  // namespace htmltemplate

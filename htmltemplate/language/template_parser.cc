@@ -48,10 +48,12 @@ class Parser {
   Parser(std::string_view name, std::string_view text, const FuncMap& funcs)
       : name_(name), source_(std::make_shared<const std::string>(text)), funcs_(funcs) {}
 
-  ParseResult Run() {
-    std::string lex_error;
-    items_ = Lex(*source_, &lex_error);
-    ParseResult result;
+  util::Result<std::vector<std::unique_ptr<Tree>>> Run() {
+    // The lexing error (if any) backs the text of the last item: kept until
+    // parsing ends, where the parser reports it.
+    auto [items, lex_error] = Lex(*source_);
+    items_ = std::move(items);
+    util::Result<std::vector<std::unique_ptr<Tree>>> result;
     auto root = ParseTop();
     if (root) AddTree(name_, std::move(root));
     if (!error_.empty()) {
@@ -60,9 +62,9 @@ class Parser {
     }
     // The main tree first, then the others by name.
     auto main = trees_.find(name_);
-    if (main != trees_.end()) result.trees.push_back(std::move(main->second));
+    if (main != trees_.end()) result.value.push_back(std::move(main->second));
     for (auto& [n, tree] : trees_)
-      if (tree) result.trees.push_back(std::move(tree));
+      if (tree) result.value.push_back(std::move(tree));
     return result;
   }
 
@@ -183,11 +185,12 @@ class Parser {
       Unexpected(it, context);
       return false;
     }
-    std::string err;
-    if (!UnquoteString(it.val, name, &err)) {
-      Error(err);
+    util::Result<std::string> r = UnquoteString(it.val);
+    if (r.err) {
+      Error(r.err.Text());
       return false;
     }
+    *name = std::move(r.value);
     return true;
   }
 
@@ -512,10 +515,9 @@ class Parser {
         return std::make_unique<BoolNode>(it.pos, it.line, it.val == "true");
       case ItemType::Char:
       case ItemType::Number: {
-        auto num = std::make_unique<NumberNode>(it.pos, it.line);
-        std::string err;
-        if (!ParseNumber(it.val, it.type == ItemType::Char, num.get(), &err)) return Error(err);
-        return num;
+        auto [number, err] = ParseNumber(it.val, it.type == ItemType::Char);
+        if (err) return Error(err.Text());
+        return std::make_unique<NumberNode>(it.pos, it.line, std::move(number));
       }
       case ItemType::LeftParen: {
         if (!Enter()) return nullptr;
@@ -525,8 +527,8 @@ class Parser {
       }
       case ItemType::String:
       case ItemType::RawString: {
-        std::string text, err;
-        if (!UnquoteString(it.val, &text, &err)) return Error(err);
+        auto [text, err] = UnquoteString(it.val);
+        if (err) return Error(err.Text());
         return std::make_unique<StringNode>(it.pos, it.line, std::string(it.val), std::move(text));
       }
       default:
@@ -550,7 +552,8 @@ class Parser {
 
 }  // namespace
 
-ParseResult Parse(std::string_view name, std::string_view text, const FuncMap& funcs) {
+util::Result<std::vector<std::unique_ptr<Tree>>> Parse(std::string_view name, std::string_view text,
+                                                        const FuncMap& funcs) {
   return Parser(name, text, funcs).Run();
 }
 

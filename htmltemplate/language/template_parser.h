@@ -10,6 +10,7 @@
 #include "htmltemplate/language/ast.h"
 #include "htmltemplate/language/funcs.h"
 #include "util/error.h"
+#include "util/result.h"
 
 namespace htmltemplate {
 
@@ -17,15 +18,12 @@ namespace htmltemplate {
 // input fails with a parse error rather than exhausting the stack.
 inline constexpr int kMaxParseDepth = 1000;
 
-struct ParseResult {
-  // The trees parsed, the one named `name` first. A {{define}} of a name that
-  // is also defined with content elsewhere in the same text is an error.
-  std::vector<std::unique_ptr<Tree>> trees;
-  util::Error err;  // "template: name:line: message"
-};
-
-// Parses `text` as the template `name`. Identifiers must name a builtin or a
-// function of `funcs`; they are resolved to it (IdentifierNode::builtin/func).
-ParseResult Parse(std::string_view name, std::string_view text, const FuncMap& funcs);
+// Parses `text` as the template `name`: the trees parsed, the one named
+// `name` first. Identifiers must name a builtin or a function of `funcs`;
+// they are resolved to it (IdentifierNode::builtin/func). A {{define}} of a
+// name that is also defined with content elsewhere in the same text is an
+// error. Errors read "template: name:line: message".
+util::Result<std::vector<std::unique_ptr<Tree>>> Parse(std::string_view name, std::string_view text,
+                                                        const FuncMap& funcs);
 
 }  // namespace htmltemplate

@@ -68,7 +68,7 @@ DriverResult RunDriver(std::string_view template_text, std::string_view json_dat
 
 DriverResult RunDriverOn(std::string_view template_text, const platform::Dyn& data) {
   DriverResult result;
-  Template t = Template::New("case");
+  Template t("case");
   t.Funcs(DriverFuncs());
   if (util::Error e = t.Parse(template_text)) {
     result.status = kDriverParseError;
