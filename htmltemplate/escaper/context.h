@@ -102,7 +102,8 @@ struct Context {
   std::string Mangle(std::string_view template_name) const;
 };
 
-// The names of the enumerators as the platform writes them ("stateJS", ...).
+// The names of the enumerators as error texts and mangled template names
+// write them ("stateJS", ...).
 std::string_view Name(State s);
 std::string_view Name(Delim d);
 std::string_view Name(UrlPart u);

@@ -17,8 +17,8 @@ Context After(std::string_view text) {
   return c;
 }
 
-// The names of context-specific template copies, as the reference engine
-// names them in its execution errors.
+// The names of context-specific template copies, as execution errors show
+// them.
 TEST(Context, Mangle) {
   Context c;
   EXPECT_EQ(c.Mangle("t"), "t");

@@ -472,7 +472,7 @@ class Escaper {
     return Join(c0, c1, At(n), node_name);
   }
 
-  // Where errors about a branch point: at its pipeline, as the platform's.
+  // Where errors about a branch point: at its pipeline.
   static const Node* At(const BranchNode* n) { return n->pipe ? static_cast<const Node*>(n->pipe.get()) : n; }
 
   Context EscapeTemplateCall(Context c, TemplateNode* n) {

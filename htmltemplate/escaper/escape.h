@@ -11,7 +11,7 @@
 // at. Templates that call themselves are escaped by assuming an output
 // context and checking the assumption.
 //
-// Errors are the platform's escaping errors: branches that end in different
+// Escaping fails on: branches that end in different
 // contexts, an action in an ambiguous place of a URL or in a JS template
 // literal, '/' that could start a division or a regexp, characters that make
 // an unquoted attribute value or attribute name ambiguous, the predefined

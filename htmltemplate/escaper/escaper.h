@@ -1,7 +1,7 @@
 // The escaper functions that the escape pass inserts into pipelines, in the
 // engine's function shape: each takes the pipeline's value (any number of
-// values, as a variadic interface{} parameter), turns it into text as the
-// platform prints it, and returns the escaped text as a string.
+// values, as a variadic interface{} parameter), turns it into text (content.h,
+// Stringify), and returns the escaped text as a string.
 //
 // Each can also append its text straight into a buffer (EscaperAppender),
 // which the executor does when the escape pass names it in

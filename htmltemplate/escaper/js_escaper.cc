@@ -116,7 +116,7 @@ namespace {
 using platform::Kind;
 using platform::Value;
 
-// The JSON form of v, or the platform's comment for a value that has none.
+// The JSON form of v, or for a value that has none a comment saying why.
 // The space before the comment keeps "x/{{.}}" from turning into "x//*".
 void AppendJson(const Value& v, std::string* out) {
   util::Error err = platform::AppendJson(*out, v);

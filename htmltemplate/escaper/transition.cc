@@ -48,7 +48,8 @@ size_t EatAttrName(std::string_view s, size_t i, char* bad) {
   return s.size();
 }
 
-// A Go-style %q of a short text for error descriptions.
+// A short text double-quoted with backslash escapes (%q), for error
+// descriptions.
 std::string Quote(std::string_view s, size_t limit = std::string_view::npos) {
   std::string q = "\"";
   size_t runes = 0;

@@ -18,8 +18,8 @@ Context After(std::string_view text) {
   return c;
 }
 
-// Expected contexts as the reference engine reports them when a template
-// ends there.
+// Expected contexts, as escaping errors report them when a template ends
+// there.
 TEST(Transition, ContextAfterText) {
   const struct {
     std::string_view text, want;

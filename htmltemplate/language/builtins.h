@@ -17,8 +17,8 @@ const platform::Type* ByteType();
 // value are false; everything else is true.
 bool IsTrue(const platform::Value& v);
 
-// Nil interfaces read as no value (the platform's indirection of interface
-// values); other values are unchanged.
+// Nil interfaces (untyped nil, a nil of interface type) read as no value;
+// other values are unchanged.
 inline platform::Value IndirectInterface(const platform::Value& v) {
   if (v.kind() == platform::Kind::Nil && (v.type() == &platform::kNilType || v.type() == &platform::kInterfaceType))
     return platform::Value();

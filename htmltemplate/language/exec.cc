@@ -18,9 +18,8 @@ using platform::Value;
 namespace {
 
 // Each text piece and each action's output is handed to the writer as one
-// write, as the reference engine does: a buffered writer beneath (the page
-// writer) then passes on exactly the same bytes at the same moments, which
-// decides where an error block lands in a page that fails part way.
+// write: a buffered writer beneath (the page writer) then passes on the bytes
+// at those moments and no others, which decides where an error block lands in a page that fails part way.
 
 // How a walk ended: normally, at {{break}} or {{continue}}, or with an error.
 enum class Flow { Normal, Break, Continue, Error };
@@ -355,8 +354,8 @@ class Executor {
       }
       std::optional<Value> v = EvalCommand(dot, *pipe.cmds[i], i > 0 ? &value : nullptr);
       if (!v) return std::nullopt;
-      // A nil interface result reads as no value, as the platform digs into
-      // interface values between stages.
+      // A nil interface result reads as no value: interface values are
+      // looked through between stages.
       value = IndirectInterface(*v);
     }
     return value;

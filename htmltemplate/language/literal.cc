@@ -138,7 +138,8 @@ std::string WithoutUnderscores(std::string_view s) {
   return out;
 }
 
-// An integer in Go's literal syntax (base prefixes, legacy octal, '_').
+// An integer literal: an optional sign, a 0x/0o/0b base prefix or a legacy
+// leading-0 octal, digits with '_' separators.
 // *neg tells the sign; the magnitude goes to *mag. False when malformed or
 // above 2^64-1.
 bool ParseIntegerLiteral(std::string_view s, bool* neg, bool* has_sign, std::uint64_t* mag) {
@@ -173,7 +174,7 @@ bool ParseIntegerLiteral(std::string_view s, bool* neg, bool* has_sign, std::uin
   return true;
 }
 
-// A float in Go's literal syntax: decimal, or hexadecimal with a 'p' exponent.
+// A float literal: decimal, or hexadecimal with a 'p' exponent.
 bool ParseFloatLiteral(std::string_view s, double* out) {
   if (!UnderscoresOk(s)) return false;
   std::string t = WithoutUnderscores(s);

@@ -1,5 +1,5 @@
 // Runs the conformance cases (testdata/*.jsonl: one JSON object per line with
-// name, template, data, status and output, made with the reference platform)
+// name, template, data, status and output, made with bench/go/template/casegen)
 // through the driver and compares the exit status and output byte for byte.
 #include <fstream>
 #include <sstream>
@@ -60,7 +60,7 @@ void RunFile(const std::string& path, bool required) {
   }
   int failed = 0;
   for (const Case& c : cases) {
-    DriverResult r = RunDriverOn(c.tmpl, c.data);
+    DriverOutcome r = RunDriverOn(c.tmpl, c.data);
     // On a parse error nothing is written.
     bool ok = r.status == c.status && r.output == c.output;
     if (!ok) {

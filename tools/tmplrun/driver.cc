@@ -55,8 +55,8 @@ const FuncMap& DriverFuncs() {
   return funcs;
 }
 
-DriverResult RunDriver(std::string_view template_text, std::string_view json_data) {
-  DriverResult result;
+DriverOutcome RunDriver(std::string_view template_text, std::string_view json_data) {
+  DriverOutcome result;
   platform::DecodeResult data = platform::DecodeJson(json_data);
   if (data.err) {
     result.status = kDriverUsage;
@@ -66,8 +66,8 @@ DriverResult RunDriver(std::string_view template_text, std::string_view json_dat
   return RunDriverOn(template_text, data.value);
 }
 
-DriverResult RunDriverOn(std::string_view template_text, const platform::Dyn& data) {
-  DriverResult result;
+DriverOutcome RunDriverOn(std::string_view template_text, const platform::Dyn& data) {
+  DriverOutcome result;
   Template t("case");
   t.Funcs(DriverFuncs());
   if (util::Error e = t.Parse(template_text)) {
@@ -75,7 +75,7 @@ DriverResult RunDriverOn(std::string_view template_text, const platform::Dyn& da
     result.error = std::string(e.Text());
     return result;
   }
-  // A null datum is no value at all, as the platform sees a nil interface.
+  // A null datum is no value at all (a nil interface).
   Value dot = data.IsNull() ? Value() : platform::DynValue(data);
   util::StringWriter w(&result.output);
   if (util::Error e = t.Execute(w, dot)) {

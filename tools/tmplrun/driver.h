@@ -1,6 +1,5 @@
-// The conformance driver: runs one template text on one JSON datum the way
-// the reference driver does (template "case", the driver's functions), and
-// reports the outcome as an exit status and the bytes written.
+// The conformance driver: runs one template text, as template "case" with
+// the driver's functions, on one JSON datum, and reports the outcome as an exit status and the bytes written.
 #pragma once
 
 #include <string>
@@ -17,7 +16,8 @@ inline constexpr int kDriverUsage = 2;       // bad arguments, unreadable files,
 inline constexpr int kDriverParseError = 3;  // nothing written
 inline constexpr int kDriverExecError = 4;   // the output before the failure written
 
-struct DriverResult {
+// What one run of the driver did: its exit status and what it wrote.
+struct DriverOutcome {
   int status = kDriverOk;
   std::string output;  // standard output
   std::string error;   // the failure's text, for standard error
@@ -30,9 +30,9 @@ const FuncMap& DriverFuncs();
 
 // Parses `template_text` as template "case" with DriverFuncs() and executes
 // it on the JSON value `json_data` (decoded as untyped values).
-DriverResult RunDriver(std::string_view template_text, std::string_view json_data);
+DriverOutcome RunDriver(std::string_view template_text, std::string_view json_data);
 
 // The same on already decoded data.
-DriverResult RunDriverOn(std::string_view template_text, const platform::Dyn& data);
+DriverOutcome RunDriverOn(std::string_view template_text, const platform::Dyn& data);
 
 }  // namespace htmltemplate
