@@ -104,7 +104,7 @@ class CountingWriter : public util::Writer {
 void BM_RenderPage(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Table table = MakeTable(n);
-  htmltemplate::Template t = htmltemplate::Template::New("page");
+  htmltemplate::Template t("page");
   if (util::Error e = t.Parse(kPage)) {
     state.SkipWithError(std::string(e.Text()).c_str());
     return;
@@ -148,7 +148,7 @@ void BM_ParseAndEscape50KB(benchmark::State& state) {
   Table table = MakeTable(0);
   platform::Value data = platform::ValueOf(table);
   for (auto _ : state) {
-    htmltemplate::Template t = htmltemplate::Template::New("big");
+    htmltemplate::Template t("big");
     if (util::Error e = t.Parse(text)) {
       state.SkipWithError(std::string(e.Text()).c_str());
       return;
@@ -166,7 +166,7 @@ BENCHMARK(BM_ParseAndEscape50KB)->Unit(benchmark::kMillisecond);
 void BM_Parse50KB(benchmark::State& state) {
   std::string text = BigTemplate();
   for (auto _ : state) {
-    htmltemplate::Template t = htmltemplate::Template::New("big");
+    htmltemplate::Template t("big");
     if (util::Error e = t.Parse(text)) {
       state.SkipWithError(std::string(e.Text()).c_str());
       return;
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg.substr(0, 7) != "--dump=") continue;
     Table table = MakeTable(std::stoi(std::string(arg.substr(7))));
-    htmltemplate::Template t = htmltemplate::Template::New("page");
+    htmltemplate::Template t("page");
     std::string out;
     util::StringWriter w(&out);
     util::Error e = t.Parse(kPage);

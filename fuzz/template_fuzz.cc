@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "htmltemplate/driver.h"
+#include "tools/tmplrun/driver.h"
 #include "htmltemplate/template.h"
 #include "platform/dyn.h"
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   platform::DecodeResult data = platform::DecodeJson(json);
   if (data.err) data.value = platform::Dyn();
-  htmltemplate::Template t = htmltemplate::Template::New("case");
+  htmltemplate::Template t("case");
   t.Funcs(htmltemplate::DriverFuncs());
   t.LimitSteps(200000);  // nested ranges and recursion can otherwise run for ages
   if (t.Parse(text)) return 0;

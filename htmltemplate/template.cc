@@ -1,10 +1,12 @@
 #include "htmltemplate/template.h"
 
 #include <map>
+#include <optional>
 
-#include "htmltemplate/escape.h"
-#include "htmltemplate/exec.h"
-#include "htmltemplate/template_parser.h"
+#include "htmltemplate/escaper/escape.h"
+#include "htmltemplate/language/exec.h"
+#include "htmltemplate/language/template_parser.h"
+#include "htmltemplate/template_testing.h"
 
 namespace htmltemplate {
 
@@ -17,7 +19,7 @@ struct Template::Family {
   std::uint64_t max_steps = 0;
 };
 
-Template Template::New(std::string name) { return Template(std::make_shared<Family>(), std::move(name)); }
+Template::Template(std::string name) : family_(std::make_shared<Family>()), name_(std::move(name)) {}
 
 Template& Template::Funcs(const FuncMap& funcs) {
   for (const auto& [name, f] : funcs) family_->funcs[name] = f;
@@ -26,9 +28,9 @@ Template& Template::Funcs(const FuncMap& funcs) {
 
 util::Error Template::Parse(std::string_view text) {
   if (family_->executed) return util::Error::New("html/template: cannot Parse after Execute");
-  ParseResult r = htmltemplate::Parse(name_, text, family_->funcs);
-  if (r.err) return r.err;
-  for (auto& tree : r.trees) {
+  auto [trees, err] = htmltemplate::Parse(name_, text, family_->funcs);
+  if (err) return err;
+  for (auto& tree : trees) {
     // An empty definition does not replace an existing template.
     if (const Tree* old = family_->set.Find(tree->name); old && IsEmptyTree(tree->root.get())) continue;
     family_->set.Add(std::move(tree));
@@ -37,10 +39,7 @@ util::Error Template::Parse(std::string_view text) {
 }
 
 util::Error Template::Execute(util::Writer& w, const platform::Value& data) const {
-  return ExecuteTemplate(w, name_, data);
-}
-
-util::Error Template::ExecuteTemplate(util::Writer& w, std::string_view name, const platform::Value& data) const {
+  std::string_view name = name_;
   Family& f = *family_;
   f.executed = true;
   const Tree* tree = f.set.Find(name);
@@ -62,11 +61,9 @@ Template& Template::LimitSteps(std::uint64_t steps) {
   return *this;
 }
 
-std::optional<Template> Template::Lookup(std::string_view name) const {
-  if (family_->set.Find(name) == nullptr) return std::nullopt;
-  return Template(family_, std::string(name));
+std::optional<Template> TemplateTesting::Lookup(const Template& t, std::string_view name) {
+  if (t.family_->set.Find(name) == nullptr) return std::nullopt;
+  return Template(t.family_, std::string(name));
 }
-
-const TemplateSet& Template::Set() const { return family_->set; }
 
 }  // namespace htmltemplate

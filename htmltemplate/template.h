@@ -2,7 +2,7 @@
 // that share functions, parsed from text, escaped for their HTML contexts on
 // first execution and executed on a data value.
 //
-//   auto t = htmltemplate::Template::New("page");
+//   htmltemplate::Template t("page");
 //   t.Funcs(funcs);                        // before Parse: names are checked
 //   if (util::Error e = t.Parse(text)) ...  // "template: page:3: ..."
 //   util::Error e = t.Execute(writer, platform::ValueOf(document));
@@ -10,12 +10,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "htmltemplate/ast.h"
-#include "htmltemplate/funcs.h"
+#include "htmltemplate/language/ast.h"
+#include "htmltemplate/language/funcs.h"
 #include "platform/value.h"
 #include "util/error.h"
 #include "util/writer.h"
@@ -25,7 +24,7 @@ namespace htmltemplate {
 class Template {
  public:
   // A new, empty family whose main template is `name`.
-  static Template New(std::string name);
+  explicit Template(std::string name);
 
   // Adds (or replaces) named functions. Functions must be registered before
   // the texts that call them are parsed.
@@ -41,22 +40,12 @@ class Template {
   // is written; an execution error leaves the output written so far.
   util::Error Execute(util::Writer& w, const platform::Value& data) const;
 
-  // The same for the family's template called `name`.
-  util::Error ExecuteTemplate(util::Writer& w, std::string_view name, const platform::Value& data) const;
-
-  // The family's template called `name`, if it has been defined.
-  std::optional<Template> Lookup(std::string_view name) const;
-
   // Bounds each execution of the family to `steps` walked nodes (0: no
   // bound), for running untrusted templates that could loop for very long.
   Template& LimitSteps(std::uint64_t steps);
 
-  const std::string& Name() const { return name_; }
-
-  // The parse trees of the family (escaped once executed).
-  const TemplateSet& Set() const;
-
  private:
+  friend struct TemplateTesting;
   struct Family;
   Template(std::shared_ptr<Family> family, std::string name) : family_(std::move(family)), name_(std::move(name)) {}
 

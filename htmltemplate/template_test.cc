@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "htmltemplate/exec.h"
-#include "htmltemplate/template_parser.h"
+#include "htmltemplate/language/exec.h"
+#include "htmltemplate/language/template_parser.h"
+#include "htmltemplate/template_testing.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ struct Outcome {
 
 Outcome RunText(std::string_view text, const Value& data, const FuncMap& funcs = {}) {
   Outcome o;
-  Template t = Template::New("t");
+  Template t("t");
   t.Funcs(funcs);
   o.parse = t.Parse(text);
   if (o.parse) return o;
@@ -181,13 +182,13 @@ TEST(TemplateApi, ErrorTextsCarryNameAndLine) {
 }
 
 TEST(TemplateApi, ParseAddsTemplatesAndLookupFindsThem) {
-  Template t = Template::New("main");
+  Template t("main");
   ASSERT_FALSE(t.Parse("[{{template \"part\" .}}]"));
-  EXPECT_FALSE(t.Lookup("part"));
+  EXPECT_FALSE(TemplateTesting::Lookup(t, "part"));
   ASSERT_FALSE(t.Parse("{{define \"part\"}}one {{.}}{{end}}"));
   // A later, empty definition keeps the template; a main text is replaced.
   ASSERT_FALSE(t.Parse("{{define \"part\"}}{{end}}[{{template \"part\" .}}]"));
-  std::optional<Template> part = t.Lookup("part");
+  std::optional<Template> part = TemplateTesting::Lookup(t, "part");
   ASSERT_TRUE(part);
   std::string out;
   util::StringWriter w(&out);
@@ -207,7 +208,7 @@ TEST(TemplateApi, FunctionsMustBeRegisteredBeforeParse) {
                                                return platform::CallResult{
                                                    Value::OwnedString(std::string(a[0].AsString()) + "!"), {}};
                                              }}}};
-  Template late = Template::New("t");
+  Template late("t");
   EXPECT_TRUE(late.Parse("{{shout \"a\"}}"));
   Outcome o = RunText("{{shout \"a\"}} {{\"b\" | shout}} {{shout 1}}", Value(), funcs);
   ASSERT_FALSE(o.parse);
@@ -254,7 +255,7 @@ TEST(TemplateApi, CallAndVariadicFunctions) {
 }
 
 TEST(TemplateApi, EscapingErrorFailsEveryExecutionBeforeWriting) {
-  Template t = Template::New("t");
+  Template t("t");
   ASSERT_FALSE(t.Parse("text <a href=\"{{.}}"));
   std::string out;
   util::StringWriter w(&out);
@@ -276,7 +277,7 @@ class FailingWriter : public util::Writer {
 };
 
 TEST(TemplateApi, WriteFailureStopsExecution) {
-  Template t = Template::New("t");
+  Template t("t");
   ASSERT_FALSE(t.Parse("{{range .}}0123456789{{end}}"));
   std::vector<int> many(100000);
   FailingWriter w;
@@ -295,7 +296,7 @@ TEST(TemplateLimits, DeepNestingIsAParseError) {
   for (int i = 0; i < 5000; ++i) else_ifs += "{{else if 0}}";
   else_ifs += "{{end}}";
   for (const std::string& text : {"{{" + parens + "}}", ifs, else_ifs}) {
-    ParseResult r = Parse("t", text, {});
+    auto r = Parse("t", text, {});
     ASSERT_TRUE(r.err);
     EXPECT_NE(r.err.Text().find("max nesting depth exceeded"), std::string_view::npos) << r.err.Text();
   }
@@ -314,7 +315,7 @@ TEST(TemplateLimits, EndlessRecursionIsAnExecutionError) {
 }
 
 TEST(TemplateLimits, StepLimitStopsLongLoops) {
-  Template t = Template::New("t");
+  Template t("t");
   t.LimitSteps(10000);
   ASSERT_FALSE(t.Parse(R"({{range .}}{{range $}}{{range $}}x{{end}}{{end}}{{end}})"));
   std::vector<int> list(100);

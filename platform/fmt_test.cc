@@ -9,6 +9,9 @@
 #include "platform/dyn.h"
 
 namespace platform {
+// A named string type, such as the template engine's trusted content kinds.
+constexpr Type kTemplateHTMLType{.kind = Kind::String, .name = "template.HTML"};
+constexpr Type kTemplateJSType{.kind = Kind::String, .name = "template.JS"};
 
 namespace fmt_test {
 struct Inner {
@@ -195,10 +198,10 @@ TEST(FmtTest, RecordsListsMapsAndErrors) {
   std::vector<Value> mixed{Value::Nil(), I(1)};
   EXPECT_EQ(Sprintf("%v|%v|%T|%T|%T", {ValueOf(mixed), ValueOf(nils), ValueOf(nils), npv, ValueOf(kv)}),
             "[<nil> 1]|[<nil> <nil>]|[]*main.Inner|*main.Inner|map[string]string");
-  EXPECT_EQ(Sprintf("%s|%v|%T|%x", {Value::Typed(TrustedHTML(), "<b>"), Value::Typed(TrustedJS(), "x"),
-                                     Value::Typed(TrustedHTML(), ""), Value::Typed(TrustedHTML(), "ab")}),
+  EXPECT_EQ(Sprintf("%s|%v|%T|%x", {Value::Typed(&kTemplateHTMLType, "<b>"), Value::Typed(&kTemplateJSType, "x"),
+                                     Value::Typed(&kTemplateHTMLType, ""), Value::Typed(&kTemplateHTMLType, "ab")}),
             "<b>|x|template.HTML|6162");
-  EXPECT_EQ(Sprintf("%d", {Value::Typed(TrustedHTML(), "x")}), "%!d(template.HTML=x)");
+  EXPECT_EQ(Sprintf("%d", {Value::Typed(&kTemplateHTMLType, "x")}), "%!d(template.HTML=x)");
 }
 
 TEST(FmtTest, ArgumentErrorsAndIndexes) {
@@ -237,7 +240,7 @@ TEST(FmtTest, PrintAndPrintlnSpacing) {
   EXPECT_EQ(Sprint(args), "a1 2bc3.5 true false");
   EXPECT_EQ(Sprint({I(1), I(2)}), "1 2");
   EXPECT_EQ(Sprint({S("a"), S("b")}), "ab");
-  EXPECT_EQ(Sprint({Value::Typed(TrustedHTML(), "a"), I(1)}), "a1");
+  EXPECT_EQ(Sprint({Value::Typed(&kTemplateHTMLType, "a"), I(1)}), "a1");
   EXPECT_EQ(Sprint({}), "");
   EXPECT_EQ(Sprint({Value::Nil(), Value::Nil()}), "<nil> <nil>");
   std::vector<Value> ln{S("a"), I(1), S("b")};

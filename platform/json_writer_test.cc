@@ -10,6 +10,8 @@
 #include "platform/time_value.h"
 
 namespace platform {
+// A named string type, such as the template engine's trusted content kinds.
+constexpr Type kTemplateHTMLType{.kind = Kind::String, .name = "template.HTML"};
 
 namespace json_test {
 struct Inner {
@@ -77,7 +79,7 @@ struct Describe<json_test::Outer> {
         {.name = "M", .get = &GetMember<&Outer::m>},
         {.name = "T", .get = &GetMember<&Outer::t>},
         {.name = "H",
-         .get = [](const void* r) { return Value::Typed(TrustedHTML(), static_cast<const Outer*>(r)->h); }},
+         .get = [](const void* r) { return Value::Typed(&kTemplateHTMLType, static_cast<const Outer*>(r)->h); }},
         {.name = "F", .get = &GetMember<&Outer::f>},
         {.name = "Code", .get = &GetMember<&Outer::code>},
     };

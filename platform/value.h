@@ -154,9 +154,6 @@ struct Type {
   Value (*map_get)(const void* map, std::string_view key, bool* found) = nullptr;
   // Visits every entry in ascending key order (byte-wise).
   void (*map_each)(const void* map, void* ctx, MapVisitor visit) = nullptr;
-
-  // Is this one of the trusted content types (template.HTML, ...)?
-  bool IsTrusted() const;
 };
 
 // Built-in types.
@@ -172,28 +169,6 @@ inline constexpr Type kStringType{.kind = Kind::String, .name = "string"};
 // The error made by errors.New / fmt.Errorf.
 inline constexpr Type kErrorType{.kind = Kind::Error, .name = "*errors.errorString", .pointer = true};
 inline constexpr Type kFuncType{.kind = Kind::Func, .name = "func"};
-
-// Trusted content types of the HTML template engine (Kind::String).
-inline constexpr Type kHTMLType{.kind = Kind::String, .name = "template.HTML"};
-inline constexpr Type kHTMLAttrType{.kind = Kind::String, .name = "template.HTMLAttr"};
-inline constexpr Type kJSType{.kind = Kind::String, .name = "template.JS"};
-inline constexpr Type kJSStrType{.kind = Kind::String, .name = "template.JSStr"};
-inline constexpr Type kCSSType{.kind = Kind::String, .name = "template.CSS"};
-inline constexpr Type kURLType{.kind = Kind::String, .name = "template.URL"};
-inline constexpr Type kSrcsetType{.kind = Kind::String, .name = "template.Srcset"};
-
-inline const Type* TrustedHTML() { return &kHTMLType; }
-inline const Type* TrustedHTMLAttr() { return &kHTMLAttrType; }
-inline const Type* TrustedJS() { return &kJSType; }
-inline const Type* TrustedJSStr() { return &kJSStrType; }
-inline const Type* TrustedCSS() { return &kCSSType; }
-inline const Type* TrustedURL() { return &kURLType; }
-inline const Type* TrustedSrcset() { return &kSrcsetType; }
-
-inline bool Type::IsTrusted() const {
-  return this == &kHTMLType || this == &kHTMLAttrType || this == &kJSType || this == &kJSStrType ||
-         this == &kCSSType || this == &kURLType || this == &kSrcsetType;
-}
 
 class Value {
  public:

@@ -62,9 +62,8 @@ TEST(ValueTest, ScalarsAndNames) {
   EXPECT_EQ(Value().kind(), Kind::Invalid);
   EXPECT_EQ(Value::Nil().type()->name, "<nil>");
   EXPECT_EQ(Value::Int(3).AsInt(), 3);
-  EXPECT_EQ(Value::Typed(TrustedHTML(), "<b>").type()->name, "template.HTML");
-  EXPECT_TRUE(TrustedJS()->IsTrusted());
-  EXPECT_FALSE(kStringType.IsTrusted());
+  static constexpr Type kTemplateHTMLType{.kind = Kind::String, .name = "template.HTML"};
+  EXPECT_EQ(Value::Typed(&kTemplateHTMLType, "<b>").type()->name, "template.HTML");
   EXPECT_EQ(Value::Error("boom").kind(), Kind::Error);
   EXPECT_EQ(Value::Error("boom").AsString(), "boom");
 }

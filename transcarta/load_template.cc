@@ -13,7 +13,7 @@ util::Error LoadTemplate(const std::string& path, Template* tmpl) {
     util::Warn("No template found!", {});
     return err;
   }
-  htmltemplate::Template t = htmltemplate::Template::New(kTemplateName);
+  htmltemplate::Template t(kTemplateName);
   t.Funcs(TemplateFunctions());
   if (util::Error err = t.Parse(text)) util::Fail(std::string(err.Text()));
   tmpl->html = std::move(t);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "deconstruct/edi_date.h"
+#include "htmltemplate/escaper/content.h"
 #include "platform/dyn.h"
 #include "platform/json_writer.h"
 #include "platform/layout.h"
@@ -64,15 +65,15 @@ CallResult Includes(const Func&, std::span<const Value> args) {
 CallResult ConvertLinebreaks(const Func&, std::span<const Value> args) {
   const Value& v = args[0];
   if (v.kind() != platform::Kind::String || v.type() != &platform::kStringType) {
-    return {Value::Typed(platform::TrustedHTML(), ""), {}};
+    return {Value::Typed(htmltemplate::TrustedHTML(), ""), {}};
   }
-  return {Value::TypedOwned(platform::TrustedHTML(), ConvertLinebreaksText(v.AsString())), {}};
+  return {Value::TypedOwned(htmltemplate::TrustedHTML(), ConvertLinebreaksText(v.AsString())), {}};
 }
 
 CallResult Json(const Func&, std::span<const Value> args) {
   std::string out;
   if (platform::AppendJson(out, args[0])) out.clear();
-  return {Value::TypedOwned(platform::TrustedJS(), std::move(out)), {}};
+  return {Value::TypedOwned(htmltemplate::TrustedJS(), std::move(out)), {}};
 }
 
 CallResult HasEndDates(const Func&, std::span<const Value> args) {
@@ -108,8 +109,8 @@ htmltemplate::FuncMap MakeFunctions() {
        .call = CalcTextareaHeightFunc},
       {.name = "Includes", .params = includes, .result = &platform::kBoolType, .returns_error = true,
        .call = Includes},
-      {.name = "ConvertLinebreaks", .params = kAny, .result = platform::TrustedHTML(), .call = ConvertLinebreaks},
-      {.name = "JSON", .params = kAny, .result = platform::TrustedJS(), .call = Json},
+      {.name = "ConvertLinebreaks", .params = kAny, .result = htmltemplate::TrustedHTML(), .call = ConvertLinebreaks},
+      {.name = "JSON", .params = kAny, .result = htmltemplate::TrustedJS(), .call = Json},
       {.name = "HasEndDates", .params = groups, .result = &platform::kBoolType, .call = HasEndDates},
       {.name = "EndDateInPast", .params = date, .result = &platform::kBoolType, .call = EndDateInPast},
   };

@@ -2,7 +2,7 @@
 // names before the template text is parsed.
 #pragma once
 
-#include "htmltemplate/funcs.h"
+#include "htmltemplate/language/funcs.h"
 
 namespace transcarta {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "htmltemplate/driver.h"
+#include "tools/tmplrun/driver.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       return htmltemplate::kDriverUsage;
     }
   }
-  htmltemplate::DriverResult r = htmltemplate::RunDriver(text, data);
+  htmltemplate::DriverOutcome r = htmltemplate::RunDriver(text, data);
   std::fwrite(r.output.data(), 1, r.output.size(), stdout);
   std::fflush(stdout);
   if (!r.error.empty()) std::cerr << r.error << "\n";

@@ -1,0 +1,662 @@
+#include "htmltemplate/escaper/escape.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "htmltemplate/escaper/context.h"
+#include "htmltemplate/escaper/escaper.h"
+#include "htmltemplate/escaper/transition.h"
+#include "util/unexpected.h"
+
+namespace htmltemplate {
+namespace {
+
+// The most C++ stack that nested template calls may use while escaping;
+// deeper nesting is an escaping error rather than a stack overflow.
+constexpr uintptr_t kMaxEscapeStackBytes = uintptr_t{2} << 20;
+
+// One entry of the escaper list an action gets: an escaper function, or the
+// user's own predefined escaper ("html", "urlquery") kept in its place.
+struct EscaperRef {
+  enum Kind : uint8_t { kFunc, kHtml, kUrlquery } kind = kFunc;
+  EscaperId id = EscaperId::kHTMLEscaper;
+};
+
+// The predefined escaper that does the same job as id, if any.
+EscaperRef::Kind EquivalentPredefined(EscaperId id) {
+  switch (id) {
+    case EscaperId::kAttrEscaper:
+    case EscaperId::kHTMLEscaper:
+    case EscaperId::kRCDATAEscaper:
+      return EscaperRef::kHtml;
+    case EscaperId::kURLEscaper:
+    case EscaperId::kURLNormalizer:
+      return EscaperRef::kUrlquery;
+    default:
+      return EscaperRef::kFunc;
+  }
+}
+
+// The predefined escaper a command starts with, or kFunc.
+EscaperRef::Kind PredefinedOf(const CommandNode& cmd) {
+  if (cmd.args.empty() || cmd.args[0]->type != NodeType::Identifier) return EscaperRef::kFunc;
+  const std::string& ident = cmd.args[0]->As<IdentifierNode>().ident;
+  if (ident == "html") return EscaperRef::kHtml;
+  if (ident == "urlquery") return EscaperRef::kUrlquery;
+  return EscaperRef::kFunc;
+}
+
+// A name identifying what a pipeline command does, with the escapers that
+// are equivalent to a predefined escaper named by it.
+std::string NormalizedName(const EscaperRef& r) {
+  EscaperRef::Kind k = r.kind == EscaperRef::kFunc ? EquivalentPredefined(r.id) : r.kind;
+  if (k == EscaperRef::kHtml) return "html";
+  if (k == EscaperRef::kUrlquery) return "urlquery";
+  return std::string(EscaperName(r.id));
+}
+
+std::unique_ptr<CommandNode> NewIdentCommand(const EscaperRef& r, const Node& at) {
+  auto cmd = std::make_unique<CommandNode>(at.pos, at.line);
+  std::unique_ptr<IdentifierNode> id;
+  switch (r.kind) {
+    case EscaperRef::kHtml:
+      id = std::make_unique<IdentifierNode>(at.pos, at.line, "html");
+      id->builtin = Builtin::Html;
+      break;
+    case EscaperRef::kUrlquery:
+      id = std::make_unique<IdentifierNode>(at.pos, at.line, "urlquery");
+      id->builtin = Builtin::Urlquery;
+      break;
+    case EscaperRef::kFunc:
+      id = std::make_unique<IdentifierNode>(at.pos, at.line, std::string(EscaperName(r.id)));
+      id->func = EscaperFunc(r.id);
+      id->append_text = EscaperAppender(r.id);
+      break;
+  }
+  cmd->args.push_back(std::move(id));
+  return cmd;
+}
+
+// Rewrites the pipeline so that it ends with the escapers s. A predefined
+// escaper at its end that does the job of one of them takes that one's
+// place; "{{html a b}}" is first split into "{{_eval_args_ a b | html}}".
+void EnsurePipelineContains(PipeNode& p, std::vector<EscaperRef> s) {
+  if (s.empty()) return;
+  size_t keep = p.cmds.size();
+  if (keep > 0) {
+    CommandNode& last = *p.cmds.back();
+    EscaperRef::Kind esc = PredefinedOf(last);
+    if (esc != EscaperRef::kFunc) {
+      if (p.cmds.size() == 1 && last.args.size() > 1) {
+        // The escaper's arguments are printed first, then escaped.
+        Node& first = *last.args[0];
+        auto eval = std::make_unique<IdentifierNode>(first.pos, first.line, std::string(EscaperName(EscaperId::kEvalArgs)));
+        eval->func = EscaperFunc(EscaperId::kEvalArgs);
+        eval->append_text = EscaperAppender(EscaperId::kEvalArgs);
+        last.args[0] = std::move(eval);
+        EscaperRef ref{esc, EscaperId::kHTMLEscaper};
+        p.cmds.push_back(NewIdentCommand(ref, p));
+        ++keep;
+      }
+      bool dup = false;
+      for (EscaperRef& r : s) {
+        if (r.kind == EscaperRef::kFunc && EquivalentPredefined(r.id) == esc) {
+          r.kind = esc;
+          dup = true;
+        }
+      }
+      // The predefined escaper comes back at its place among s.
+      if (dup) --keep;
+    }
+  }
+  std::set<std::string> present;
+  for (size_t i = 0; i < keep; ++i) {
+    const CommandNode& cmd = *p.cmds[i];
+    if (!cmd.args.empty() && cmd.args[0]->type == NodeType::Identifier) {
+      const auto& id = cmd.args[0]->As<IdentifierNode>();
+      EscaperRef::Kind k = PredefinedOf(cmd);
+      present.insert(k == EscaperRef::kHtml ? "html" : k == EscaperRef::kUrlquery ? "urlquery" : id.ident);
+    }
+  }
+  p.cmds.resize(keep);
+  for (const EscaperRef& r : s) {
+    if (present.count(NormalizedName(r)) == 0) p.cmds.push_back(NewIdentCommand(r, p));
+  }
+}
+
+std::string GoQuote(std::string_view s) {
+  std::string q = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') q += '\\';
+    q += c;
+  }
+  q += '"';
+  return q;
+}
+
+class Escaper {
+ public:
+  explicit Escaper(TemplateSet& set) : set_(set) {}
+
+  // Escapes the template `name` from HTML text and gives its end context.
+  Context EscapeTop(std::string_view name) {
+    char base;
+    stack_base_ = reinterpret_cast<uintptr_t>(&base);
+    Tree* t = set_.Find(name);
+    const Node* at = t ? static_cast<const Node*>(t->root.get()) : nullptr;
+    return EscapeTree(Context(), at, name).first;
+  }
+
+  // Applies every recorded edit to the trees and adds the copies to the set.
+  void Commit() {
+    for (auto& [name, tree] : derived_) set_.Add(std::move(tree));
+    derived_.clear();
+    for (auto& [node, refs] : action_edits_) EnsurePipelineContains(*node->pipe, std::move(refs));
+    for (auto& [node, name] : template_edits_) node->name = std::move(name);
+    for (auto& [node, text] : text_edits_) node->text = std::move(text);
+    action_edits_.clear();
+    template_edits_.clear();
+    text_edits_.clear();
+  }
+
+ private:
+  // The break and continue contexts of the innermost range being escaped.
+  struct RangeContext {
+    RangeContext* outer = nullptr;
+    std::vector<Context> breaks;
+    std::vector<Context> continues;
+  };
+
+  using Filter = std::function<bool(Escaper&, const Context&)>;
+
+  std::string LocationOf(const Node* n) const {
+    if (n == nullptr || tree_ == nullptr) return {};
+    return tree_->Location(*n);
+  }
+
+  Context ErrorAt(const Node* n, std::string description) const {
+    return Context::Error(std::move(description), LocationOf(n));
+  }
+
+  // The output context known for the template `name` here or in a parent.
+  const Context* FindOutput(std::string_view name) const {
+    for (const Escaper* e = this; e != nullptr; e = e->parent_) {
+      auto it = e->output_.find(name);
+      if (it != e->output_.end()) return &it->second;
+    }
+    return nullptr;
+  }
+
+  Tree* Lookup(std::string_view name) {
+    if (Tree* t = set_.Find(name)) return t;
+    auto it = derived_.find(name);
+    return it == derived_.end() ? nullptr : it->second.get();
+  }
+
+  Context Escape(Context c, Node* n) {
+    switch (n->type) {
+      case NodeType::Action: return EscapeAction(c, &n->As<ActionNode>());
+      case NodeType::Text: return EscapeText(c, &n->As<TextNode>());
+      case NodeType::List: return EscapeList(c, &n->As<ListNode>());
+      case NodeType::If: return EscapeBranch(c, &n->As<IfNode>(), "if");
+      case NodeType::Range: return EscapeBranch(c, &n->As<RangeNode>(), "range");
+      case NodeType::With: return EscapeBranch(c, &n->As<WithNode>(), "with");
+      case NodeType::Template: return EscapeTemplateCall(c, &n->As<TemplateNode>());
+      case NodeType::Break:
+      case NodeType::Continue: {
+        if (range_ == nullptr) util::Fail("{{break}} or {{continue}} outside {{range}}");
+        c.node = n;
+        (n->type == NodeType::Break ? range_->breaks : range_->continues).push_back(c);
+        Context dead;
+        dead.state = State::kDead;
+        return dead;
+      }
+      case NodeType::Comment: return c;
+      default: util::Fail("unexpected node in template body: " + NodeString(*n));
+    }
+  }
+
+  Context EscapeList(Context c, ListNode* n) {
+    if (n == nullptr) return c;
+    for (auto& m : n->nodes) {
+      c = Escape(c, m.get());
+      // Nothing after {{break}} or {{continue}} runs.
+      if (c.state == State::kDead) break;
+    }
+    return c;
+  }
+
+  // Escapes n in a scratch escaper; its edits and findings are kept only
+  // when `filter` accepts the end context.
+  std::pair<Context, bool> EscapeListConditionally(Context c, ListNode* n, const Filter& filter) {
+    Escaper e1(set_);
+    e1.range_ = range_;
+    e1.tree_ = tree_;
+    e1.stack_base_ = stack_base_;
+    // The scratch escaper sees this one's output contexts without a copy.
+    e1.parent_ = this;
+    c = e1.EscapeList(c, n);
+    bool ok = filter && filter(e1, c);
+    if (ok) {
+      auto drop = [](auto&) {};
+      MergeMap(output_, e1.output_, drop);
+      // Edits recorded for nodes of a replaced copy must stay valid.
+      MergeMap(derived_, e1.derived_, [this](std::unique_ptr<Tree>& old) { retired_.push_back(std::move(old)); });
+      if (called_.size() < e1.called_.size()) std::swap(called_, e1.called_);
+      called_.merge(e1.called_);
+      MergeMap(action_edits_, e1.action_edits_, drop);
+      MergeMap(template_edits_, e1.template_edits_, drop);
+      MergeMap(text_edits_, e1.text_edits_, drop);
+    }
+    return {c, ok};
+  }
+
+  // Moves the entries of `from` into `into`, those of `from` winning; calls
+  // replaced(v) for each value of `into` that gives way. Works on the smaller
+  // of the two, so that results passed up through nested calls cost
+  // O(n log n) in all rather than O(n^2).
+  template <class Map, class Replaced>
+  static void MergeMap(Map& into, Map& from, Replaced replaced) {
+    if (into.size() >= from.size()) {
+      for (auto& [k, v] : from) {
+        auto [it, inserted] = into.try_emplace(k, std::move(v));
+        if (!inserted) {
+          replaced(it->second);
+          it->second = std::move(v);
+        }
+      }
+    } else {
+      std::swap(into, from);
+      into.merge(from);
+      // What is left in `from` was already in `into`: it gives way.
+      for (auto& kv : from) replaced(kv.second);
+    }
+    from.clear();
+  }
+
+  Context EscapeAction(Context c, ActionNode* n) {
+    PipeNode& pipe = *n->pipe;
+    // A variable declaration or assignment writes nothing.
+    if (!pipe.decl.empty()) return c;
+    c = Nudge(c);
+    for (size_t pos = 0; pos < pipe.cmds.size(); ++pos) {
+      EscaperRef::Kind k = PredefinedOf(*pipe.cmds[pos]);
+      if (k == EscaperRef::kFunc) continue;
+      // A predefined escaper must end the pipeline, and "html" does not
+      // make a value safe for an unquoted attribute.
+      if (pos + 1 < pipe.cmds.size() ||
+          (k == EscaperRef::kHtml && c.state == State::kAttr && c.delim == Delim::kSpaceOrTagEnd)) {
+        return ErrorAt(n, std::string("predefined escaper ") + (k == EscaperRef::kHtml ? "\"html\"" : "\"urlquery\"") +
+                              " disallowed in template");
+      }
+    }
+    std::vector<EscaperRef> s;
+    auto add = [&s](EscaperId id) { s.push_back({EscaperRef::kFunc, id}); };
+    switch (c.state) {
+      case State::kError:
+        return c;
+      case State::kURL:
+      case State::kCSSDqStr:
+      case State::kCSSSqStr:
+      case State::kCSSDqURL:
+      case State::kCSSSqURL:
+      case State::kCSSURL: {
+        bool css_str = c.state == State::kCSSDqStr || c.state == State::kCSSSqStr;
+        switch (c.url_part) {
+          case UrlPart::kNone:
+            add(EscaperId::kURLFilter);
+            add(css_str ? EscaperId::kCSSEscaper : EscaperId::kURLNormalizer);
+            break;
+          case UrlPart::kPreQuery:
+            add(css_str ? EscaperId::kCSSEscaper : EscaperId::kURLNormalizer);
+            break;
+          case UrlPart::kQueryOrFrag:
+            add(EscaperId::kURLEscaper);
+            break;
+          case UrlPart::kUnknown:
+            return ErrorAt(n, NodeString(*n) + " appears in an ambiguous context within a URL");
+        }
+        break;
+      }
+      case State::kJS:
+        add(EscaperId::kJSValEscaper);
+        // A '/' after a value divides it.
+        c.js_ctx = JsCtx::kDivOp;
+        break;
+      case State::kJSDqStr:
+      case State::kJSSqStr:
+        add(EscaperId::kJSStrEscaper);
+        break;
+      case State::kJSBqStr:
+        return ErrorAt(n, NodeString(*n) + " appears in a JS template literal");
+      case State::kJSRegexp:
+        add(EscaperId::kJSRegexpEscaper);
+        break;
+      case State::kCSS:
+        add(EscaperId::kCSSValueFilter);
+        break;
+      case State::kText:
+        add(EscaperId::kHTMLEscaper);
+        break;
+      case State::kRCDATA:
+        add(EscaperId::kRCDATAEscaper);
+        break;
+      case State::kAttr:
+        // Only the attribute delimiter below.
+        break;
+      case State::kAttrName:
+      case State::kTag:
+        c.state = State::kAttrName;
+        add(EscaperId::kHTMLNameFilter);
+        break;
+      case State::kSrcset:
+        add(EscaperId::kSrcsetEscaper);
+        break;
+      case State::kHTMLCmt:
+      case State::kJSBlockCmt:
+      case State::kJSLineCmt:
+      case State::kCSSBlockCmt:
+      case State::kCSSLineCmt:
+        add(EscaperId::kCommentEscaper);
+        break;
+      case State::kAfterName:
+      case State::kBeforeValue:
+      case State::kDead:
+        util::Fail("unexpected context for an action: " + c.ToString());
+    }
+    switch (c.delim) {
+      case Delim::kNone:
+        break;
+      case Delim::kSpaceOrTagEnd:
+        add(EscaperId::kNospaceEscaper);
+        break;
+      case Delim::kDoubleQuote:
+      case Delim::kSingleQuote:
+        add(EscaperId::kAttrEscaper);
+        break;
+    }
+    action_edits_[n] = std::move(s);
+    return c;
+  }
+
+  // The context after both of two ways through a branch, or an error when
+  // they cannot be reconciled.
+  Context Join(const Context& a, const Context& b, const Node* node, std::string_view node_name) {
+    if (a.state == State::kError) return a;
+    if (b.state == State::kError) return b;
+    if (a.state == State::kDead) return b;
+    if (b.state == State::kDead) return a;
+    if (a.Eq(b)) return a;
+
+    Context c = a;
+    c.url_part = b.url_part;
+    if (c.Eq(b)) {
+      // Only the URL part differs: no action may follow in this URL.
+      c.url_part = UrlPart::kUnknown;
+      return c;
+    }
+    c = a;
+    c.js_ctx = b.js_ctx;
+    if (c.Eq(b)) {
+      // Only the JS context differs: a '/' that follows is an error.
+      c.js_ctx = JsCtx::kUnknown;
+      return c;
+    }
+    // "<p title={{if .C}}{{.}}{{end}}" ends in an unquoted value either way.
+    Context na = Nudge(a), nb = Nudge(b);
+    if (!(na.Eq(a) && nb.Eq(b))) {
+      Context e = Join(na, nb, node, node_name);
+      if (e.state != State::kError) return e;
+    }
+    return ErrorAt(node, "{{" + std::string(node_name) + "}} branches end in different contexts: " + a.ToString() +
+                             ", " + b.ToString());
+  }
+
+  static Context Reword(const Context& c, const std::string& prefix, std::string location) {
+    return Context::Error(prefix + c.err->description, location.empty() ? c.err->location : std::move(location));
+  }
+
+  // Joins the contexts of the range's {{break}}s and {{continue}}s into c0.
+  Context JoinRange(Context c0, const RangeContext& rc) {
+    for (const Context& c : rc.breaks) {
+      c0 = Join(c0, c, static_cast<const Node*>(c.node), "range");
+      if (c0.state == State::kError) {
+        return Reword(c0, "at range loop break: ", LocationOf(static_cast<const Node*>(c.node)));
+      }
+    }
+    for (const Context& c : rc.continues) {
+      c0 = Join(c0, c, static_cast<const Node*>(c.node), "range");
+      if (c0.state == State::kError) {
+        return Reword(c0, "at range loop continue: ", LocationOf(static_cast<const Node*>(c.node)));
+      }
+    }
+    return c0;
+  }
+
+  Context EscapeBranch(Context c, BranchNode* n, std::string_view node_name) {
+    bool is_range = node_name == "range";
+    RangeContext body_range;
+    if (is_range) {
+      body_range.outer = range_;
+      range_ = &body_range;
+    }
+    Context c0 = EscapeList(c, n->list.get());
+    if (is_range) {
+      if (c0.state != State::kError) c0 = JoinRange(c0, body_range);
+      range_ = body_range.outer;
+      if (c0.state == State::kError) return c0;
+
+      // The body can run again: running it from where it ends must end in
+      // the same context.
+      RangeContext again;
+      again.outer = range_;
+      range_ = &again;
+      Context c1 = EscapeListConditionally(c0, n->list.get(), nullptr).first;
+      c0 = Join(c0, c1, At(n), node_name);
+      if (c0.state == State::kError) {
+        range_ = again.outer;
+        return Reword(c0, "on range loop re-entry: ", {});
+      }
+      c0 = JoinRange(c0, again);
+      range_ = again.outer;
+      if (c0.state == State::kError) return c0;
+    }
+    Context c1 = EscapeList(c, n->else_list.get());
+    return Join(c0, c1, At(n), node_name);
+  }
+
+  // Where errors about a branch point: at its pipeline.
+  static const Node* At(const BranchNode* n) { return n->pipe ? static_cast<const Node*>(n->pipe.get()) : n; }
+
+  Context EscapeTemplateCall(Context c, TemplateNode* n) {
+    auto [out, dname] = EscapeTree(c, n, n->name);
+    if (dname != n->name) template_edits_[n] = dname;
+    return out;
+  }
+
+  // Escapes the template `name` for the start context c (as a copy when c
+  // is not HTML text) and gives its end context and the name to call.
+  std::pair<Context, std::string> EscapeTree(const Context& c, const Node* at, std::string_view name) {
+    // Each nested call escapes its template body on the C++ stack.
+    char here;
+    if (stack_base_ - reinterpret_cast<uintptr_t>(&here) > kMaxEscapeStackBytes) {
+      return {ErrorAt(at, "template calls nested too deeply"), std::string(name)};
+    }
+    std::string dname = c.Mangle(name);
+    called_.insert(dname);
+    if (const Context* out = FindOutput(dname)) return {*out, dname};
+    Tree* t = Lookup(name);
+    if (t == nullptr || t->root == nullptr) {
+      return {ErrorAt(at, "no such template " + GoQuote(name)), dname};
+    }
+    if (dname != name) {
+      Tree* dt = Lookup(dname);
+      if (dt == nullptr) {
+        auto copy = std::make_unique<Tree>(*t);
+        copy->name = dname;
+        dt = copy.get();
+        derived_[dname] = std::move(copy);
+      }
+      t = dt;
+    }
+    return {ComputeOutCtx(c, t), dname};
+  }
+
+  Context ComputeOutCtx(const Context& c, Tree* t) {
+    auto [c1, ok] = EscapeTemplateBody(c, t);
+    // From an error nothing can succeed: no second attempt.
+    if (!ok && c1.state != State::kError) {
+      // A recursive template: try the end context found as the assumption.
+      auto [c2, ok2] = EscapeTemplateBody(c1, t);
+      if (ok2) {
+        c1 = c2;
+        ok = true;
+      }
+    }
+    if (!ok && c1.state != State::kError) {
+      const Tree* saved = tree_;
+      tree_ = t;
+      Context err = ErrorAt(t->root.get(), "cannot compute output context for template " + t->name);
+      tree_ = saved;
+      return err;
+    }
+    return c1;
+  }
+
+  // Escapes the body of t from c, assuming that calls of t from inside it
+  // end in c; keeps the result only when that assumption held.
+  std::pair<Context, bool> EscapeTemplateBody(const Context& c, Tree* t) {
+    output_[t->name] = c;
+    const std::string name = t->name;
+    Filter filter = [&c, &name](Escaper& e1, const Context& c1) {
+      if (c1.state == State::kError) return false;
+      if (e1.called_.count(name) == 0) return true;
+      return c.Eq(c1);
+    };
+    const Tree* saved = tree_;
+    tree_ = t;
+    auto result = EscapeListConditionally(c, t->root.get(), filter);
+    tree_ = saved;
+    return result;
+  }
+
+  Context EscapeText(Context c, TextNode* n) {
+    std::string_view s = n->text;
+    size_t written = 0;
+    size_t i = 0;
+    std::string b;
+    while (i != s.size()) {
+      Step step = ContextAfterText(c, s.substr(i));
+      const Context& c1 = step.ctx;
+      size_t i1 = i + step.consumed;
+      if (c.state == State::kText || c.state == State::kRCDATA) {
+        // A '<' that opens no tag is written as a reference; the one that
+        // opens the tag or comment this step ends at stays.
+        size_t end = i1;
+        if (c1.state != c.state) {
+          for (size_t j = end; j > i; --j) {
+            if (s[j - 1] == '<') {
+              end = j - 1;
+              break;
+            }
+          }
+        }
+        for (size_t j = i; j < end; ++j) {
+          if (s[j] == '<' && !StartsDoctype(s.substr(j))) {
+            b.append(s.substr(written, j - written));
+            b.append("&lt;");
+            written = j + 1;
+          }
+        }
+      } else if (IsComment(c.state) && c.delim == Delim::kNone) {
+        // Comment text is dropped. A JS block comment still separates
+        // tokens, and ends a line if it held a line terminator.
+        if (c.state == State::kJSBlockCmt) {
+          b.push_back(HasLineTerminator(s.substr(written, i1 - written)) ? '\n' : ' ');
+        } else if (c.state == State::kCSSBlockCmt) {
+          b.push_back(' ');
+        }
+        written = i1;
+      }
+      if (c.state != c1.state && IsComment(c1.state) && c1.delim == Delim::kNone) {
+        // Keep what precedes the comment's opening.
+        size_t cs = i1 - (c1.state == State::kHTMLCmt ? 4 : 2);
+        b.append(s.substr(written, cs - written));
+        written = i1;
+      }
+      if (i == i1 && c.state == c1.state) {
+        util::Fail("escaping makes no progress from " + c.ToString() + " to " + c1.ToString());
+      }
+      c = c1;
+      i = i1;
+    }
+    if (written != 0 && c.state != State::kError) {
+      if (!IsComment(c.state) || c.delim != Delim::kNone) b.append(s.substr(written));
+      text_edits_[n] = std::move(b);
+    }
+    return c;
+  }
+
+  static bool StartsDoctype(std::string_view s) {
+    static constexpr std::string_view kDoctype = "<!DOCTYPE";
+    if (s.size() < kDoctype.size()) return false;
+    for (size_t i = 0; i < kDoctype.size(); ++i) {
+      char c = s[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      if (c != kDoctype[i]) return false;
+    }
+    return true;
+  }
+
+  static bool HasLineTerminator(std::string_view s) {
+    return s.find_first_of("\n\r") != std::string_view::npos || s.find("\xE2\x80\xA8") != std::string_view::npos ||
+           s.find("\xE2\x80\xA9") != std::string_view::npos;
+  }
+
+  TemplateSet& set_;
+  // Output contexts of the templates escaped (or assumed) so far, by name;
+  // those of the parent escapers count too.
+  std::map<std::string, Context, std::less<>> output_;
+  const Escaper* parent_ = nullptr;
+  // Context-specific copies made so far, by name; added to the set on commit.
+  std::map<std::string, std::unique_ptr<Tree>, std::less<>> derived_;
+  // Copies replaced by a later one of the same name, kept alive until the
+  // edits are committed.
+  std::vector<std::unique_ptr<Tree>> retired_;
+  // Names of the templates called.
+  std::set<std::string, std::less<>> called_;
+  std::unordered_map<ActionNode*, std::vector<EscaperRef>> action_edits_;
+  std::unordered_map<TemplateNode*, std::string> template_edits_;
+  std::unordered_map<TextNode*, std::string> text_edits_;
+  RangeContext* range_ = nullptr;
+  // Where the stack stood when escaping began.
+  uintptr_t stack_base_ = 0;
+  // The tree whose nodes are being escaped, for error locations.
+  const Tree* tree_ = nullptr;
+};
+
+}  // namespace
+
+util::Error EscapeTemplates(TemplateSet& set, std::string_view name) {
+  Escaper e(set);
+  Context c = e.EscapeTop(name);
+  std::string text;
+  if (c.state == State::kError) {
+    const EscapeErrorInfo& info = *c.err;
+    text = "html/template:" + (info.location.empty() ? std::string(name) : info.location) + ": " + info.description;
+  } else if (c.state != State::kText) {
+    text = "html/template:" + std::string(name) + ": ends in a non-text context: " + c.ToString();
+  }
+  if (!text.empty()) return util::Error::New(std::move(text));
+  e.Commit();
+  return util::Error();
+}
+
+}  // namespace htmltemplate

@@ -1,0 +1,163 @@
+#include "htmltemplate/escaper/js_escaper.h"
+
+#include <vector>
+
+#include "htmltemplate/escaper/escaper_table.h"
+#include "htmltemplate/escaper/escaper_utf8.h"
+#include "platform/fmt.h"
+#include "platform/json_writer.h"
+
+namespace htmltemplate {
+namespace {
+
+// Control characters as JS escapes; \t, \n, \f and \r in their short form.
+#define TC_LOW_CONTROLS                                                                                     \
+  {0x00, "\\u0000"}, {0x01, "\\u0001"}, {0x02, "\\u0002"}, {0x03, "\\u0003"}, {0x04, "\\u0004"},             \
+      {0x05, "\\u0005"}, {0x06, "\\u0006"}, {0x07, "\\u0007"}, {0x08, "\\u0008"}, {'\t', "\\t"},             \
+      {'\n', "\\n"}, {0x0B, "\\u000b"}, {'\f', "\\f"}, {'\r', "\\r"}, {0x0E, "\\u000e"}, {0x0F, "\\u000f"}, \
+      {0x10, "\\u0010"}, {0x11, "\\u0011"}, {0x12, "\\u0012"}, {0x13, "\\u0013"}, {0x14, "\\u0014"},         \
+      {0x15, "\\u0015"}, {0x16, "\\u0016"}, {0x17, "\\u0017"}, {0x18, "\\u0018"}, {0x19, "\\u0019"},         \
+      {0x1A, "\\u001a"}, {0x1B, "\\u001b"}, {0x1C, "\\u001c"}, {0x1D, "\\u001d"}, {0x1E, "\\u001e"},         \
+      {0x1F, "\\u001f"}
+
+constexpr ByteTable kJSStr = MakeByteTable({
+    TC_LOW_CONTROLS, {'"', "\\u0022"}, {'&', "\\u0026"}, {'\'', "\\u0027"}, {'+', "\\u002b"}, {'/', "\\/"},
+    {'<', "\\u003c"}, {'>', "\\u003e"}, {'\\', "\\\\"}, {'`', "\\u0060"},
+});
+// Trusted string content: its backslashes already start escapes.
+constexpr ByteTable kJSStrNorm = MakeByteTable({
+    TC_LOW_CONTROLS, {'"', "\\u0022"}, {'&', "\\u0026"}, {'\'', "\\u0027"}, {'+', "\\u002b"}, {'/', "\\/"},
+    {'<', "\\u003c"}, {'>', "\\u003e"}, {'`', "\\u0060"},
+});
+constexpr ByteTable kJSRegexp = MakeByteTable({
+    TC_LOW_CONTROLS, {'"', "\\u0022"}, {'$', "\\$"}, {'&', "\\u0026"}, {'\'', "\\u0027"}, {'(', "\\("},
+    {')', "\\)"}, {'*', "\\*"}, {'+', "\\u002b"}, {'-', "\\-"}, {'.', "\\."}, {'/', "\\/"}, {'<', "\\u003c"},
+    {'>', "\\u003e"}, {'?', "\\?"}, {'[', "\\["}, {'\\', "\\\\"}, {']', "\\]"}, {'^', "\\^"}, {'{', "\\{"},
+    {'|', "\\|"}, {'}', "\\}"},
+});
+
+#undef TC_LOW_CONTROLS
+
+// Like ReplaceBytes, and U+2028/U+2029 (line terminators in JS) as escapes.
+void ReplaceJS(std::string_view s, const ByteTable& t, std::string* out) {
+  size_t written = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::string_view r = t.repl[c];
+    size_t width = 1;
+    if (r.empty()) {
+      if (c != 0xE2 || i + 2 >= s.size() || s[i + 1] != '\x80') continue;
+      if (s[i + 2] == '\xA8') {
+        r = "\\u2028";
+      } else if (s[i + 2] == '\xA9') {
+        r = "\\u2029";
+      } else {
+        continue;
+      }
+      width = 3;
+    }
+    out->append(s.data() + written, i - written);
+    out->append(r);
+    written = i + width;
+    i += width - 1;
+  }
+  out->append(s.data() + written, s.size() - written);
+}
+
+}  // namespace
+
+bool IsJSIdentPart(char32_t r) {
+  return r == '$' || r == '_' || (r >= '0' && r <= '9') || (r >= 'A' && r <= 'Z') || (r >= 'a' && r <= 'z');
+}
+
+void EscapeJSStr(std::string_view s, ContentType type, std::string* out) {
+  ReplaceJS(s, type == ContentType::kJSStr ? kJSStrNorm : kJSStr, out);
+}
+
+void EscapeJSRegexp(std::string_view s, ContentType, std::string* out) {
+  if (s.empty()) {
+    out->append("(?:)");
+    return;
+  }
+  ReplaceJS(s, kJSRegexp, out);
+}
+
+void AppendJSValue(std::string_view json, std::string* out) {
+  if (json.empty()) {
+    // "x=y/{{.}}*z" must not become a comment.
+    out->append(" null ");
+    return;
+  }
+  // JSON texts start and end with ASCII (a quote, bracket, digit or letter).
+  bool pad = IsJSIdentPart(static_cast<unsigned char>(json.front())) ||
+             IsJSIdentPart(static_cast<unsigned char>(json.back()));
+  if (pad) out->push_back(' ');
+  size_t written = 0;
+  for (size_t i = 0; i + 2 < json.size(); ++i) {
+    if (json[i] == '\xE2' && json[i + 1] == '\x80' && (json[i + 2] == '\xA8' || json[i + 2] == '\xA9')) {
+      out->append(json.data() + written, i - written);
+      out->append(json[i + 2] == '\xA8' ? "\\u2028" : "\\u2029");
+      written = i + 3;
+      i += 2;
+    }
+  }
+  out->append(json.data() + written, json.size() - written);
+  if (pad) out->push_back(' ');
+}
+
+}  // namespace htmltemplate
+
+// ---------------------------------------------------------------------------
+// Values as JS expressions.
+
+namespace htmltemplate {
+namespace {
+
+using platform::Kind;
+using platform::Value;
+
+// The JSON form of v, or for a value that has none a comment saying why.
+// The space before the comment keeps "x/{{.}}" from turning into "x//*".
+void AppendJson(const Value& v, std::string* out) {
+  util::Error err = platform::AppendJson(*out, v);
+  if (!err) return;
+  std::string why(err.Text());
+  for (size_t at = why.find("*/"); at != std::string::npos; at = why.find("*/", at + 3)) why.replace(at, 2, "* /");
+  out->append(" /* ").append(why).append(" */null ");
+}
+
+}  // namespace
+
+void AppendJSValueOf(std::span<const Value> args, std::string* out) {
+  std::string json;
+  if (args.size() == 1) {
+    const Value& a = args[0];
+    if (a.type() == TrustedJS()) {
+      out->append(a.AsString());
+      return;
+    }
+    if (a.type() == TrustedJSStr()) {
+      out->push_back('"');
+      out->append(a.AsString());
+      out->push_back('"');
+      return;
+    }
+    std::string text;
+    if (a.kind() != Kind::Error && a.type()->json == nullptr && a.AppendTextForm(text)) {
+      platform::AppendJsonString(json, text);
+    } else {
+      AppendJson(a, &json);
+    }
+  } else {
+    std::vector<Value> vs(args.begin(), args.end());
+    for (Value& v : vs) {
+      if (!v.IsValid()) v = Value::Nil();
+    }
+    std::string text;
+    platform::AppendPrint(text, vs);
+    platform::AppendJsonString(json, text);
+  }
+  AppendJSValue(json, out);
+}
+
+}  // namespace htmltemplate

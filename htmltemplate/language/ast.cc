@@ -1,0 +1,230 @@
+#include "htmltemplate/language/ast.h"
+
+#include <algorithm>
+
+#include "platform/quote.h"
+
+namespace htmltemplate {
+
+ListNode::ListNode(const ListNode& o) : Node(o) {
+  nodes.reserve(o.nodes.size());
+  for (const auto& n : o.nodes) nodes.push_back(n->Clone());
+}
+
+CommandNode::CommandNode(const CommandNode& o) : Node(o) {
+  args.reserve(o.args.size());
+  for (const auto& n : o.args) args.push_back(n->Clone());
+}
+
+PipeNode::PipeNode(const PipeNode& o) : Node(o), is_assign(o.is_assign) {
+  decl.reserve(o.decl.size());
+  for (const auto& v : o.decl) decl.push_back(v->CloneVariable());
+  cmds.reserve(o.cmds.size());
+  for (const auto& c : o.cmds) cmds.push_back(c->CloneCommand());
+}
+
+BranchNode::BranchNode(const BranchNode& o)
+    : Node(o),
+      pipe(o.pipe ? o.pipe->ClonePipe() : nullptr),
+      list(o.list ? o.list->CloneList() : nullptr),
+      else_list(o.else_list ? o.else_list->CloneList() : nullptr) {}
+
+Tree::Tree(const Tree& o)
+    : name(o.name), parse_name(o.parse_name), root(o.root ? o.root->CloneList() : nullptr), source(o.source) {}
+
+std::string Tree::Location(const Node& n) const {
+  std::string_view text = source ? std::string_view(*source) : std::string_view();
+  std::size_t pos = std::min(n.pos, text.size());
+  std::string_view before = text.substr(0, pos);
+  std::size_t nl = before.rfind('\n');
+  std::size_t col = nl == std::string_view::npos ? pos : pos - nl - 1;
+  std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  return parse_name + ":" + std::to_string(line) + ":" + std::to_string(col);
+}
+
+bool IsEmptyTree(const Node* n) {
+  if (n == nullptr) return true;
+  switch (n->type) {
+    case NodeType::List:
+      for (const auto& c : n->As<ListNode>().nodes)
+        if (!IsEmptyTree(c.get())) return false;
+      return true;
+    case NodeType::Text:
+      return n->As<TextNode>().text.find_first_not_of(" \t\r\n") == std::string::npos;
+    case NodeType::Comment:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Tree* TemplateSet::Find(std::string_view name) {
+  auto it = trees_.find(name);
+  return it == trees_.end() ? nullptr : it->second.get();
+}
+
+const Tree* TemplateSet::Find(std::string_view name) const {
+  auto it = trees_.find(name);
+  return it == trees_.end() ? nullptr : it->second.get();
+}
+
+Tree* TemplateSet::Add(std::unique_ptr<Tree> tree) {
+  Tree* raw = tree.get();
+  auto it = trees_.find(raw->name);
+  if (it == trees_.end()) {
+    trees_.emplace(raw->name, std::move(tree));
+  } else {
+    it->second = std::move(tree);
+  }
+  return raw;
+}
+
+namespace {
+
+void Join(std::string& out, const std::vector<std::string>& parts, bool leading_dot) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (leading_dot || i > 0) out += '.';
+    out += parts[i];
+  }
+}
+
+void Write(std::string& out, const Node& n);
+
+void WriteList(std::string& out, const ListNode* l) {
+  if (l == nullptr) return;
+  for (const auto& c : l->nodes) Write(out, *c);
+}
+
+void WriteBranch(std::string& out, const BranchNode& b, std::string_view keyword) {
+  out += "{{";
+  out += keyword;
+  out += ' ';
+  Write(out, *b.pipe);
+  out += "}}";
+  WriteList(out, b.list.get());
+  if (b.else_list) {
+    out += "{{else}}";
+    WriteList(out, b.else_list.get());
+  }
+  out += "{{end}}";
+}
+
+void Write(std::string& out, const Node& n) {
+  switch (n.type) {
+    case NodeType::List:
+      WriteList(out, &n.As<ListNode>());
+      break;
+    case NodeType::Text:
+      out += n.As<TextNode>().text;
+      break;
+    case NodeType::Comment:
+      out += "{{";
+      out += n.As<CommentNode>().text;
+      out += "}}";
+      break;
+    case NodeType::Action:
+      out += "{{";
+      Write(out, *n.As<ActionNode>().pipe);
+      out += "}}";
+      break;
+    case NodeType::Pipeline: {
+      const auto& p = n.As<PipeNode>();
+      for (std::size_t i = 0; i < p.decl.size(); ++i) {
+        if (i > 0) out += ", ";
+        Write(out, *p.decl[i]);
+      }
+      if (!p.decl.empty()) out += p.is_assign ? " = " : " := ";
+      for (std::size_t i = 0; i < p.cmds.size(); ++i) {
+        if (i > 0) out += " | ";
+        Write(out, *p.cmds[i]);
+      }
+      break;
+    }
+    case NodeType::Command: {
+      const auto& c = n.As<CommandNode>();
+      for (std::size_t i = 0; i < c.args.size(); ++i) {
+        if (i > 0) out += ' ';
+        if (c.args[i]->type == NodeType::Pipeline) {
+          out += '(';
+          Write(out, *c.args[i]);
+          out += ')';
+        } else {
+          Write(out, *c.args[i]);
+        }
+      }
+      break;
+    }
+    case NodeType::Field:
+      Join(out, n.As<FieldNode>().ident, true);
+      break;
+    case NodeType::Variable:
+      Join(out, n.As<VariableNode>().ident, false);
+      break;
+    case NodeType::Chain: {
+      const auto& c = n.As<ChainNode>();
+      if (c.node->type == NodeType::Pipeline) {
+        out += '(';
+        Write(out, *c.node);
+        out += ')';
+      } else {
+        Write(out, *c.node);
+      }
+      Join(out, c.field, true);
+      break;
+    }
+    case NodeType::Identifier:
+      out += n.As<IdentifierNode>().ident;
+      break;
+    case NodeType::Dot:
+      out += '.';
+      break;
+    case NodeType::Nil:
+      out += "nil";
+      break;
+    case NodeType::Bool:
+      out += n.As<BoolNode>().value ? "true" : "false";
+      break;
+    case NodeType::Number:
+      out += n.As<NumberNode>().text;
+      break;
+    case NodeType::String:
+      out += n.As<StringNode>().quoted;
+      break;
+    case NodeType::If:
+      WriteBranch(out, n.As<BranchNode>(), "if");
+      break;
+    case NodeType::Range:
+      WriteBranch(out, n.As<BranchNode>(), "range");
+      break;
+    case NodeType::With:
+      WriteBranch(out, n.As<BranchNode>(), "with");
+      break;
+    case NodeType::Template: {
+      const auto& t = n.As<TemplateNode>();
+      out += "{{template ";
+      platform::QuoteTo(out, t.name);
+      if (t.pipe) {
+        out += ' ';
+        Write(out, *t.pipe);
+      }
+      out += "}}";
+      break;
+    }
+    case NodeType::Break:
+      out += "{{break}}";
+      break;
+    case NodeType::Continue:
+      out += "{{continue}}";
+      break;
+  }
+}
+
+}  // namespace
+
+std::string NodeString(const Node& n) {
+  std::string out;
+  Write(out, n);
+  return out;
+}
+
+}  // namespace htmltemplate

@@ -1,0 +1,464 @@
+#include "htmltemplate/language/builtins.h"
+
+#include <compare>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/fmt.h"
+#include "platform/printable.h"
+#include "platform/quote.h"
+#include "util/result.h"
+
+namespace htmltemplate {
+
+using platform::CallResult;
+using platform::Kind;
+using platform::Type;
+using platform::Value;
+
+namespace {
+
+constexpr Type kUint8Type{.kind = Kind::Int, .name = "uint8"};
+
+const util::Error kInvalidComparisonType = util::Error::Fixed("invalid type for comparison");
+const util::Error kIncompatibleComparison = util::Error::Fixed("incompatible types for comparison");
+const util::Error kMissingComparison = util::Error::Fixed("missing argument for comparison");
+
+CallResult Fail(std::string message) { return {Value(), util::Error::New(std::move(message))}; }
+CallResult Fail(const util::Error& e) { return {Value(), e}; }
+
+// ---- slicing lists
+
+// A part of a list, viewed without copying.
+struct ListSlice {
+  Value base;
+  std::size_t lo, hi;
+};
+
+// The descriptor for slices of lists of type `base`: the same name and
+// element type, reading through a ListSlice.
+const Type* SliceTypeOf(const Type* base) {
+  static std::mutex mu;
+  static std::unordered_map<const Type*, std::unique_ptr<Type>> types;
+  std::lock_guard<std::mutex> lock(mu);
+  auto& t = types[base];
+  if (!t) {
+    t = std::make_unique<Type>(Type{.kind = Kind::List, .name = base->name, .elem = base->elem});
+    t->list_len = [](const void* l) {
+      auto* s = static_cast<const ListSlice*>(l);
+      return s->hi - s->lo;
+    };
+    t->list_at = [](const void* l, std::size_t i) {
+      auto* s = static_cast<const ListSlice*>(l);
+      return s->base.At(s->lo + i);
+    };
+  }
+  return t.get();
+}
+
+// ---- comparison
+
+enum class Basic { Invalid, Bool, Int, Uint, Float, String };
+
+Basic BasicKind(const Value& v) {
+  switch (v.kind()) {
+    case Kind::Bool:
+      return Basic::Bool;
+    case Kind::Int:
+      return v.type() == &kUint8Type ? Basic::Uint : Basic::Int;
+    case Kind::Float:
+      return Basic::Float;
+    case Kind::String:
+      return Basic::String;
+    default:
+      return Basic::Invalid;
+  }
+}
+
+bool IsNilOrInvalid(const Value& v) { return !v.IsValid() || v.IsNil(); }
+bool IsContainer(const Value& v) { return v.kind() == Kind::List || v.kind() == Kind::Map; }
+
+// The order of two values of basic kinds k1 and k2, for eq and lt: values of
+// one kind compare as that kind (floats unordered with NaN); signed and
+// unsigned integers compare by value. Other mixes have no order (nullopt).
+std::optional<std::partial_ordering> OrderBasic(const Value& a, Basic k1, const Value& b, Basic k2) {
+  if (k1 != k2) {
+    bool ints = (k1 == Basic::Int && k2 == Basic::Uint) || (k1 == Basic::Uint && k2 == Basic::Int);
+    if (!ints) return std::nullopt;
+  }
+  switch (k1) {
+    case Basic::Bool:
+      return a.AsBool() <=> b.AsBool();
+    case Basic::Int:
+    case Basic::Uint:
+      // Unsigned values (bytes) are held as non-negative int64s.
+      return a.AsInt() <=> b.AsInt();
+    case Basic::Float:
+      return a.AsFloat() <=> b.AsFloat();
+    case Basic::String:
+      return a.AsString() <=> b.AsString();
+    case Basic::Invalid:
+      break;
+  }
+  return std::nullopt;
+}
+
+// a == b for the eq builtin, or an error.
+util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
+  Basic k2 = BasicKind(b);
+  if (k1 != Basic::Invalid || k2 != Basic::Invalid) {
+    std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
+    if (order) return {*order == 0, {}};
+    // A missing value equals nothing; other values of different kinds do not compare.
+    if (a.IsValid() && b.IsValid()) return {false, kIncompatibleComparison};
+    return {false, {}};
+  }
+  if (IsNilOrInvalid(a) || IsNilOrInvalid(b)) return {IsNilOrInvalid(a) == IsNilOrInvalid(b), {}};
+  if (a.kind() != b.kind()) {
+    std::string msg = "non-comparable types ";
+    platform::AppendValue(msg, a);
+    msg += ": ";
+    msg += a.type()->name;
+    msg += ", ";
+    msg += b.type()->name;
+    msg += ": ";
+    platform::AppendValue(msg, b);
+    return {false, util::Error::New(msg)};
+  }
+  if (IsContainer(b)) {
+    std::string msg = "non-comparable type ";
+    platform::AppendValue(msg, b);
+    msg += ": ";
+    msg += b.type()->name;
+    return {false, util::Error::New(msg)};
+  }
+  if (a.kind() == Kind::Error && b.kind() == Kind::Error) {
+    return {a.type() == b.type() && a.AsString().data() == b.AsString().data(), {}};
+  }
+  return {a.type() == b.type() && a.Object() == b.Object(), {}};
+}
+
+CallResult Eq(std::span<const Value> args) {
+  Value a = IndirectInterface(args[0]);
+  if (args.size() == 1) return Fail(kMissingComparison);
+  Basic k1 = BasicKind(a);
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    auto [truth, err] = Equal(a, k1, IndirectInterface(args[i]));
+    if (err) return Fail(err);
+    if (truth) return {Value::Bool(true), {}};
+  }
+  return {Value::Bool(false), {}};
+}
+
+// x < y for the lt builtin, or an error.
+util::Result<bool> Less(const Value& x, const Value& y) {
+  Value a = IndirectInterface(x), b = IndirectInterface(y);
+  Basic k1 = BasicKind(a), k2 = BasicKind(b);
+  if (k1 == Basic::Invalid || k2 == Basic::Invalid) return {false, kInvalidComparisonType};
+  std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
+  if (!order) return {false, kIncompatibleComparison};
+  if (k1 == Basic::Bool) return {false, kInvalidComparisonType};
+  return {*order < 0, {}};
+}
+
+// ---- indexing
+
+// An index argument within [0, cap].
+util::Result<std::int64_t> IndexArg(const Value& index, std::size_t cap) {
+  Value v = IndirectInterface(index);
+  if (!v.IsValid()) return {0, util::Error::New("cannot index slice/array with nil")};
+  if (v.kind() != Kind::Int) {
+    return {0, util::Error::New("cannot index slice/array with type " + std::string(v.type()->name))};
+  }
+  std::int64_t x = v.AsInt();
+  if (x < 0 || static_cast<std::uint64_t>(x) > cap) return {x, util::Error::New("index out of range: " + std::to_string(x))};
+  return {x, {}};
+}
+
+CallResult Index(std::span<const Value> args) {
+  Value item = IndirectInterface(args[0]);
+  if (!item.IsValid()) return Fail("index of untyped nil");
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    item = IndirectInterface(item);
+    if (!item.IsValid()) return Fail("index of untyped nil");
+    switch (item.kind()) {
+      case Kind::List:
+      case Kind::String: {
+        std::size_t len = item.Len();
+        auto [x, err] = IndexArg(args[i], len);
+        if (err) return Fail(err);
+        if (static_cast<std::size_t>(x) >= len) return Fail("index out of range: " + std::to_string(x));
+        if (item.kind() == Kind::List) {
+          item = item.At(static_cast<std::size_t>(x));
+        } else {
+          item = Value::TypedInt(&kUint8Type, static_cast<unsigned char>(item.AsString()[x]));
+        }
+        break;
+      }
+      case Kind::Map: {
+        Value key = IndirectInterface(args[i]);
+        if (!key.IsValid()) return Fail("value is nil; should be of type string");
+        if (key.type() != &platform::kStringType)
+          return Fail("value has type " + std::string(key.type()->name) + "; should be string");
+        item = item.Get(key.AsString());
+        if (!item.IsValid()) item = Value::Nil();
+        break;
+      }
+      default:
+        return Fail("can't index item of type " + std::string(item.type()->name));
+    }
+  }
+  return {item, {}};
+}
+
+CallResult Slice(std::span<const Value> args) {
+  Value item = IndirectInterface(args[0]);
+  if (!item.IsValid()) return Fail("slice of untyped nil");
+  std::size_t n = args.size() - 1;
+  if (n > 3) return Fail("too many slice indexes: " + std::to_string(n));
+  if (item.kind() == Kind::String) {
+    if (n == 3) return Fail("cannot 3-index slice a string");
+  } else if (item.kind() != Kind::List) {
+    return Fail("can't slice item of type " + std::string(item.type()->name));
+  }
+  std::size_t len = item.Len();
+  std::int64_t idx[3] = {0, static_cast<std::int64_t>(len), static_cast<std::int64_t>(len)};
+  for (std::size_t i = 0; i < n; ++i) {
+    util::Result<std::int64_t> r = IndexArg(args[i + 1], len);
+    if (r.err) return Fail(r.err);
+    idx[i] = r.value;
+  }
+  if (idx[0] > idx[1])
+    return Fail("invalid slice index: " + std::to_string(idx[0]) + " > " + std::to_string(idx[1]));
+  if (n == 3 && idx[1] > idx[2])
+    return Fail("invalid slice index: " + std::to_string(idx[1]) + " > " + std::to_string(idx[2]));
+  auto lo = static_cast<std::size_t>(idx[0]), hi = static_cast<std::size_t>(idx[1]);
+  if (item.kind() == Kind::String) return {Value::TypedOwned(item.type(), std::string(item.AsString().substr(lo, hi - lo))), {}};
+  auto view = std::make_shared<const ListSlice>(ListSlice{item, lo, hi});
+  return {Value::Owned(SliceTypeOf(item.type()), view), {}};
+}
+
+CallResult Len(const Value& arg) {
+  Value v = IndirectInterface(arg);
+  if (!v.IsValid()) return Fail(arg.IsValid() ? "len of nil pointer" : "len of untyped nil");
+  switch (v.kind()) {
+    case Kind::List:
+    case Kind::Map:
+    case Kind::String:
+      return {Value::Int(static_cast<std::int64_t>(v.Len())), {}};
+    case Kind::Nil:
+      return Fail("len of nil pointer");
+    default:
+      return Fail("len of type " + std::string(v.type()->name));
+  }
+}
+
+// ---- printing
+
+// Arguments of ...interface{} parameters: no value passes as nil.
+std::vector<Value> AsInterfaces(std::span<const Value> args) {
+  std::vector<Value> out(args.begin(), args.end());
+  for (Value& v : out)
+    if (!v.IsValid()) v = Value::Nil();
+  return out;
+}
+
+// The text that html, js and urlquery escape: their arguments printed, with
+// nil ones as "<no value>".
+std::string PrintArgs(std::span<const Value> args) {
+  if (args.size() == 1 && args[0].type() == &platform::kStringType) return std::string(args[0].AsString());
+  std::vector<Value> vs(args.begin(), args.end());
+  for (Value& v : vs)
+    if (!IndirectInterface(v).IsValid()) v = Value::String("<no value>");
+  return platform::Sprint(vs);
+}
+
+void AppendHexEscape(std::string& out, const char* prefix, char32_t r, int digits) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += prefix;
+  char buf[8];
+  int n = 0;
+  for (char32_t v = r; v > 0 || n < digits; v >>= 4) buf[n++] = kHex[v & 15];
+  while (n > 0) out += buf[--n];
+}
+
+}  // namespace
+
+const Type* ByteType() { return &kUint8Type; }
+
+bool IsTrue(const Value& v) {
+  switch (v.kind()) {
+    case Kind::Invalid:
+    case Kind::Nil:
+      return false;
+    case Kind::Bool:
+      return v.AsBool();
+    case Kind::Int:
+      return v.AsInt() != 0;
+    case Kind::Float:
+      return v.AsFloat() != 0;
+    case Kind::String:
+      return !v.AsString().empty();
+    case Kind::List:
+    case Kind::Map:
+      return v.Len() > 0;
+    default:
+      return true;
+  }
+}
+
+bool CanBeNil(const Type* param) {
+  if (param == nullptr || param == &platform::kInterfaceType || param->pointer) return true;
+  switch (param->kind) {
+    case Kind::Nil: case Kind::List: case Kind::Map: case Kind::Func: case Kind::Error: case Kind::Invalid:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string_view TypeName(const Type* t) { return t ? t->name : std::string_view("interface {}"); }
+
+bool ConvertArg(const Type* param, const Value& v, Value* out) {
+  if (param == nullptr || param == &platform::kInterfaceType || v.type() == param) {
+    *out = v;
+    return true;
+  }
+  // A pointer to a record where the record is wanted, and back.
+  std::string_view have = v.type()->name, want = param->name;
+  bool deref = v.type()->pointer && !param->pointer && have.size() == want.size() + 1 && have.substr(1) == want;
+  bool addr = param->pointer && !v.type()->pointer && want.size() == have.size() + 1 && want.substr(1) == have;
+  if ((deref || addr) && v.kind() == Kind::Record) {
+    *out = Value::Of(param, v.Object());
+    return true;
+  }
+  return false;
+}
+
+CallResult CallBuiltin(Builtin b, std::span<const Value> args) {
+  switch (b) {
+    case Builtin::Not:
+      return {Value::Bool(!IsTrue(args[0])), {}};
+    case Builtin::Len:
+      return Len(args[0]);
+    case Builtin::Index:
+      return Index(args);
+    case Builtin::Slice:
+      return Slice(args);
+    case Builtin::Print:
+      return {Value::OwnedString(platform::Sprint(AsInterfaces(args))), {}};
+    case Builtin::Println:
+      return {Value::OwnedString(platform::Sprintln(AsInterfaces(args))), {}};
+    case Builtin::Printf: {
+      std::vector<Value> rest = AsInterfaces(args.subspan(1));
+      return {Value::OwnedString(platform::Sprintf(args[0].AsString(), rest)), {}};
+    }
+    case Builtin::Html:
+      return {Value::OwnedString(HtmlEscapeArgs(args)), {}};
+    case Builtin::Js:
+      return {Value::OwnedString(JsEscapeArgs(args)), {}};
+    case Builtin::Urlquery:
+      return {Value::OwnedString(UrlQueryEscapeArgs(args)), {}};
+    case Builtin::Eq:
+      return Eq(args);
+    case Builtin::Ne: {
+      CallResult r = Eq(args);
+      if (!r.err) r.value = Value::Bool(!r.value.AsBool());
+      return r;
+    }
+    case Builtin::Lt:
+    case Builtin::Ge: {
+      auto [lt, err] = Less(args[0], args[1]);
+      if (err) return Fail(err);
+      return {Value::Bool(b == Builtin::Lt ? lt : !lt), {}};
+    }
+    case Builtin::Le:
+    case Builtin::Gt: {
+      auto [lt, err] = Less(args[0], args[1]);
+      if (err) return Fail(err);
+      bool le = lt;
+      if (!le) {
+        CallResult eq = Eq(args);
+        if (eq.err) return eq;
+        le = eq.value.AsBool();
+      }
+      return {Value::Bool(b == Builtin::Le ? le : !le), {}};
+    }
+    default:
+      return Fail("internal error: builtin called directly");
+  }
+}
+
+std::string HtmlEscapeArgs(std::span<const Value> args) {
+  std::string s = PrintArgs(args);
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '"': out += "&#34;"; break;
+      case '\'': out += "&#39;"; break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\0': out += "\xEF\xBF\xBD"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string JsEscapeArgs(std::span<const Value> args) {
+  std::string s = PrintArgs(args);
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\'': out += "\\'"; break;
+        case '"': out += "\\\""; break;
+        case '<': out += "\\u003C"; break;
+        case '>': out += "\\u003E"; break;
+        case '&': out += "\\u0026"; break;
+        case '=': out += "\\u003D"; break;
+        default:
+          if (c < ' ') {
+            AppendHexEscape(out, "\\u", c, 4);
+          } else {
+            out += static_cast<char>(c);
+          }
+      }
+      ++i;
+      continue;
+    }
+    platform::DecodedRune r = platform::DecodeRune(s, i);
+    if (platform::IsPrintable(r.rune)) {
+      out.append(s, i, r.size);
+    } else {
+      AppendHexEscape(out, "\\u", r.rune, 4);
+    }
+    i += r.size;
+  }
+  return out;
+}
+
+std::string UrlQueryEscapeArgs(std::span<const Value> args) {
+  std::string s = PrintArgs(args);
+  std::string out;
+  for (unsigned char c : s) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      AppendHexEscape(out, "%", c, 2);
+    }
+  }
+  return out;
+}
+
+}  // namespace htmltemplate

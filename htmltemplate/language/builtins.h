@@ -1,0 +1,54 @@
+// The builtin functions of the template language that work on evaluated
+// arguments (and, or and call are handled by the executor itself).
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "htmltemplate/language/funcs.h"
+#include "platform/value.h"
+
+namespace htmltemplate {
+
+// The type of the bytes that indexing a text gives ("uint8").
+const platform::Type* ByteType();
+
+// Truth as conditions see it: false, 0, "", empty lists and maps, nil and no
+// value are false; everything else is true.
+bool IsTrue(const platform::Value& v);
+
+// Nil interfaces (untyped nil, a nil of interface type) read as no value;
+// other values are unchanged.
+inline platform::Value IndirectInterface(const platform::Value& v) {
+  if (v.kind() == platform::Kind::Nil && (v.type() == &platform::kNilType || v.type() == &platform::kInterfaceType))
+    return platform::Value();
+  return v;
+}
+
+// Calls builtin `b` (not And, Or or Call) on evaluated arguments.
+platform::CallResult CallBuiltin(Builtin b, std::span<const platform::Value> args);
+
+// The escaping of the html, js and urlquery builtins, applied to the
+// arguments' printed form.
+std::string HtmlEscapeArgs(std::span<const platform::Value> args);
+std::string JsEscapeArgs(std::span<const platform::Value> args);
+std::string UrlQueryEscapeArgs(std::span<const platform::Value> args);
+
+}  // namespace htmltemplate
+
+namespace htmltemplate {
+
+// Whether a value may be passed for a parameter of type `param` (nullptr:
+// any value). Values of the parameter's own type pass; a pointer to a record
+// passes for the record and the other way round. *out receives the value as
+// the parameter sees it.
+bool ConvertArg(const platform::Type* param, const platform::Value& v, platform::Value* out);
+
+// Whether nil may be passed for a parameter of that type (pointers, lists,
+// maps, functions, errors and any value).
+bool CanBeNil(const platform::Type* param);
+
+// The type name as errors quote it ("interface {}" for nullptr).
+std::string_view TypeName(const platform::Type* t);
+
+}  // namespace htmltemplate

@@ -1,0 +1,798 @@
+#include "htmltemplate/language/exec.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "htmltemplate/language/builtins.h"
+#include "platform/fmt.h"
+
+namespace htmltemplate {
+
+using platform::CallResult;
+using platform::Kind;
+using platform::Type;
+using platform::Value;
+
+namespace {
+
+// Each text piece and each action's output is handed to the writer as one
+// write: a buffered writer beneath (the page writer) then passes on the bytes
+// at those moments and no others, which decides where an error block lands in a page that fails part way.
+
+// How a walk ended: normally, at {{break}} or {{continue}}, or with an error.
+enum class Flow { Normal, Break, Continue, Error };
+
+// The evaluated arguments of one call; short lists stay off the heap.
+class Args {
+ public:
+  void reserve(std::size_t n) {
+    if (n > kInline) heap_.reserve(n);
+  }
+  void push_back(Value v) {
+    if (heap_.empty() && n_ < kInline) {
+      inline_[n_++] = std::move(v);
+      return;
+    }
+    if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(n_));
+    heap_.push_back(std::move(v));
+    ++n_;
+  }
+  operator std::span<const Value>() const {
+    return heap_.empty() ? std::span<const Value>(inline_.data(), n_) : std::span<const Value>(heap_);
+  }
+
+ private:
+  static constexpr std::size_t kInline = 4;
+  std::array<Value, kInline> inline_;
+  std::vector<Value> heap_;
+  std::size_t n_ = 0;
+};
+
+// A function that appends its arguments' text (IdentifierNode::append_text).
+using TextAppender = void (*)(std::span<const Value> args, std::string* out);
+
+// The text appender that a command calls, when it is nothing but the name of
+// such a function.
+TextAppender PlainAppender(const CommandNode& cmd) {
+  if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::Identifier) return nullptr;
+  return cmd.args[0]->As<IdentifierNode>().append_text;
+}
+
+class Executor {
+ public:
+  Executor(const TemplateSet& set, const FuncMap& funcs, util::Writer& w, std::uint64_t max_steps)
+      : set_(set), funcs_(funcs), w_(w), steps_left_(max_steps == 0 ? UINT64_MAX : max_steps) {
+    buf_.reserve(4096);
+  }
+
+  util::Error Run(const Tree& tree, const Value& data) {
+    char base;
+    stack_base_ = &base;
+    tree_ = &tree;
+    vars_.push_back({"$", data});
+    Flow f = Walk(data, *tree.root);
+    if (f == Flow::Error) return err_;
+    return {};
+  }
+
+ private:
+  struct Var {
+    std::string_view name;
+    Value value;
+  };
+
+  // ---- output
+  // Hands one piece to the writer; empty pieces are not written.
+  bool Write(std::string_view s) {
+    if (s.empty()) return true;
+    if (util::Error e = w_.Write(s)) {
+      err_ = e;
+      return false;
+    }
+    return true;
+  }
+  // Hands on, as one piece, what an escaper appended to buf_.
+  bool WriteBuffer() {
+    bool ok = Write(buf_);
+    buf_.clear();
+    return ok;
+  }
+
+  // ---- errors
+  std::nullopt_t Error(std::string_view message) {
+    if (!err_) {
+      std::string text = "template: ";
+      if (at_ != nullptr) {
+        text += tree_->Location(*at_);
+        text += ": executing \"";
+        text += tree_->name;
+        text += "\" at <";
+        std::string node = NodeString(*at_);
+        if (node.size() > 20) {
+          node.resize(20);
+          node += "...";
+        }
+        text += node;
+        text += ">: ";
+      } else {
+        text += tree_->name;
+        text += ": ";
+      }
+      text += message;
+      err_ = util::Error::New(std::move(text));
+    }
+    return std::nullopt;
+  }
+
+  // ---- walking
+  Flow Walk(const Value& dot, const Node& node) {
+    if (--steps_left_ == 0) {
+      at_ = &node;
+      Error("execution step limit reached");
+      return Flow::Error;
+    }
+    switch (node.type) {
+      case NodeType::List:
+        for (const auto& n : node.As<ListNode>().nodes) {
+          Flow f = Walk(dot, *n);
+          if (f != Flow::Normal) return f;
+        }
+        return Flow::Normal;
+      case NodeType::Text:
+        return Write(node.As<TextNode>().text) ? Flow::Normal : Flow::Error;
+      case NodeType::Action: {
+        const PipeNode& pipe = *node.As<ActionNode>().pipe;
+        if (pipe.decl.empty() && pipe.cmds.size() > 1) {
+          // The last text appender (an escaper) appends straight to the output.
+          if (TextAppender append = PlainAppender(*pipe.cmds.back())) {
+            std::optional<Value> v = EvalCommands(dot, pipe, pipe.cmds.size() - 1, true);
+            if (!v) return Flow::Error;
+            Value arg = v->IsValid() ? *v : Value::Nil();
+            append(std::span<const Value>(&arg, 1), &buf_);
+            return WriteBuffer() ? Flow::Normal : Flow::Error;
+          }
+        }
+        std::optional<Value> v = EvalPipeline(dot, pipe);
+        if (!v) return Flow::Error;
+        if (pipe.decl.empty()) return Print(*v) ? Flow::Normal : Flow::Error;
+        return Flow::Normal;
+      }
+      case NodeType::If:
+      case NodeType::With:
+        return WalkIfOrWith(dot, node.As<BranchNode>(), node.type == NodeType::With);
+      case NodeType::Range:
+        return WalkRange(dot, node.As<RangeNode>());
+      case NodeType::Template:
+        return WalkTemplate(dot, node.As<TemplateNode>());
+      case NodeType::Break:
+        return Flow::Break;
+      case NodeType::Continue:
+        return Flow::Continue;
+      case NodeType::Comment:
+        return Flow::Normal;
+      default:
+        at_ = &node;
+        Error("unknown node: " + NodeString(node));
+        return Flow::Error;
+    }
+  }
+
+  bool Print(const Value& v) {
+    if (v.kind() == Kind::String && !v.type()->text) return Write(v.AsString());
+    std::string s;
+    if (!v.IsValid()) {
+      s = "<no value>";
+    } else {
+      platform::AppendValue(s, v);
+    }
+    return Write(s);
+  }
+
+  bool StackExhausted() const {
+    char here;
+    return static_cast<std::size_t>(stack_base_ - &here) > kMaxExecStackBytes;
+  }
+
+  Flow WalkIfOrWith(const Value& dot, const BranchNode& n, bool is_with) {
+    std::size_t mark = vars_.size();
+    if (StackExhausted()) {
+      at_ = &n;
+      Error("exceeded maximum nesting depth");
+      return Flow::Error;
+    }
+    std::optional<Value> v = EvalPipeline(dot, *n.pipe);
+    if (!v) return Flow::Error;
+    Flow f = Flow::Normal;
+    if (IsTrue(*v)) {
+      f = Walk(is_with ? *v : dot, *n.list);
+    } else if (n.else_list) {
+      f = Walk(dot, *n.else_list);
+    }
+    vars_.resize(mark);
+    return f;
+  }
+
+  Flow WalkRange(const Value& dot, const RangeNode& r) {
+    std::size_t mark = vars_.size();
+    at_ = &r;
+    std::optional<Value> pv = EvalPipeline(dot, *r.pipe);
+    if (!pv) return Flow::Error;
+    at_ = r.pipe.get();
+    Value val = IndirectInterface(*pv);
+    // The declared variables are the last ones the pipeline pushed.
+    const std::size_t decl_at = r.pipe->is_assign ? 0 : vars_.size() - r.pipe->decl.size();
+    // Sets the declared variables and walks the body once.
+    auto iteration = [&](const Value& index, const Value& elem) -> Flow {
+      const auto& decl = r.pipe->decl;
+      if (!decl.empty()) {
+        if (r.pipe->is_assign) {
+          if (!SetVar(decl[0]->ident[0], decl.size() > 1 ? index : elem)) return Flow::Error;
+          if (decl.size() > 1 && !SetVar(decl[1]->ident[0], elem)) return Flow::Error;
+        } else if (decl.size() > 1) {
+          vars_[decl_at].value = index;
+          vars_[decl_at + 1].value = elem;
+        } else {
+          vars_[decl_at].value = elem;
+        }
+      }
+      std::size_t inner = vars_.size();
+      Flow f = Walk(elem, *r.list);
+      vars_.resize(inner);
+      return f;
+    };
+    bool empty = true;
+    Flow result = Flow::Normal;
+    switch (val.kind()) {
+      case Kind::List: {
+        std::size_t n = val.Len();
+        empty = n == 0;
+        for (std::size_t i = 0; i < n; ++i) {
+          Flow f = iteration(Value::Int(static_cast<std::int64_t>(i)), val.At(i));
+          if (f == Flow::Break) break;
+          if (f == Flow::Error) return f;
+        }
+        break;
+      }
+      case Kind::Map: {
+        std::vector<std::pair<std::string_view, Value>> entries;
+        entries.reserve(val.Len());
+        val.ForEachEntry([&](std::string_view k, const Value& v) { entries.emplace_back(k, v); });
+        empty = entries.empty();
+        for (const auto& [k, v] : entries) {
+          Flow f = iteration(Value::String(k), v);
+          if (f == Flow::Break) break;
+          if (f == Flow::Error) return f;
+        }
+        break;
+      }
+      case Kind::Invalid:
+        break;
+      default: {
+        std::string s = "range can't iterate over ";
+        platform::AppendValue(s, val);
+        Error(s);
+        return Flow::Error;
+      }
+    }
+    if (empty && r.else_list) result = Walk(dot, *r.else_list);
+    vars_.resize(mark);
+    return result == Flow::Error ? result : Flow::Normal;
+  }
+
+  Flow WalkTemplate(const Value& dot, const TemplateNode& t) {
+    at_ = &t;
+    const Tree* tree = set_.Find(t.name);
+    if (tree == nullptr || tree->root == nullptr) {
+      Error("template \"" + t.name + "\" not defined");
+      return Flow::Error;
+    }
+    if (depth_ >= kMaxTemplateDepth || StackExhausted()) {
+      Error("exceeded maximum template depth (" + std::to_string(kMaxTemplateDepth) + ")");
+      return Flow::Error;
+    }
+    Value new_dot;
+    if (t.pipe) {
+      std::optional<Value> v = EvalPipeline(dot, *t.pipe);
+      if (!v) return Flow::Error;
+      new_dot = *v;
+    }
+    // The called template sees only its own "$".
+    std::size_t saved_base = frame_base_;
+    std::size_t mark = vars_.size();
+    const Tree* saved_tree = tree_;
+    frame_base_ = mark;
+    vars_.push_back({"$", new_dot});
+    tree_ = tree;
+    ++depth_;
+    Flow f = Walk(new_dot, *tree->root);
+    --depth_;
+    if (f != Flow::Error) tree_ = saved_tree;
+    frame_base_ = saved_base;
+    vars_.resize(mark);
+    return f == Flow::Error ? f : Flow::Normal;
+  }
+
+  // ---- variables
+  const Value* FindVar(std::string_view name) {
+    for (std::size_t i = vars_.size(); i > frame_base_; --i)
+      if (vars_[i - 1].name == name) return &vars_[i - 1].value;
+    return nullptr;
+  }
+  bool SetVar(std::string_view name, const Value& v) {
+    for (std::size_t i = vars_.size(); i > frame_base_; --i) {
+      if (vars_[i - 1].name == name) {
+        vars_[i - 1].value = v;
+        return true;
+      }
+    }
+    Error("undefined variable: " + std::string(name));
+    return false;
+  }
+
+  // ---- pipelines and commands
+  // The value of the first n commands of a pipeline, each given the previous
+  // one's value as its last argument. With `scratch`, text appenders (the
+  // escapers) in the chain write into the executor's scratch buffers and the result may view them:
+  // it must be used before anything else is evaluated.
+  std::optional<Value> EvalCommands(const Value& dot, const PipeNode& pipe, std::size_t n, bool scratch = false) {
+    at_ = &pipe;
+    Value value;
+    int flip = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (scratch && i > 0) {
+        if (TextAppender append = PlainAppender(*pipe.cmds[i])) {
+          std::string& out = scratch_[flip];
+          flip ^= 1;
+          out.clear();
+          Value arg = value.IsValid() ? value : Value::Nil();
+          append(std::span<const Value>(&arg, 1), &out);
+          value = Value::String(out);
+          continue;
+        }
+      }
+      std::optional<Value> v = EvalCommand(dot, *pipe.cmds[i], i > 0 ? &value : nullptr);
+      if (!v) return std::nullopt;
+      // A nil interface result reads as no value: interface values are
+      // looked through between stages.
+      value = IndirectInterface(*v);
+    }
+    return value;
+  }
+
+  std::optional<Value> EvalPipeline(const Value& dot, const PipeNode& pipe) {
+    std::optional<Value> result = EvalCommands(dot, pipe, pipe.cmds.size());
+    if (!result) return result;
+    const Value& value = *result;
+    for (const auto& var : pipe.decl) {
+      if (pipe.is_assign) {
+        if (!SetVar(var->ident[0], value)) return std::nullopt;
+      } else {
+        vars_.push_back({var->ident[0], value});
+      }
+    }
+    return result;
+  }
+
+  bool NotAFunction(const CommandNode& cmd, const Value* final) {
+    if (cmd.args.size() > 1 || final != nullptr) {
+      Error("can't give argument to non-function " + NodeString(*cmd.args[0]));
+      return false;
+    }
+    return true;
+  }
+
+  std::optional<Value> EvalCommand(const Value& dot, const CommandNode& cmd, const Value* final) {
+    const Node& first = *cmd.args[0];
+    std::span<const NodePtr> args(cmd.args);
+    switch (first.type) {
+      case NodeType::Field:
+        at_ = &first;
+        return EvalFieldChain(dot, dot, first.As<FieldNode>().ident, first.As<FieldNode>().cache, args, final);
+      case NodeType::Chain:
+        return EvalChain(dot, first.As<ChainNode>(), args, final);
+      case NodeType::Identifier:
+        return EvalFunction(dot, first.As<IdentifierNode>(), args, final, cmd);
+      case NodeType::Pipeline:
+        if (!NotAFunction(cmd, final)) return std::nullopt;
+        return EvalPipeline(dot, first.As<PipeNode>());
+      case NodeType::Variable:
+        return EvalVariable(dot, first.As<VariableNode>(), args, final);
+      default:
+        break;
+    }
+    at_ = &first;
+    if (!NotAFunction(cmd, final)) return std::nullopt;
+    switch (first.type) {
+      case NodeType::Bool:
+        return Value::Bool(first.As<BoolNode>().value);
+      case NodeType::Dot:
+        return dot;
+      case NodeType::Nil:
+        return Error("nil is not a command");
+      case NodeType::Number:
+        return IdealConstant(first.As<NumberNode>());
+      case NodeType::String:
+        return Value::String(first.As<StringNode>().text);
+      default:
+        return Error("can't evaluate command " + NodeString(first));
+    }
+  }
+
+  std::optional<Value> IdealConstant(const NumberNode& n) {
+    at_ = &n;
+    std::string_view text = n.text;
+    bool hex_int = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+                   text.find_first_of("pP") == std::string_view::npos;
+    if (n.is_float && !hex_int && !n.is_char && text.find_first_of(".eEpP") != std::string_view::npos)
+      return Value::Float(n.float64);
+    if (n.is_int) return Value::Int(n.int64);
+    if (n.is_uint) return Error(n.text + " overflows int");
+    return Value::Float(n.float64);
+  }
+
+  std::optional<Value> EvalChain(const Value& dot, const ChainNode& chain, std::span<const NodePtr> args,
+                                 const Value* final) {
+    at_ = &chain;
+    if (chain.node->type == NodeType::Nil) return Error("indirection through explicit nil in " + NodeString(chain));
+    std::optional<Value> base = EvalArg(dot, nullptr, *chain.node, true);
+    if (!base) return std::nullopt;
+    at_ = &chain;
+    return EvalFieldChain(dot, *base, chain.field, chain.cache, args, final);
+  }
+
+  std::optional<Value> EvalVariable(const Value& dot, const VariableNode& var, std::span<const NodePtr> args,
+                                    const Value* final) {
+    at_ = &var;
+    const Value* v = FindVar(var.ident[0]);
+    if (v == nullptr) return Error("undefined variable: " + var.ident[0]);
+    if (var.ident.size() == 1) {
+      if (args.size() > 1 || final != nullptr) {
+        Error("can't give argument to non-function " + NodeString(var));
+        return std::nullopt;
+      }
+      return *v;
+    }
+    Value receiver = *v;
+    return EvalFieldChain(dot, receiver, std::span<const std::string>(var.ident).subspan(1), var.cache, args, final);
+  }
+
+  // `cache` belongs to the node the names come from (one entry per name).
+  std::optional<Value> EvalFieldChain(const Value& dot, const Value& receiver, std::span<const std::string> ident,
+                                      std::vector<NameCache>& cache, std::span<const NodePtr> args,
+                                      const Value* final) {
+    std::size_t n = ident.size();
+    if (cache.size() != n) cache.assign(n, NameCache{});
+    Value r = receiver;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      std::optional<Value> next = EvalField(dot, ident[i], {}, nullptr, r, cache[i]);
+      if (!next) return std::nullopt;
+      r = *next;
+    }
+    return EvalField(dot, ident[n - 1], args, final, r, cache[n - 1]);
+  }
+
+  std::optional<Value> EvalField(const Value& dot, const std::string& name, std::span<const NodePtr> args,
+                                 const Value* final, const Value& receiver, NameCache& cache) {
+    bool has_args = args.size() > 1 || final != nullptr;
+    if (cache.type == receiver.type() && receiver.kind() == Kind::Record) {
+      if (has_args) return Error(name + " has arguments but cannot be invoked as function");
+      const auto* field = static_cast<const platform::Field*>(cache.field);
+      if (cache.via == nullptr) return receiver.FieldValue(*field);
+      Value holder = receiver.FieldValue(*static_cast<const platform::Field*>(cache.via));
+      if (holder.kind() == Kind::Record && holder.type() == cache.holder) return holder.FieldValue(*field);
+    }
+    if (!receiver.IsValid()) return Value();
+    if (receiver.IsNil()) {
+      return Error("nil pointer evaluating " + std::string(TypeName(receiver.type() == &platform::kNilType
+                                                                      ? nullptr
+                                                                      : receiver.type())) +
+                   "." + name);
+    }
+    Value recv;
+    if (const platform::Method* m = receiver.FindMethod(name, &recv)) {
+      return EvalCall(dot, name, m->params, m->variadic, args, final,
+                      [&](std::span<const Value> argv) { return recv.Call(*m, argv); });
+    }
+    switch (receiver.kind()) {
+      case Kind::Record: {
+        Value holder;
+        if (const platform::Field* f = receiver.FindField(name, &holder)) {
+          if (f->hidden) {
+            return Error(name + " is an unexported field of struct type " + std::string(receiver.type()->name));
+          }
+          if (has_args) return Error(name + " has arguments but cannot be invoked as function");
+          // Remember fields of the record itself, and fields promoted from
+          // a record it embeds directly.
+          std::span<const platform::Field> own = receiver.type()->fields;
+          if (f >= own.data() && f < own.data() + own.size()) {
+            cache = {receiver.type(), f, nullptr, nullptr};
+          } else if (holder.kind() == Kind::Record) {
+            for (const platform::Field& e : own) {
+              if (!e.embedded) continue;
+              Value inner = receiver.FieldValue(e);
+              if (inner.type() == holder.type() && inner.Object() == holder.Object()) {
+                cache = {receiver.type(), f, &e, holder.type()};
+                break;
+              }
+            }
+          }
+          return holder.FieldValue(*f);
+        }
+        break;
+      }
+      case Kind::Map:
+      {
+        if (has_args) return Error(name + " is not a method but has arguments");
+        // A missing key is no value, whatever the element type.
+        bool found = false;
+        Value v = receiver.Get(name, &found);
+        return found ? v : Value();
+      }
+      default:
+        break;
+    }
+    return Error("can't evaluate field " + name + " in type " + std::string(receiver.type()->name));
+  }
+
+  // `ctx` is the node that errors name: the command, or the identifier alone
+  // when it is an argument.
+  std::optional<Value> EvalFunction(const Value& dot, const IdentifierNode& id, std::span<const NodePtr> args,
+                                    const Value* final, const Node& ctx) {
+    at_ = &ctx;
+    if (id.builtin != Builtin::None && id.func == nullptr) return EvalBuiltin(dot, id, args, final, ctx);
+    const platform::Func* f = id.func;
+    if (f == nullptr) {
+      auto it = funcs_.find(id.ident);
+      if (it == funcs_.end()) return Error("\"" + id.ident + "\" is not a defined function");
+      f = &it->second;
+    }
+    return EvalCall(dot, id.ident, f->params, f->variadic, args, final,
+                    [&](std::span<const Value> argv) { return f->call(*f, argv); });
+  }
+
+  // Calls a function or method after checking and converting its arguments
+  // (args[0] is the function's own node).
+  template <class CallFn>
+  std::optional<Value> EvalCall(const Value& dot, std::string_view name, std::span<const Type* const> params,
+                                bool variadic, std::span<const NodePtr> args, const Value* final, CallFn&& call) {
+    const Node* at = at_;
+    std::size_t given = args.empty() ? 0 : args.size() - 1;
+    std::size_t num_in = given + (final ? 1 : 0);
+    std::size_t fixed = params.size();
+    if (variadic && params.empty()) return Error("can't call " + std::string(name) + ": variadic without parameters");
+    if (variadic) {
+      fixed = params.size() - 1;
+      if (num_in < fixed) {
+        return Error("wrong number of args for " + std::string(name) + ": want at least " + std::to_string(fixed) +
+                     " got " + std::to_string(given));
+      }
+    } else if (num_in != params.size()) {
+      return Error("wrong number of args for " + std::string(name) + ": want " + std::to_string(params.size()) +
+                   " got " + std::to_string(num_in));
+    }
+    Args argv;
+    argv.reserve(num_in);
+    for (std::size_t i = 0; i < given; ++i) {
+      const Type* t = i < fixed ? params[i] : params.back();
+      std::optional<Value> v = EvalArg(dot, t, *args[i + 1]);
+      if (!v) return std::nullopt;
+      argv.push_back(std::move(*v));
+    }
+    if (final) {
+      const Type* t = num_in - 1 < fixed ? params[num_in - 1] : params.back();
+      std::optional<Value> v = ValidateType(*final, t);
+      if (!v) return std::nullopt;
+      argv.push_back(std::move(*v));
+    }
+    CallResult r = call(argv);
+    if (r.err) {
+      at_ = at;
+      return Error("error calling " + std::string(name) + ": " + std::string(r.err.Text()));
+    }
+    return r.value;
+  }
+
+  std::optional<Value> ValidateType(const Value& v, const Type* t) {
+    if (!v.IsValid()) {
+      if (t == nullptr || t == &platform::kInterfaceType) return Value::Nil();
+      if (CanBeNil(t)) return Value::NilOf(t);
+      return Error("invalid value; expected " + std::string(t->name));
+    }
+    Value out;
+    if (ConvertArg(t, v, &out)) return out;
+    if (v.IsNil() && CanBeNil(t) && (v.type() == &platform::kNilType || v.type() == &platform::kInterfaceType))
+      return Value::NilOf(t);
+    return Error("wrong type for value; expected " + std::string(TypeName(t)) + "; got " +
+                 std::string(v.type()->name));
+  }
+
+  // Evaluates an argument for a parameter of type t (nullptr: any value).
+  // A raw argument (of a builtin) is not converted: no value stays no value.
+  std::optional<Value> EvalArg(const Value& dot, const Type* t, const Node& n, bool raw = false) {
+    at_ = &n;
+    std::optional<Value> v;
+    switch (n.type) {
+      case NodeType::Dot:
+        v = dot;
+        break;
+      case NodeType::Nil:
+        if (CanBeNil(t)) return t && t != &platform::kInterfaceType ? Value::NilOf(t) : Value::Nil();
+        return Error("cannot assign nil to " + std::string(t->name));
+      case NodeType::Field:
+        v = EvalFieldChain(dot, dot, n.As<FieldNode>().ident, n.As<FieldNode>().cache, {}, nullptr);
+        break;
+      case NodeType::Variable:
+        v = EvalVariable(dot, n.As<VariableNode>(), {}, nullptr);
+        break;
+      case NodeType::Pipeline:
+        v = EvalPipeline(dot, n.As<PipeNode>());
+        break;
+      case NodeType::Identifier:
+        v = EvalFunction(dot, n.As<IdentifierNode>(), {}, nullptr, n);
+        break;
+      case NodeType::Chain:
+        v = EvalChain(dot, n.As<ChainNode>(), {}, nullptr);
+        break;
+      default:
+        return EvalLiteralArg(t, n);
+    }
+    if (!v || raw) return v;
+    at_ = &n;
+    return ValidateType(*v, t);
+  }
+
+  std::optional<Value> EvalLiteralArg(const Type* t, const Node& n) {
+    if (t == nullptr || t == &platform::kInterfaceType) {
+      switch (n.type) {
+        case NodeType::Bool:
+          return Value::Bool(n.As<BoolNode>().value);
+        case NodeType::Number:
+          return IdealConstant(n.As<NumberNode>());
+        case NodeType::String:
+          return Value::String(n.As<StringNode>().text);
+        default:
+          return Error("can't handle assignment of " + NodeString(n) + " to empty interface argument");
+      }
+    }
+    switch (t->kind) {
+      case Kind::Bool:
+        if (n.type == NodeType::Bool) return Value::Bool(n.As<BoolNode>().value);
+        return Error("expected bool; found " + NodeString(n));
+      case Kind::Float:
+        if (n.type == NodeType::Number && n.As<NumberNode>().is_float) return Value::Float(n.As<NumberNode>().float64);
+        return Error("expected float; found " + NodeString(n));
+      case Kind::Int:
+        if (n.type == NodeType::Number && n.As<NumberNode>().is_int) return Value::TypedInt(t, n.As<NumberNode>().int64);
+        return Error("expected integer; found " + NodeString(n));
+      case Kind::String:
+        if (n.type == NodeType::String) return Value::Typed(t, n.As<StringNode>().text);
+        return Error("expected string; found " + NodeString(n));
+      default:
+        return Error("can't handle " + NodeString(n) + " for arg of type " + std::string(t->name));
+    }
+  }
+
+  // ---- builtins
+  std::optional<Value> EvalBuiltin(const Value& dot, const IdentifierNode& id, std::span<const NodePtr> args,
+                                   const Value* final, const Node& ctx) {
+    const Builtin b = id.builtin;
+    std::size_t given = args.empty() ? 0 : args.size() - 1;
+    std::size_t num_in = given + (final ? 1 : 0);
+    // Parameter counts: exact, or a minimum for the variadic ones.
+    std::size_t want = 0;
+    bool at_least = true;
+    switch (b) {
+      case Builtin::Not: case Builtin::Len:
+        want = 1, at_least = false;
+        break;
+      case Builtin::Ne: case Builtin::Lt: case Builtin::Le: case Builtin::Gt: case Builtin::Ge:
+        want = 2, at_least = false;
+        break;
+      case Builtin::And: case Builtin::Or: case Builtin::Index: case Builtin::Slice: case Builtin::Call:
+      case Builtin::Eq: case Builtin::Printf:
+        want = 1;
+        break;
+      default:
+        want = 0;
+        break;
+    }
+    if (at_least ? num_in < want : num_in != want) {
+      return Error("wrong number of args for " + id.ident + ": want " + (at_least ? "at least " : "") +
+                   std::to_string(want) + " got " + std::to_string(at_least ? given : num_in));
+    }
+    if (b == Builtin::And || b == Builtin::Or) {
+      // Short-circuit: stop at the first false (and) or true (or) argument.
+      Value v;
+      for (std::size_t i = 1; i < args.size(); ++i) {
+        std::optional<Value> a = EvalRawArg(dot, *args[i]);
+        if (!a) return a;
+        v = *a;
+        if (IsTrue(v) == (b == Builtin::Or)) return v;
+      }
+      if (final) v = *final;
+      return v;
+    }
+    Args argv;
+    argv.reserve(num_in);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      const Type* t = (b == Builtin::Printf && i == 1) ? &platform::kStringType : nullptr;
+      std::optional<Value> v = t ? EvalArg(dot, t, *args[i]) : EvalRawArg(dot, *args[i]);
+      if (!v) return v;
+      argv.push_back(std::move(*v));
+    }
+    if (final) {
+      if (b == Builtin::Printf && given == 0) {
+        std::optional<Value> v = ValidateType(*final, &platform::kStringType);
+        if (!v) return v;
+        argv.push_back(*v);
+      } else {
+        argv.push_back(*final);
+      }
+    }
+    at_ = &ctx;
+    CallResult r = b == Builtin::Call ? CallFunctionValue(argv) : CallBuiltin(b, argv);
+    if (r.err) return Error("error calling " + id.ident + ": " + std::string(r.err.Text()));
+    return r.value;
+  }
+
+  // An argument of a builtin: any value, no value included.
+  std::optional<Value> EvalRawArg(const Value& dot, const Node& n) { return EvalArg(dot, nullptr, n, true); }
+
+  // The call builtin: args[0] is a function value.
+  CallResult CallFunctionValue(std::span<const Value> args) {
+    Value fn = IndirectInterface(args[0]);
+    if (!fn.IsValid()) return {Value(), util::Error::New("call of nil")};
+    if (fn.kind() != Kind::Func)
+      return {Value(), util::Error::New("non-function of type " + std::string(fn.type()->name))};
+    const auto* f = fn.As<platform::Func>();
+    if (f->variadic && f->params.empty()) return {Value(), util::Error::New("variadic function without parameters")};
+    std::span<const Value> rest = args.subspan(1);
+    std::size_t fixed = f->variadic ? f->params.size() - 1 : f->params.size();
+    if (f->variadic ? rest.size() < fixed : rest.size() != fixed) {
+      return {Value(), util::Error::New("wrong number of args: got " + std::to_string(rest.size()) + " want " +
+                                        (f->variadic ? "at least " : "") + std::to_string(fixed))};
+    }
+    Args argv;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      const Type* t = i < fixed ? f->params[i] : f->params.back();
+      Value v;
+      if (!rest[i].IsValid()) {
+        if (!CanBeNil(t))
+          return {Value(), util::Error::New("arg " + std::to_string(i) + ": value is nil; should be of type " +
+                                            std::string(TypeName(t)))};
+        v = t ? Value::NilOf(t) : Value::Nil();
+      } else if (!ConvertArg(t, rest[i], &v)) {
+        return {Value(), util::Error::New("arg " + std::to_string(i) + ": value has type " +
+                                          std::string(rest[i].type()->name) + "; should be " +
+                                          std::string(TypeName(t)))};
+      }
+      argv.push_back(v);
+    }
+    return f->call(*f, argv);
+  }
+
+  const TemplateSet& set_;
+  const FuncMap& funcs_;
+  util::Writer& w_;
+  std::string buf_;
+  std::string scratch_[2];  // escaper results between the stages of an action
+  std::vector<Var> vars_;
+  std::size_t frame_base_ = 0;
+  const Tree* tree_ = nullptr;
+  const Node* at_ = nullptr;
+  util::Error err_;
+  int depth_ = 0;
+  const char* stack_base_ = nullptr;
+  std::uint64_t steps_left_;
+};
+
+}  // namespace
+
+util::Error Execute(const TemplateSet& set, const FuncMap& funcs, const Tree& tree, const Value& data,
+                    util::Writer& w, std::uint64_t max_steps) {
+  return Executor(set, funcs, w, max_steps).Run(tree, data);
+}
+
+}  // namespace htmltemplate

@@ -1,0 +1,349 @@
+#include "htmltemplate/language/lexer.h"
+
+#include <cstdint>
+
+#include "htmltemplate/language/name_runes.h"
+#include "platform/quote.h"
+
+namespace htmltemplate {
+namespace {
+
+constexpr std::string_view kLeftDelim = "{{";
+constexpr std::string_view kRightDelim = "}}";
+constexpr std::string_view kLeftComment = "/*";
+constexpr std::string_view kRightComment = "*/";
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Decodes one UTF-8 code point at s[i]; invalid bytes read as U+FFFD of width 1.
+char32_t DecodeRune(std::string_view s, std::size_t i, std::size_t* width) {
+  platform::DecodedRune r = platform::DecodeRune(s, i);
+  *width = r.size;
+  return r.rune;
+}
+
+std::string RuneDescription(char32_t r) {
+  // The form "U+0021 '!'" used by error texts.
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "U+";
+  std::string hex;
+  for (char32_t v = r; v > 0; v >>= 4) hex.insert(hex.begin(), kHex[v & 15]);
+  while (hex.size() < 4) hex.insert(hex.begin(), '0');
+  out += hex;
+  if (r >= 0x20 && r < 0x7F) {
+    out += " '";
+    out += static_cast<char>(r);
+    out += '\'';
+  }
+  return out;
+}
+
+class Lexer {
+ public:
+  explicit Lexer(std::string_view src) : src_(src) {}
+
+  util::Result<std::vector<Item>> Run() {
+    items_.reserve(src_.size() / 8 + 16);
+    while (LexText()) {
+      if (!LexAction()) break;
+    }
+    return {std::move(items_), err_};
+  }
+
+ private:
+  void Emit(ItemType t, std::size_t start, std::size_t end) {
+    items_.push_back({t, start, line_, src_.substr(start, end - start)});
+    for (std::size_t i = start; i < end; ++i)
+      if (src_[i] == '\n') ++line_;
+  }
+
+  bool Fail(std::string message) {
+    err_ = util::Error::New(std::move(message));
+    items_.push_back({ItemType::Error, pos_, line_, err_.Text()});
+    return false;
+  }
+
+  // Text up to the next action; false at the end of input.
+  bool LexText() {
+    std::size_t start = pos_;
+    std::size_t at = src_.find(kLeftDelim, pos_);
+    if (at == std::string_view::npos) {
+      if (start < src_.size()) Emit(ItemType::Text, start, src_.size());
+      items_.push_back({ItemType::Eof, src_.size(), line_, {}});
+      return false;
+    }
+    std::size_t end = at;
+    std::size_t after = at + kLeftDelim.size();
+    bool trim = after + 1 < src_.size() && src_[after] == '-' && IsSpace(src_[after + 1]);
+    if (trim) {
+      while (end > start && IsSpace(src_[end - 1])) --end;
+    }
+    if (end > start) Emit(ItemType::Text, start, end);
+    // Lines of trimmed whitespace still count.
+    for (std::size_t i = end; i < at; ++i)
+      if (src_[i] == '\n') ++line_;
+    pos_ = after + (trim ? 2 : 0);
+    items_.push_back({ItemType::LeftDelim, at, line_, src_.substr(at, pos_ - at)});
+    return true;
+  }
+
+  // " -}}" or "}}" at pos_: its length and whether it trims, else 0.
+  std::size_t AtRightDelim(bool* trim) const {
+    std::string_view rest = src_.substr(pos_);
+    if (rest.size() >= 2 + kRightDelim.size() && IsSpace(rest[0]) && rest[1] == '-' &&
+        rest.substr(2, kRightDelim.size()) == kRightDelim) {
+      *trim = true;
+      return 2 + kRightDelim.size();
+    }
+    if (rest.substr(0, kRightDelim.size()) == kRightDelim) {
+      *trim = false;
+      return kRightDelim.size();
+    }
+    return 0;
+  }
+
+  // Skips the whitespace after a trimming right delimiter.
+  void TrimAfter() {
+    while (pos_ < src_.size() && IsSpace(src_[pos_])) {
+      if (src_[pos_] == '\n') ++line_;
+      ++pos_;
+    }
+  }
+
+  // A comment produces no item: the action disappears with its delimiters.
+  bool LexComment() {
+    items_.pop_back();  // its LeftDelim
+    std::size_t close = src_.find(kRightComment, pos_ + kLeftComment.size());
+    if (close == std::string_view::npos) return Fail("unclosed comment");
+    std::size_t end = close + kRightComment.size();
+    for (std::size_t i = pos_; i < end; ++i)
+      if (src_[i] == '\n') ++line_;
+    pos_ = end;
+    bool trim = false;
+    std::size_t n = AtRightDelim(&trim);
+    if (n == 0) return Fail("comment ends before closing delimiter");
+    pos_ += n;
+    if (trim) TrimAfter();
+    return true;
+  }
+
+  // Inside {{ }}; false on error.
+  bool LexAction() {
+    if (src_.substr(pos_, kLeftComment.size()) == kLeftComment) return LexComment();
+    int parens = 0;
+    for (;;) {
+      bool trim = false;
+      if (std::size_t n = AtRightDelim(&trim); n != 0) {
+        if (parens > 0) return Fail("unclosed left paren");
+        std::size_t delim = pos_;
+        pos_ += n;
+        items_.push_back({ItemType::RightDelim, delim, line_, src_.substr(delim, n)});
+        if (trim) TrimAfter();
+        return true;
+      }
+      if (pos_ >= src_.size()) return Fail("unclosed action");
+      std::size_t start = pos_;
+      char c = src_[pos_];
+      if (IsSpace(c)) {
+        // Stop before a " -}}" so that it is seen as the trimming delimiter.
+        ++pos_;
+        while (pos_ < src_.size() && IsSpace(src_[pos_])) {
+          bool t;
+          if (AtRightDelim(&t) != 0 && t) break;
+          ++pos_;
+        }
+        Emit(ItemType::Space, start, pos_);
+        continue;
+      }
+      switch (c) {
+        case '=':
+          ++pos_;
+          Emit(ItemType::Assign, start, pos_);
+          continue;
+        case ':':
+          if (pos_ + 1 >= src_.size() || src_[pos_ + 1] != '=') return Fail("expected :=");
+          pos_ += 2;
+          Emit(ItemType::Declare, start, pos_);
+          continue;
+        case '|':
+          ++pos_;
+          Emit(ItemType::Pipe, start, pos_);
+          continue;
+        case '"':
+          if (!LexQuote('"', "unterminated quoted string")) return false;
+          Emit(ItemType::String, start, pos_);
+          continue;
+        case '\'':
+          if (!LexQuote('\'', "unterminated character constant")) return false;
+          Emit(ItemType::Char, start, pos_);
+          continue;
+        case '`': {
+          std::size_t close = src_.find('`', pos_ + 1);
+          if (close == std::string_view::npos) return Fail("unterminated raw quoted string");
+          pos_ = close + 1;
+          Emit(ItemType::RawString, start, pos_);
+          continue;
+        }
+        case '$':
+          ++pos_;
+          if (!LexName()) return false;
+          Emit(ItemType::Variable, start, pos_);
+          continue;
+        case '.':
+          if (pos_ + 1 < src_.size() && src_[pos_ + 1] >= '0' && src_[pos_ + 1] <= '9') {
+            if (!LexNumber()) return false;
+            continue;
+          }
+          ++pos_;
+          if (!LexName()) return false;
+          Emit(pos_ - start == 1 ? ItemType::Dot : ItemType::Field, start, pos_);
+          continue;
+        case '(':
+          ++parens;
+          ++pos_;
+          Emit(ItemType::LeftParen, start, pos_);
+          continue;
+        case ')':
+          --parens;
+          if (parens < 0) return Fail("unexpected right paren");
+          ++pos_;
+          Emit(ItemType::RightParen, start, pos_);
+          continue;
+        default:
+          break;
+      }
+      if (c == '+' || c == '-' || (c >= '0' && c <= '9')) {
+        if (!LexNumber()) return false;
+        continue;
+      }
+      std::size_t width;
+      char32_t r = DecodeRune(src_, pos_, &width);
+      if (IsNameRune(r)) {
+        if (!LexName()) return false;
+        Emit(Keyword(src_.substr(start, pos_ - start)), start, pos_);
+        continue;
+      }
+      if (r < 0x80 && r > 0x20 && r != 0x7F) {
+        ++pos_;
+        Emit(ItemType::OtherChar, start, pos_);
+        continue;
+      }
+      return Fail("unrecognized character in action: " + RuneDescription(r));
+    }
+  }
+
+  static ItemType Keyword(std::string_view w) {
+    struct Entry {
+      std::string_view word;
+      ItemType type;
+    };
+    static constexpr Entry kWords[] = {
+        {"block", ItemType::Block}, {"break", ItemType::Break}, {"continue", ItemType::Continue},
+        {"define", ItemType::Define}, {"else", ItemType::Else}, {"end", ItemType::End},
+        {"if", ItemType::If}, {"nil", ItemType::Nil}, {"range", ItemType::Range},
+        {"template", ItemType::Template}, {"with", ItemType::With}, {"true", ItemType::Bool},
+        {"false", ItemType::Bool},
+    };
+    for (const auto& e : kWords)
+      if (e.word == w) return e.type;
+    return ItemType::Identifier;
+  }
+
+  // Name characters from pos_, then a check that a terminator follows.
+  bool LexName() {
+    while (pos_ < src_.size()) {
+      std::size_t width;
+      char32_t r = DecodeRune(src_, pos_, &width);
+      if (!IsNameRune(r)) break;
+      pos_ += width;
+    }
+    return CheckTerminator();
+  }
+
+  bool CheckTerminator() {
+    if (pos_ >= src_.size()) return true;
+    char c = src_[pos_];
+    if (IsSpace(c) || c == '.' || c == ',' || c == '|' || c == ':' || c == ')' || c == '(') return true;
+    if (src_.substr(pos_, kRightDelim.size()) == kRightDelim) return true;
+    std::size_t width;
+    return Fail("bad character " + RuneDescription(DecodeRune(src_, pos_, &width)));
+  }
+
+  bool LexQuote(char quote, const char* unterminated) {
+    ++pos_;
+    for (;;) {
+      if (pos_ >= src_.size()) return Fail(unterminated);
+      char c = src_[pos_];
+      if (c == '\\') {
+        ++pos_;
+        if (pos_ >= src_.size() || src_[pos_] == '\n') return Fail(unterminated);
+      } else if (c == '\n') {
+        return Fail(unterminated);
+      } else if (c == quote) {
+        ++pos_;
+        return true;
+      }
+      ++pos_;
+    }
+  }
+
+  bool Accept(std::string_view valid) {
+    if (pos_ < src_.size() && valid.find(src_[pos_]) != std::string_view::npos) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  void AcceptRun(std::string_view valid) {
+    while (Accept(valid)) {
+    }
+  }
+
+  // The shape of a number; its value is checked by the parser.
+  bool LexNumber() {
+    std::size_t start = pos_;
+    Accept("+-");
+    std::string_view digits = "0123456789_";
+    if (Accept("0")) {
+      if (Accept("xX")) {
+        digits = "0123456789abcdefABCDEF_";
+      } else if (Accept("oO")) {
+        digits = "01234567_";
+      } else if (Accept("bB")) {
+        digits = "01_";
+      }
+    }
+    AcceptRun(digits);
+    if (Accept(".")) AcceptRun(digits);
+    if (digits.size() == 11 && Accept("eE")) {
+      Accept("+-");
+      AcceptRun("0123456789_");
+    }
+    if (digits.size() == 23 && Accept("pP")) {
+      Accept("+-");
+      AcceptRun("0123456789_");
+    }
+    Accept("i");
+    std::size_t width;
+    bool bad = pos_ < src_.size() && IsNameRune(DecodeRune(src_, pos_, &width));
+    if (!bad && pos_ < src_.size() && (src_[pos_] == '+' || src_[pos_] == '-')) bad = true;  // complex numbers
+    if (bad) {
+      while (pos_ < src_.size() && IsNameRune(DecodeRune(src_, pos_, &width))) pos_ += width;
+      return Fail("bad number syntax: \"" + std::string(src_.substr(start, pos_ - start)) + "\"");
+    }
+    Emit(ItemType::Number, start, pos_);
+    return true;
+  }
+
+  std::string_view src_;
+  util::Error err_;  // backs the Error item's text
+  std::size_t pos_ = 0;
+  int line_ = 1;
+  std::vector<Item> items_;
+};
+
+}  // namespace
+
+util::Result<std::vector<Item>> Lex(std::string_view src) { return Lexer(src).Run(); }
+
+}  // namespace htmltemplate

@@ -1,0 +1,560 @@
+#include "htmltemplate/language/template_parser.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include "htmltemplate/language/lexer.h"
+#include "htmltemplate/language/literal.h"
+
+namespace htmltemplate {
+namespace {
+
+// What ended an item list: the end of a control structure or an {{else}}.
+enum class Stop { None, End, Else };
+
+std::string Describe(const Item& it) {
+  switch (it.type) {
+    case ItemType::Eof:
+      return "EOF";
+    case ItemType::Error:
+      return std::string(it.val);
+    case ItemType::Block: case ItemType::Break: case ItemType::Continue: case ItemType::Define:
+    case ItemType::Else: case ItemType::End: case ItemType::If: case ItemType::Nil:
+    case ItemType::Range: case ItemType::Template: case ItemType::With:
+    {
+      std::string out = "<";
+      out += it.val;
+      out += '>';
+      return out;
+    }
+    default:
+      break;
+  }
+  std::string out = "\"";
+  std::string_view v = it.val.substr(0, 10);
+  for (char c : v) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+  if (it.val.size() > 10) out += "...";
+  return out;
+}
+
+class Parser {
+ public:
+  Parser(std::string_view name, std::string_view text, const FuncMap& funcs)
+      : name_(name), source_(std::make_shared<const std::string>(text)), funcs_(funcs) {}
+
+  util::Result<std::vector<std::unique_ptr<Tree>>> Run() {
+    // The lexing error (if any) backs the text of the last item: kept until
+    // parsing ends, where the parser reports it.
+    auto [items, lex_error] = Lex(*source_);
+    items_ = std::move(items);
+    util::Result<std::vector<std::unique_ptr<Tree>>> result;
+    auto root = ParseTop();
+    if (root) AddTree(name_, std::move(root));
+    if (!error_.empty()) {
+      result.err = util::Error::New(error_);
+      return result;
+    }
+    // The main tree first, then the others by name.
+    auto main = trees_.find(name_);
+    if (main != trees_.end()) result.value.push_back(std::move(main->second));
+    for (auto& [n, tree] : trees_)
+      if (tree) result.value.push_back(std::move(tree));
+    return result;
+  }
+
+ private:
+  // ---- tokens
+  const Item& Next() {
+    const Item& it = items_[idx_];
+    if (idx_ + 1 < items_.size()) ++idx_;
+    else at_end_ = true;
+    return it;
+  }
+  const Item& NextNonSpace() {
+    for (;;) {
+      const Item& it = Next();
+      if (it.type != ItemType::Space) return it;
+    }
+  }
+  const Item& Peek() const { return items_[idx_]; }
+  const Item& PeekNonSpace() {
+    const Item& it = NextNonSpace();
+    Backup();
+    return it;
+  }
+  void Backup() {
+    if (at_end_) {
+      at_end_ = false;
+    } else if (idx_ > 0) {
+      --idx_;
+    }
+  }
+
+  // ---- errors
+  bool Failed() const { return !error_.empty(); }
+  std::nullptr_t Error(std::string_view message) {
+    if (error_.empty()) {
+      int line = items_[idx_ > 0 && !at_end_ ? idx_ - 1 : idx_].line;
+      error_ = "template: " + name_ + ":" + std::to_string(line) + ": " + std::string(message);
+    }
+    return nullptr;
+  }
+  std::nullptr_t Unexpected(const Item& it, std::string_view context) {
+    if (it.type == ItemType::Error) return Error(it.val);
+    return Error("unexpected " + Describe(it) + " in " + std::string(context));
+  }
+  bool Expect(ItemType type, std::string_view context) {
+    const Item& it = NextNonSpace();
+    if (it.type != type) {
+      Unexpected(it, context);
+      return false;
+    }
+    return true;
+  }
+  bool Enter() {
+    if (++depth_ > kMaxParseDepth) {
+      Error("max nesting depth exceeded");
+      return false;
+    }
+    return true;
+  }
+  void Leave() { --depth_; }
+
+  // ---- trees
+  void AddTree(const std::string& name, std::unique_ptr<ListNode> root) {
+    auto& slot = trees_[name];
+    if (slot == nullptr || IsEmptyTree(slot->root.get())) {
+      slot = std::make_unique<Tree>();
+      slot->name = name;
+      slot->parse_name = name_;
+      slot->root = std::move(root);
+      slot->source = source_;
+      return;
+    }
+    if (!IsEmptyTree(root.get())) Error("template: multiple definition of template \"" + name + "\"");
+  }
+
+  // The top level: text, actions and {{define}}s.
+  std::unique_ptr<ListNode> ParseTop() {
+    auto root = std::make_unique<ListNode>(0, 1);
+    while (Peek().type != ItemType::Eof) {
+      if (Peek().type == ItemType::LeftDelim) {
+        std::size_t mark = idx_;
+        Next();
+        if (NextNonSpace().type == ItemType::Define) {
+          if (!ParseDefinition()) return nullptr;
+          continue;
+        }
+        idx_ = mark;
+        at_end_ = false;
+      }
+      Stop stop = Stop::None;
+      NodePtr n = TextOrAction(&stop);
+      if (Failed()) return nullptr;
+      if (stop == Stop::End) return Error("unexpected {{end}}");
+      if (stop == Stop::Else) return Error("unexpected {{else}}");
+      root->nodes.push_back(std::move(n));
+    }
+    return root;
+  }
+
+  // A nested tree ({{define}} or {{block}} body): fresh variables, no range.
+  struct TreeState {
+    std::vector<std::string_view> vars;
+    int range_depth;
+  };
+  TreeState BeginTree() {
+    TreeState saved{std::move(vars_), range_depth_};
+    vars_ = {"$"};
+    range_depth_ = 0;
+    return saved;
+  }
+  void EndTree(TreeState saved) {
+    vars_ = std::move(saved.vars);
+    range_depth_ = saved.range_depth;
+  }
+
+  bool ParseTemplateName(const Item& it, std::string_view context, std::string* name) {
+    if (it.type != ItemType::String && it.type != ItemType::RawString) {
+      Unexpected(it, context);
+      return false;
+    }
+    util::Result<std::string> r = UnquoteString(it.val);
+    if (r.err) {
+      Error(r.err.Text());
+      return false;
+    }
+    *name = std::move(r.value);
+    return true;
+  }
+
+  bool ParseDefinition() {
+    constexpr std::string_view kContext = "define clause";
+    std::string name;
+    if (!ParseTemplateName(NextNonSpace(), kContext, &name)) return false;
+    if (!Expect(ItemType::RightDelim, kContext)) return false;
+    if (!Enter()) return false;
+    TreeState saved = BeginTree();
+    Stop stop = Stop::None;
+    auto root = ItemList(&stop);
+    EndTree(std::move(saved));
+    Leave();
+    if (!root) return false;
+    if (stop != Stop::End) {
+      Error("unexpected {{else}} in define clause");
+      return false;
+    }
+    AddTree(name, std::move(root));
+    return !Failed();
+  }
+
+  std::unique_ptr<ListNode> ItemList(Stop* stop) {
+    auto list = std::make_unique<ListNode>(PeekNonSpace().pos, PeekNonSpace().line);
+    while (PeekNonSpace().type != ItemType::Eof) {
+      NodePtr n = TextOrAction(stop);
+      if (Failed()) return nullptr;
+      if (*stop != Stop::None) return list;
+      list->nodes.push_back(std::move(n));
+    }
+    return Error("unexpected EOF");
+  }
+
+  NodePtr TextOrAction(Stop* stop) {
+    const Item& it = NextNonSpace();
+    switch (it.type) {
+      case ItemType::Text:
+        return std::make_unique<TextNode>(it.pos, it.line, std::string(it.val));
+      case ItemType::LeftDelim:
+        return Action(stop);
+      default:
+        return Unexpected(it, "input");
+    }
+  }
+
+  NodePtr Action(Stop* stop) {
+    const Item& it = NextNonSpace();
+    switch (it.type) {
+      case ItemType::Block:
+        return BlockControl(it);
+      case ItemType::Break:
+      case ItemType::Continue:
+        return LoopControl(it);
+      case ItemType::Else:
+        // "{{else if" leaves the "if" to be read by the enclosing if.
+        if (PeekNonSpace().type != ItemType::If && !Expect(ItemType::RightDelim, "else")) return nullptr;
+        *stop = Stop::Else;
+        return nullptr;
+      case ItemType::End:
+        if (!Expect(ItemType::RightDelim, "end")) return nullptr;
+        *stop = Stop::End;
+        return nullptr;
+      case ItemType::If:
+        return Control<IfNode>(it, "if", true);
+      case ItemType::Range:
+        return Control<RangeNode>(it, "range", false);
+      case ItemType::With:
+        return Control<WithNode>(it, "with", false);
+      case ItemType::Template:
+        return TemplateControl(it);
+      default:
+        break;
+    }
+    Backup();
+    const Item& first = PeekNonSpace();
+    std::size_t pos = first.pos;
+    int line = first.line;
+    auto pipe = Pipeline("command", ItemType::RightDelim);
+    if (!pipe) return nullptr;
+    return std::make_unique<ActionNode>(pos, line, std::move(pipe));
+  }
+
+  NodePtr LoopControl(const Item& it) {
+    bool is_break = it.type == ItemType::Break;
+    std::size_t pos = it.pos;
+    int line = it.line;
+    if (!Expect(ItemType::RightDelim, is_break ? "{{break}}" : "{{continue}}")) return nullptr;
+    if (range_depth_ == 0) return Error(is_break ? "{{break}} outside {{range}}" : "{{continue}} outside {{range}}");
+    if (is_break) return std::make_unique<BreakNode>(pos, line);
+    return std::make_unique<ContinueNode>(pos, line);
+  }
+
+  template <class T>
+  NodePtr Control(const Item& it, std::string_view context, bool allow_else_if) {
+    auto node = std::make_unique<T>(it.pos, it.line);
+    if (!Enter()) return nullptr;
+    std::size_t saved_vars = vars_.size();
+    node->pipe = Pipeline(context, ItemType::RightDelim);
+    if (!node->pipe) return nullptr;
+    bool is_range = node->type == NodeType::Range;
+    if (is_range) ++range_depth_;
+    Stop stop = Stop::None;
+    node->list = ItemList(&stop);
+    if (is_range) --range_depth_;
+    if (!node->list) return nullptr;
+    if (stop == Stop::Else) {
+      if (allow_else_if && Peek().type == ItemType::If) {
+        // {{else if x}} is {{else}}{{if x}}...{{end}} sharing the outer {{end}}.
+        const Item& if_item = Next();
+        node->else_list = std::make_unique<ListNode>(if_item.pos, if_item.line);
+        NodePtr inner = Control<IfNode>(if_item, "if", true);
+        if (!inner) return nullptr;
+        node->else_list->nodes.push_back(std::move(inner));
+      } else {
+        Stop end = Stop::None;
+        node->else_list = ItemList(&end);
+        if (!node->else_list) return nullptr;
+        if (end != Stop::End) return Error("expected end; found {{else}}");
+      }
+    }
+    vars_.resize(saved_vars);
+    Leave();
+    return node;
+  }
+
+  NodePtr TemplateControl(const Item& it) {
+    constexpr std::string_view kContext = "template clause";
+    std::string name;
+    const Item& name_item = NextNonSpace();
+    if (!ParseTemplateName(name_item, kContext, &name)) return nullptr;
+    auto node = std::make_unique<TemplateNode>(it.pos, it.line, std::move(name));
+    if (NextNonSpace().type != ItemType::RightDelim) {
+      Backup();
+      node->pipe = Pipeline(kContext, ItemType::RightDelim);
+      if (!node->pipe) return nullptr;
+    }
+    return node;
+  }
+
+  NodePtr BlockControl(const Item& it) {
+    constexpr std::string_view kContext = "block clause";
+    std::string name;
+    if (!ParseTemplateName(NextNonSpace(), kContext, &name)) return nullptr;
+    auto node = std::make_unique<TemplateNode>(it.pos, it.line, name);
+    node->pipe = Pipeline(kContext, ItemType::RightDelim);
+    if (!node->pipe) return nullptr;
+    if (!Enter()) return nullptr;
+    TreeState saved = BeginTree();
+    Stop stop = Stop::None;
+    auto root = ItemList(&stop);
+    EndTree(std::move(saved));
+    Leave();
+    if (!root) return nullptr;
+    if (stop != Stop::End) return Error("unexpected {{else}} in block clause");
+    AddTree(name, std::move(root));
+    if (Failed()) return nullptr;
+    return node;
+  }
+
+  // ---- pipelines
+  std::unique_ptr<PipeNode> Pipeline(std::string_view context, ItemType end) {
+    const Item& first = PeekNonSpace();
+    auto pipe = std::make_unique<PipeNode>(first.pos, first.line);
+    // Declarations: "$x :=", "$x =", and in range "$i, $e :=".
+    for (;;) {
+      const Item& v = PeekNonSpace();
+      if (v.type != ItemType::Variable) break;
+      NextNonSpace();
+      const Item& after = Peek();
+      const Item& next = PeekNonSpace();
+      if (next.type == ItemType::Assign || next.type == ItemType::Declare) {
+        pipe->is_assign = next.type == ItemType::Assign;
+        NextNonSpace();
+        AddDecl(*pipe, v);
+        break;
+      }
+      if (next.type == ItemType::OtherChar && next.val == ",") {
+        NextNonSpace();
+        AddDecl(*pipe, v);
+        if (context == "range" && pipe->decl.size() < 2) {
+          ItemType t = PeekNonSpace().type;
+          if (t == ItemType::Variable || t == ItemType::RightDelim || t == ItemType::RightParen) continue;
+          return Error("range can only initialize variables");
+        }
+        return Error("too many declarations in " + std::string(context));
+      }
+      // Not a declaration: the variable is the first operand.
+      (void)after;
+      while (&Peek() != &v) Backup();
+      break;
+    }
+    for (;;) {
+      const Item& it = NextNonSpace();
+      if (it.type == end) {
+        if (!CheckPipeline(*pipe, context)) return nullptr;
+        return pipe;
+      }
+      switch (it.type) {
+        case ItemType::Bool: case ItemType::Char: case ItemType::Dot: case ItemType::Field:
+        case ItemType::Identifier: case ItemType::Number: case ItemType::Nil: case ItemType::RawString:
+        case ItemType::String: case ItemType::Variable: case ItemType::LeftParen: {
+          Backup();
+          auto cmd = Command();
+          if (!cmd) return nullptr;
+          pipe->cmds.push_back(std::move(cmd));
+          break;
+        }
+        default:
+          return Unexpected(it, context);
+      }
+    }
+  }
+
+  void AddDecl(PipeNode& pipe, const Item& v) {
+    auto var = std::make_unique<VariableNode>(v.pos, v.line);
+    var->ident.emplace_back(v.val);
+    pipe.decl.push_back(std::move(var));
+    vars_.emplace_back(v.val);
+  }
+
+  bool CheckPipeline(const PipeNode& pipe, std::string_view context) {
+    if (pipe.cmds.empty()) {
+      Error("missing value for " + std::string(context));
+      return false;
+    }
+    for (std::size_t i = 1; i < pipe.cmds.size(); ++i) {
+      switch (pipe.cmds[i]->args[0]->type) {
+        case NodeType::Bool: case NodeType::Dot: case NodeType::Nil: case NodeType::Number: case NodeType::String:
+          Error("non executable command in pipeline stage " + std::to_string(i + 1));
+          return false;
+        default:
+          break;
+      }
+    }
+    return true;
+  }
+
+  std::unique_ptr<CommandNode> Command() {
+    const Item& first = PeekNonSpace();
+    auto cmd = std::make_unique<CommandNode>(first.pos, first.line);
+    for (;;) {
+      PeekNonSpace();
+      NodePtr operand = Operand();
+      if (Failed()) return nullptr;
+      if (operand) cmd->args.push_back(std::move(operand));
+      const Item& it = Next();
+      if (it.type == ItemType::Space) continue;
+      if (it.type == ItemType::RightDelim || it.type == ItemType::RightParen) {
+        Backup();
+      } else if (it.type != ItemType::Pipe) {
+        return Unexpected(it, "operand");
+      }
+      break;
+    }
+    if (cmd->args.empty()) return Error("empty command");
+    return cmd;
+  }
+
+  NodePtr Operand() {
+    NodePtr node = Term();
+    if (!node) return nullptr;
+    if (Peek().type != ItemType::Field) return node;
+    std::vector<std::string> fields;
+    std::size_t pos = Peek().pos;
+    int line = Peek().line;
+    while (Peek().type == ItemType::Field) fields.emplace_back(Next().val.substr(1));
+    switch (node->type) {
+      case NodeType::Field: {
+        node->pos = pos;  // errors point at the last part of a field chain
+        auto& f = node->As<FieldNode>().ident;
+        f.insert(f.end(), fields.begin(), fields.end());
+        return node;
+      }
+      case NodeType::Variable: {
+        auto& v = node->As<VariableNode>().ident;
+        v.insert(v.end(), fields.begin(), fields.end());
+        return node;
+      }
+      case NodeType::Bool: case NodeType::String: case NodeType::Number: case NodeType::Nil: case NodeType::Dot:
+        return Error("unexpected . after term \"" + NodeString(*node) + "\"");
+      default: {
+        auto chain = std::make_unique<ChainNode>(pos, line, std::move(node));
+        chain->field = std::move(fields);
+        return chain;
+      }
+    }
+  }
+
+  NodePtr Term() {
+    const Item& it = NextNonSpace();
+    switch (it.type) {
+      case ItemType::Identifier: {
+        auto id = std::make_unique<IdentifierNode>(it.pos, it.line, std::string(it.val));
+        if (auto f = funcs_.find(it.val); f != funcs_.end()) {
+          id->func = &f->second;
+        } else if (Builtin b = FindBuiltin(it.val); b != Builtin::None) {
+          id->builtin = b;
+        } else {
+          return Error("function \"" + std::string(it.val) + "\" not defined");
+        }
+        return id;
+      }
+      case ItemType::Dot:
+        return std::make_unique<DotNode>(it.pos, it.line);
+      case ItemType::Nil:
+        return std::make_unique<NilNode>(it.pos, it.line);
+      case ItemType::Variable: {
+        bool known = false;
+        for (const auto& v : vars_) known = known || v == it.val;
+        if (!known) return Error("undefined variable \"" + std::string(it.val) + "\"");
+        auto var = std::make_unique<VariableNode>(it.pos, it.line);
+        var->ident.emplace_back(it.val);
+        return var;
+      }
+      case ItemType::Field: {
+        auto field = std::make_unique<FieldNode>(it.pos, it.line);
+        field->ident.emplace_back(it.val.substr(1));
+        return field;
+      }
+      case ItemType::Bool:
+        return std::make_unique<BoolNode>(it.pos, it.line, it.val == "true");
+      case ItemType::Char:
+      case ItemType::Number: {
+        auto [number, err] = ParseNumber(it.val, it.type == ItemType::Char);
+        if (err) return Error(err.Text());
+        return std::make_unique<NumberNode>(it.pos, it.line, std::move(number));
+      }
+      case ItemType::LeftParen: {
+        if (!Enter()) return nullptr;
+        auto pipe = Pipeline("parenthesized pipeline", ItemType::RightParen);
+        Leave();
+        return pipe;
+      }
+      case ItemType::String:
+      case ItemType::RawString: {
+        auto [text, err] = UnquoteString(it.val);
+        if (err) return Error(err.Text());
+        return std::make_unique<StringNode>(it.pos, it.line, std::string(it.val), std::move(text));
+      }
+      default:
+        Backup();
+        return nullptr;
+    }
+  }
+
+  std::string name_;
+  std::shared_ptr<const std::string> source_;
+  const FuncMap& funcs_;
+  std::vector<Item> items_;
+  std::size_t idx_ = 0;
+  bool at_end_ = false;
+  std::string error_;
+  std::map<std::string, std::unique_ptr<Tree>> trees_;
+  std::vector<std::string_view> vars_{"$"};  // views into the source (or "$")
+  int range_depth_ = 0;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+util::Result<std::vector<std::unique_ptr<Tree>>> Parse(std::string_view name, std::string_view text,
+                                                        const FuncMap& funcs) {
+  return Parser(name, text, funcs).Run();
+}
+
+}  // namespace htmltemplate

@@ -1,0 +1,29 @@
+// The parser of the template language: turns a template source into trees,
+// one for the text itself and one per {{define}} and {{block}}.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "htmltemplate/language/ast.h"
+#include "htmltemplate/language/funcs.h"
+#include "util/error.h"
+#include "util/result.h"
+
+namespace htmltemplate {
+
+// The deepest nesting of parentheses and control structures accepted; deeper
+// input fails with a parse error rather than exhausting the stack.
+inline constexpr int kMaxParseDepth = 1000;
+
+// Parses `text` as the template `name`: the trees parsed, the one named
+// `name` first. Identifiers must name a builtin or a function of `funcs`;
+// they are resolved to it (IdentifierNode::builtin/func). A {{define}} of a
+// name that is also defined with content elsewhere in the same text is an
+// error. Errors read "template: name:line: message".
+util::Result<std::vector<std::unique_ptr<Tree>>> Parse(std::string_view name, std::string_view text,
+                                                        const FuncMap& funcs);
+
+}  // namespace htmltemplate

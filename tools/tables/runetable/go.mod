@@ -1,0 +1,3 @@
+module runetable
+
+go 1.19

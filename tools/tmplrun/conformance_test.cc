@@ -1,0 +1,81 @@
+// Runs the conformance cases (testdata/*.jsonl: one JSON object per line with
+// name, template, data, status and output, made with bench/go/template/casegen)
+// through the driver and compares the exit status and output byte for byte.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/tmplrun/driver.h"
+#include "platform/dyn.h"
+
+namespace htmltemplate {
+namespace {
+
+struct Case {
+  std::string name;
+  std::string tmpl;
+  platform::Dyn data;
+  int status = 0;
+  std::string output;
+};
+
+std::vector<Case> LoadCases(const std::string& path, std::string* error) {
+  std::vector<Case> cases;
+  std::ifstream in(path);
+  if (!in) {
+    *error = "cannot open " + path;
+    return cases;
+  }
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    if (line.empty()) continue;
+    platform::DecodeResult r = platform::DecodeJson(line);
+    if (r.err || r.value.kind() != platform::Dyn::Kind::Object) {
+      *error = path + ":" + std::to_string(n) + ": bad case line";
+      return {};
+    }
+    const auto& o = r.value.AsObject();
+    Case c;
+    c.name = o.at("name").AsString();
+    c.tmpl = o.at("template").AsString();
+    if (auto it = o.find("data"); it != o.end()) c.data = it->second;
+    c.status = static_cast<int>(o.at("status").AsNumber());
+    c.output = o.at("output").AsString();
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+void RunFile(const std::string& path, bool required) {
+  std::string error;
+  std::vector<Case> cases = LoadCases(path, &error);
+  if (!error.empty()) {
+    if (required) ADD_FAILURE() << error;
+    return;
+  }
+  int failed = 0;
+  for (const Case& c : cases) {
+    DriverOutcome r = RunDriverOn(c.tmpl, c.data);
+    // On a parse error nothing is written.
+    bool ok = r.status == c.status && r.output == c.output;
+    if (!ok) {
+      ++failed;
+      ADD_FAILURE() << c.name << "\n  template: " << c.tmpl << "\n  want status " << c.status << " output ["
+                    << c.output << "]\n  got  status " << r.status << " output [" << r.output << "]\n  error: "
+                    << r.error;
+    }
+  }
+  EXPECT_EQ(failed, 0) << "of " << cases.size() << " cases in " << path;
+}
+
+TEST(Conformance, PublicCases) { RunFile("tools/tmplrun/testdata/public.jsonl", true); }
+TEST(Conformance, CoreCases) { RunFile("tools/tmplrun/testdata/core_cases.jsonl", false); }
+TEST(Conformance, EscapeCases) { RunFile("tools/tmplrun/testdata/escape_cases.jsonl", false); }
+
+}  // namespace
+}  // namespace htmltemplate
