@@ -93,8 +93,8 @@ TEST(DocumentValue, Json) {
   ASSERT_FALSE(a.err) << a.err.Text();
   std::string out;
   ASSERT_FALSE(platform::AppendJson(out, platform::ValueOf(a.doc)));
-  // Checked with the reference platform's encoder: decoding this into the
-  // platform's form of the records and encoding it again gives the same bytes.
+  // Checked against an independent encoder: decoding this into the records'
+  // field layout and encoding it again gives the same bytes.
   EXPECT_EQ(out,
       R"json({"Encoding":"UTF-8",)json"
       R"json("HIS":"MEDICOM",)json"
