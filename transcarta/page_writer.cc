@@ -9,7 +9,7 @@
 
 namespace transcarta {
 
-util::Error PageWriter::WriteFd(std::string_view data) {
+util::Error PageWriter::WriteThrough(std::string_view data) {
   if (!err_) err_ = util::WriteAll(fd_, data, "/dev/stdout");
   return err_;
 }
@@ -28,7 +28,7 @@ util::Error PageWriter::WriteOut(std::string_view data) {
   while (data.size() > kSize - n_ && !err_) {
     if (n_ == 0) {
       // Large write into an empty buffer: no copy.
-      WriteFd(data);
+      WriteThrough(data);
       data = {};
     } else {
       size_t k = kSize - n_;
@@ -48,7 +48,7 @@ util::Error PageWriter::WriteOut(std::string_view data) {
 
 void PageWriter::PassOn() {
   if (!err_ && n_ > 0) {
-    WriteFd(std::string_view(buf_.data(), n_));
+    WriteThrough(std::string_view(buf_.data(), n_));
     n_ = 0;
   }
 }
