@@ -25,11 +25,12 @@ const char kRecord[] =
     "S06+2'DTM+193:20211116:102'S11+1'CLI+MAG'SPC+1+2:GPK'UNT+40+1'UNZ+1+1'";
 
 bool Grab(structure::Walker& p, const char* name, const char* stop) {
-  auto [r, err] = p.GrabSegmentGroup(name, stop);
-  if (err) return false;
+  auto grabbed = p.GrabSegmentGroup(name, stop);
+  if (grabbed.err) return false;
+  const structure::CollectedGroup& r = grabbed.value;
   if (r.segments.empty() || r.segments.size() != [&] {
         std::size_t n = 0;
-        for (const auto& [tag, list] : r.group) n += list.size();
+        for (const auto& entry : r.group) n += entry.count;
         return n;
       }())
     std::abort();

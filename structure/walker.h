@@ -25,8 +25,9 @@
 //    stays current for the next request.
 // 3. A segment that has no place ahead (ErrNotFound) or whose placement
 //    passes over a mandatory node fails the request.
-// 4. At the end of the input, no mandatory node may lie between the last
-//    collected segment and the end of the tree.
+// 4. At the end of the input, a forward search from the node of the last
+//    collected segment must not pass over a mandatory node on its way to
+//    the end of the tree: ErrSkippedMandatoryNode fails the request.
 //
 // Tags are compared as SameTag compares them. The searches of rules 1 and 2
 // are remembered in a PlacementCache: the tree does not change during a walk.
