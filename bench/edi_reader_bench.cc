@@ -154,7 +154,7 @@ BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 class RepeatSource : public edi::ByteSource {
  public:
   RepeatSource(const std::string& block, std::size_t total) : block_(block), left_(total) {}
-  std::pair<std::size_t, util::Error> Read(char* buf, std::size_t n) override {
+  util::Result<std::size_t> Read(char* buf, std::size_t n) override {
     if (left_ == 0) return {0, util::ErrEOF};
     std::size_t k = std::min({n, left_, block_.size() - at_});
     std::memcpy(buf, block_.data() + at_, k);

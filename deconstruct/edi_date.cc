@@ -2,7 +2,7 @@
 
 #include "deconstruct/tables.h"
 #include "platform/value.h"
-#include "util/warn.h"
+#include "platform/warn.h"
 
 namespace deconstruct {
 namespace {
@@ -62,7 +62,7 @@ std::string EdiDate::FormatAs(std::string_view as) const {
   if (Format.empty()) return Date;
   platform::TimeParse t = Time();
   if (t.err) {
-    util::Warn("EdiDate: Invalid date %v for format %v: %v",
+    platform::Warn("EdiDate: Invalid date %v for format %v: %v",
                {platform::Value::String(Date), platform::Value::String(Format),
                 platform::Value::Error(std::string(t.err.Text()))});
     return Date;

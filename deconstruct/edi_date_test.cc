@@ -4,7 +4,7 @@
 
 #include "deconstruct/tables.h"
 #include "deconstruct/test_segments.h"
-#include "util/warn.h"
+#include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
@@ -54,7 +54,7 @@ TEST(EdiDate, ReadsEachFormatAsAWholeValueInUTC) {
     platform::TimeParse t = d.Time();
     ASSERT_FALSE(t.err) << c.date << ": " << t.err.Text();
     EXPECT_EQ(t.time.String(), c.time);
-    util::StderrCapture capture;
+    util::testing::StderrCapture capture;
     EXPECT_EQ(d.String(), c.string);
     EXPECT_EQ(d.FormatAs("15:04:05 2006"), t.time.Format("15:04:05 2006"));
     EXPECT_EQ(capture.Take(), "");
@@ -88,7 +88,7 @@ TEST(EdiDate, ShowsAnUnreadableValueAsSentAndWarnsEachTime) {
     platform::TimeParse t = d.Time();
     EXPECT_EQ(t.err.Text(), c.error);
     EXPECT_TRUE(t.time.IsZero());
-    util::StderrCapture capture;
+    util::testing::StderrCapture capture;
     EXPECT_EQ(d.String(), c.date);
     EXPECT_EQ(d.FormatAs("2006"), c.date);
     std::string line = std::string("EdiDate: Invalid date ") + c.date + " for format " + c.format + ": " + c.error + "\n";
@@ -99,7 +99,7 @@ TEST(EdiDate, ShowsAnUnreadableValueAsSentAndWarnsEachTime) {
 }
 
 TEST(EdiDate, WithoutAFormatIsShownAsSentSilently) {
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   EXPECT_EQ(EdiDate({"20200131", ""}).String(), "20200131");
   EXPECT_EQ(EdiDate().String(), "");
   bool failed = true;
@@ -120,7 +120,7 @@ TEST(EdiDate, StringAndQuietStringAgreeWithFormatAs) {
   for (const char* f : formats) {
     for (const char* d : dates) {
       EdiDate date{d, f};
-      util::StderrCapture capture;
+      util::testing::StderrCapture capture;
       std::string fast = date.String();
       std::string fast_warnings = capture.Take();
       std::string slow = date.FormatAs(kDateLayout);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "edi/byte_source_testing.h"
 #include "util/unexpected.h"
 
 namespace edi {
@@ -257,7 +258,7 @@ TEST_P(ChunkedTest, ReadSegmentsEqualBuiltOnes) {
 class FailingSource : public ByteSource {
  public:
   explicit FailingSource(std::string data) : data_(std::move(data)) {}
-  std::pair<std::size_t, util::Error> Read(char* buf, std::size_t n) override {
+  util::Result<std::size_t> Read(char* buf, std::size_t n) override {
     if (data_.empty()) return {0, err_};
     std::size_t k = std::min(n, data_.size());
     data_.copy(buf, k);
@@ -307,7 +308,7 @@ TEST(ByteSourceTest, Stream) {
   ASSERT_NE(f, nullptr);
   std::fputs("UNB+1'UNH+2'", f);
   std::rewind(f);
-  FileSource src(f);
+  testing::FileSource src(f);
   auto [p, err] = NewSegmentReader(src);
   ASSERT_FALSE(err);
   EXPECT_EQ(p.NextSegment().first.Tag(), "UNB");

@@ -25,17 +25,18 @@ const char kRecord[] =
     "S06+2'DTM+193:20211116:102'S11+1'CLI+MAG'SPC+1+2:GPK'UNT+40+1'UNZ+1+1'";
 
 bool Grab(structure::Walker& p, const char* name, const char* stop) {
-  structure::GrabResult r = p.GrabSegmentGroup(name, stop);
-  if (r.err) return false;
-  if (r.segs.empty() || r.segs.size() != [&] {
+  auto grabbed = p.GrabSegmentGroup(name, stop);
+  if (grabbed.err) return false;
+  const structure::CollectedGroup& r = grabbed.value;
+  if (r.segments.empty() || r.segments.size() != [&] {
         std::size_t n = 0;
-        for (const auto& [tag, list] : r.group) n += list.size();
+        for (const auto& entry : r.group) n += entry.count;
         return n;
       }())
     std::abort();
-  for (const structure::EdiSeg& e : r.segs) {
-    if (e.Seg == nullptr || e.Edi == nullptr) std::abort();
-    (void)e.Seg->Path();
+  for (const structure::PlacedSegment& e : r.segments) {
+    if (e.node == nullptr || e.segment == nullptr) std::abort();
+    (void)e.node->Path();
   }
   return true;
 }
@@ -55,10 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (err) std::abort();
   reader.NextSegment();
   reader.SetEncode(true);
-  structure::Walker p = structure::NewWalker(reader, *tree);
-  auto [unh, ferr] = p.Cur->FindForward("UNH");
-  if (ferr) return 0;
-  p.Cur = unh;
+  structure::Walker p(reader, *tree);
+  if (p.StartAt("UNH")) return 0;
   if (!Grab(p, "UNH", "") || !Grab(p, "BGM", "")) return 0;
   while (Grab(p, "S01", "")) {
   }

@@ -1,4 +1,4 @@
-#include "transcarta/template_functions.h"
+#include "transcarta/page_template.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,15 @@
 #include "deconstruct/edi_date.h"
 #include "htmltemplate/escaper/content.h"
 #include "platform/dyn.h"
+#include "platform/html_escape.h"
 #include "platform/json_writer.h"
 #include "platform/layout.h"
 #include "platform/time.h"
+#include "platform/warn.h"
 #include "transcarta/document/medical_group.h"
 #include "transcarta/document/medication_prescription.h"
+#include "transcarta/os_file.h"
+#include "util/unexpected.h"
 
 namespace transcarta {
 namespace {
@@ -127,25 +131,27 @@ const htmltemplate::FuncMap& TemplateFunctions() {
 }
 
 std::string ConvertLinebreaksText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '\'': out += "&#39;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&#34;"; break;
-      case '\0': out += "\xEF\xBF\xBD"; break;
-      case '\n': out += "<br>"; break;
-      default: out += c;
-    }
-  }
-  return out;
+  return platform::HtmlEscape(text, platform::LineFeeds::kBreak);
 }
 
 int64_t CalcTextareaHeight(std::string_view text) {
   return 1 + std::count(text.begin(), text.end(), '\n');
+}
+
+Template ParseTemplate(const std::string& text) {
+  htmltemplate::Template t(kTemplateName);
+  t.Funcs(TemplateFunctions());
+  if (util::Error err = t.Parse(text)) util::Fail(std::string(err.Text()));
+  return Template{std::move(t)};
+}
+
+util::Result<Template> LoadTemplate(const std::string& path) {
+  auto [text, err] = ReadFile(path);
+  if (err) {
+    platform::Warn("No template found!", {});
+    return {{}, err};
+  }
+  return {ParseTemplate(text), {}};
 }
 
 }  // namespace transcarta

@@ -1,4 +1,4 @@
-// Test support: assembles a Document from a small interchange walked through
+// Test helper: assembles a Document from a small interchange walked through
 // examples/medeur.json (or a description of the test's own), capturing what
 // the assembly writes to standard error.
 #pragma once
@@ -13,8 +13,9 @@
 #include "edi/segment_reader.h"
 #include "structure/load_reference.h"
 #include "structure/walker.h"
+#include "transcarta/document/assembly.h"
 #include "transcarta/document/document.h"
-#include "util/warn.h"
+#include "util/stderr_capture_testing.h"
 
 namespace document::testing {
 
@@ -54,7 +55,7 @@ inline constexpr std::string_view kHead =
 
 // As the rendering run does it: the UNB segment is taken off the reader, the
 // conversion set, then the walker made and the Document assembled.
-inline Assembled Assemble(std::string_view interchange, const AssembleOptions& o = {}) {
+inline Assembled AssembleMessage(std::string_view interchange, const AssembleOptions& o = {}) {
   edi::MemorySource source(interchange);
   auto [reader, err] = edi::NewSegmentReader(source);
   Assembled a;
@@ -64,12 +65,11 @@ inline Assembled Assemble(std::string_view interchange, const AssembleOptions& o
   }
   reader.NextSegment();
   reader.SetEncode(o.convert);
-  util::StderrCapture capture;
-  structure::Walker p = structure::NewWalker(reader, o.description ? *o.description : Medeur());
-  NewDocumentResult r = NewDocument(p, o.encoding, o.fold);
-  a.doc = std::move(r.doc);
-  a.doc.parser_ = nullptr;  // the walker ends here
-  a.err = r.err;
+  util::testing::StderrCapture capture;
+  structure::Walker walker(reader, o.description ? *o.description : Medeur());
+  auto [doc, assembly_err] = Assemble(walker, o.encoding, o.fold);
+  a.doc = std::move(doc);
+  a.err = assembly_err;
   a.warnings = capture.Take();
   return a;
 }

@@ -1,11 +1,15 @@
-#include "util/warn.h"
+#include "platform/warn.h"
 
 #include <gtest/gtest.h>
 
-namespace util {
+#include <string>
+
+#include "util/stderr_capture_testing.h"
+
+namespace platform {
 namespace {
 
-using platform::Value;
+using util::testing::StderrCapture;
 
 TEST(Warn, WritesTheFormattedLineToStandardError) {
   StderrCapture capture;
@@ -28,4 +32,4 @@ TEST(Warn, LongLinesArriveWhole) {
 }
 
 }  // namespace
-}  // namespace util
+}  // namespace platform

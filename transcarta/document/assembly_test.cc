@@ -1,16 +1,16 @@
-#include "transcarta/document/document.h"
+#include "transcarta/document/assembly.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "structure/errors.h"
-#include "transcarta/document/assemble_for_test.h"
+#include "transcarta/document/assembly_testing.h"
 
 namespace document {
 namespace {
 
-using testing::Assemble;
+using testing::AssembleMessage;
 using testing::AssembleOptions;
 using testing::kHead;
 
@@ -20,8 +20,8 @@ constexpr std::string_view kPatient =
 
 std::string Message(std::string_view body) { return std::string(kHead) + std::string(body) + "UNT+9+1'\nUNZ+1+REF'\n"; }
 
-TEST(NewDocument, MinimalMessageHasEmptyListsAndDefaultGP) {
-  auto a = Assemble(Message(kPatient));
+TEST(Assemble, MinimalMessageHasEmptyListsAndDefaultGP) {
+  auto a = AssembleMessage(Message(kPatient));
   ASSERT_FALSE(a.err) << a.err.Text();
   const Document& d = a.doc;
   EXPECT_EQ(d.Encoding, "UTF-8");
@@ -43,7 +43,7 @@ TEST(NewDocument, MinimalMessageHasEmptyListsAndDefaultGP) {
   EXPECT_TRUE(d.Extra.empty());
 }
 
-TEST(NewDocument, MissingGroupsFail) {
+TEST(Assemble, MissingGroupsFail) {
   struct Case {
     const char* name;
     std::string interchange;
@@ -55,37 +55,37 @@ TEST(NewDocument, MissingGroupsFail) {
       {"no patient", Message("S01+1'\nNAD+GP+++Jansen'\n")},
   };
   for (const Case& c : cases) {
-    auto a = Assemble(c.interchange);
+    auto a = AssembleMessage(c.interchange);
     EXPECT_EQ(a.err, structure::ErrMissingSegmentGroup) << c.name << ": " << a.err.Text();
   }
 }
 
-TEST(NewDocument, MessageEndingAfterThePatient) {
+TEST(Assemble, MessageEndingAfterThePatient) {
   // With nothing mandatory after the patient, the input may end there.
   auto lenient = structure::LoadReference(
       R"({"format":[{"name":"UNH"},{"name":"BGM"},{"name":"S02","children":[{"name":"PNA"}]},{"name":"S06"}]})");
-  auto a = Assemble(std::string(kHead) + std::string(kPatient), {.description = lenient.get()});
+  auto a = AssembleMessage(std::string(kHead) + std::string(kPatient), {.description = lenient.get()});
   ASSERT_FALSE(a.err) << a.err.Text();
   EXPECT_EQ(a.doc.Patient.ID, "P1");
   EXPECT_TRUE(a.doc.Journal.empty());
 }
 
-TEST(NewDocument, WalkerErrorsPassUpUnchanged) {
+TEST(Assemble, WalkerErrorsPassUpUnchanged) {
   // A description without UNH at the top level, and one whose mandatory
   // node the message leaves out.
   auto no_unh = structure::LoadReference(R"({"format":[{"name":"BGM"}]})");
-  auto a = Assemble(Message(kPatient), {.description = no_unh.get()});
+  auto a = AssembleMessage(Message(kPatient), {.description = no_unh.get()});
   EXPECT_EQ(a.err, structure::ErrNotFound) << a.err.Text();
 
   auto mandatory = structure::LoadReference(
       R"({"format":[{"name":"UNH"},{"name":"BGM"},{"name":"S01","children":[{"name":"NAD"},{"name":"ADR","mandatory":true},{"name":"COM"}]},{"name":"S02","children":[{"name":"PNA"}]}]})");
-  a = Assemble(Message("S01+1'\nNAD+GP+++Jansen'\nCOM+1:TE'\n" + std::string(kPatient)),
+  a = AssembleMessage(Message("S01+1'\nNAD+GP+++Jansen'\nCOM+1:TE'\n" + std::string(kPatient)),
                {.description = mandatory.get()});
   EXPECT_EQ(a.err, structure::ErrSkippedMandatoryNode) << a.err.Text();
 }
 
 TEST(ParsePreamble, ReadsHISAndCreationTime) {
-  auto a = Assemble(std::string(kHead) + "RFF+HIS:MEDICOM'\nDTM+137:20210304:102'\n" +
+  auto a = AssembleMessage(std::string(kHead) + "RFF+HIS:MEDICOM'\nDTM+137:20210304:102'\n" +
                     std::string(kPatient) + "UNT+1+1'\n");
   ASSERT_FALSE(a.err) << a.err.Text();
   EXPECT_EQ(a.doc.HIS, "MEDICOM");
@@ -107,7 +107,7 @@ TEST(ParsePreamble, UnreadableCreationTimeFallsBackToNow) {
   };
   for (const Case& c : cases) {
     platform::Time before = platform::Time::Now().Add(-platform::kSecond);
-    auto a = Assemble(std::string(kHead) + c.dtm + std::string(kPatient) + "UNT+1+1'\n");
+    auto a = AssembleMessage(std::string(kHead) + c.dtm + std::string(kPatient) + "UNT+1+1'\n");
     platform::Time after = platform::Time::Now().Add(platform::kSecond);
     ASSERT_FALSE(a.err) << a.err.Text();
     EXPECT_TRUE(a.warnings.starts_with(c.warning)) << a.warnings;
@@ -139,7 +139,7 @@ TEST(ParsePreamble, TetrahisSwitchesConversionOffUnderLatin1) {
   for (const Case& c : cases) {
     std::string head(kHead);
     head += "RFF+HIS:" + std::string(c.his) + "'\n";
-    auto a = Assemble(head + body, {.encoding = c.encoding, .convert = c.convert});
+    auto a = AssembleMessage(head + body, {.encoding = c.encoding, .convert = c.convert});
     ASSERT_FALSE(a.err) << a.err.Text();
     EXPECT_EQ(a.doc.HIS, c.his);
     EXPECT_EQ(a.doc.GP.Anchor, c.anchor) << c.his << " " << c.encoding;
@@ -148,7 +148,7 @@ TEST(ParsePreamble, TetrahisSwitchesConversionOffUnderLatin1) {
 }
 
 TEST(ParsePractitioners, PlacesEachGroupByItsPartyFunction) {
-  auto a = Assemble(Message(
+  auto a = AssembleMessage(Message(
       "S01+1'\nNAD+MS+++Eerste'\n"
       "S01+2'\nNAD+MS+++Tweede'\n"
       "S01+3'\nNAD+MR+++Ontvanger'\n"
@@ -175,7 +175,7 @@ TEST(ParsePractitioners, PlacesEachGroupByItsPartyFunction) {
 }
 
 TEST(GetPractitionerName, LooksAtGPPharmacyAndTheList) {
-  auto a = Assemble(Message(
+  auto a = AssembleMessage(Message(
       "S01+1'\nNAD+MS+++Afzender'\n"
       "S01+3'\nNAD+GP+++Bakker'\n"
       "S01+4'\nNAD+PH+++Apotheek'\n"
@@ -190,7 +190,7 @@ TEST(GetPractitionerName, LooksAtGPPharmacyAndTheList) {
   for (const Case& c : cases) EXPECT_EQ(a.doc.GetPractitionerName(c.anchor), c.want) << c.anchor;
 
   // Without a GP group, the empty anchor matches the GP slot and its empty name.
-  auto b = Assemble(Message(kPatient));
+  auto b = AssembleMessage(Message(kPatient));
   EXPECT_EQ(b.doc.GetPractitionerName(""), "");
 }
 
@@ -200,8 +200,8 @@ TEST(GetPractitionerName, LooksAtGPPharmacyAndTheList) {
 namespace document {
 namespace {
 
-TEST(NewDocument, BundledSampleAssembles) {
-  auto a = testing::Assemble(testing::ReadFileOrDie("examples/sample.edi"),
+TEST(Assemble, BundledSampleAssembles) {
+  auto a = testing::AssembleMessage(testing::ReadFileOrDie("examples/sample.edi"),
                              {.encoding = "ISO-8859-1", .convert = true});
   ASSERT_FALSE(a.err) << a.err.Text();
   const Document& d = a.doc;

@@ -1,11 +1,11 @@
-#include "transcarta/document/medical_group.h"
+#include "transcarta/document/assembly.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "transcarta/document/assemble_for_test.h"
+#include "transcarta/document/assembly_testing.h"
 
 namespace document {
 namespace {
@@ -81,7 +81,7 @@ TEST(ParseMedicalData, FilesEachEntryAndSorts) {
   m += "S03+A1+CI'\nDTM+194:20120101:102'\nS04+1'\nCIN+MED+:::Allergie'\nS04+2'\nCIN+DI+:::Intolerantie'\n";
   m += "S03+F1+FAM'\nDTM+194:20150101:102'\nS04+1'\nCIN+DI+:::Familie'\n";
   m += "UNT+1+1'\n";
-  auto a = testing::Assemble(m);
+  auto a = testing::AssembleMessage(m);
   ASSERT_FALSE(a.err) << a.err.Text();
   const Document& d = a.doc;
 
