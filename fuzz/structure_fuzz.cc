@@ -29,7 +29,7 @@ bool Grab(structure::Walker& p, const char* name, const char* stop) {
   if (r.err) return false;
   if (r.segs.empty() || r.segs.size() != [&] {
         std::size_t n = 0;
-        for (const auto& [tag, list] : r.group) n += list.size();
+        for (const structure::SegmentGroup::Entry& e : r.group) n += e.count;
         return n;
       }())
     std::abort();
@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const util::UnexpectedFailure&) {
     return 0;
   }
-  if (tree->Name != "$" || tree->Parent != nullptr) std::abort();
+  if (tree->name != "$" || tree->parent != nullptr) std::abort();
   edi::MemorySource src(kRecord);
-  auto [reader, err] = edi::NewSegmentReader(src);
+  auto [reader, err] = edi::SegmentReader::Open(src);
   if (err) std::abort();
   reader.NextSegment();
   reader.SetEncode(true);

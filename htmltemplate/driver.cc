@@ -56,7 +56,7 @@ const FuncMap& DriverFuncs() {
 
 DriverResult RunDriver(std::string_view template_text, std::string_view json_data) {
   DriverResult result;
-  platform::DecodeResult data = platform::DecodeJson(json_data);
+  util::Result<platform::Dyn> data = platform::DecodeJson(json_data);
   if (data.err) {
     result.status = kDriverUsage;
     result.error = "bad JSON data: " + std::string(data.err.Text());

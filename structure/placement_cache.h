@@ -8,16 +8,15 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <utility>
 
 #include "structure/node.h"
-#include "util/error.h"
+#include "util/result.h"
 
 namespace structure {
 
 class PlacementCache {
  public:
-  using Found = std::pair<const Node*, util::Error>;
+  using Found = util::Result<const Node*>;
 
   PlacementCache() : slots_(new Slot[kSlots]) {}
 

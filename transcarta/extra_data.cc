@@ -6,7 +6,7 @@ namespace transcarta {
 
 util::Error DecodeExtraData(const std::string& text, ExtraValues* values) {
   values->clear();
-  platform::DecodeResult r = platform::DecodeJsonObject(text);
+  util::Result<platform::Dyn> r = platform::DecodeJsonObject(text);
   // A failure may come after some members were read: none of them is kept.
   if (r.err) return r.err;
   *values = std::move(r.value.MutableObject());

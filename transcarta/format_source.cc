@@ -10,7 +10,7 @@ namespace transcarta {
 util::Error FormatSource(util::Writer& bw, edi::ByteSource& source, const Template& tmpl,
                          const structure::Node& node, const ExtraValues& extra_data, const std::string& patient_name,
                          const Options& options) {
-  auto [reader, err] = edi::NewSegmentReader(source);
+  auto [reader, err] = edi::SegmentReader::Open(source);
   if (err) return err;
   auto [unb, next_err] = reader.NextSegment();
   if (next_err) return next_err;
