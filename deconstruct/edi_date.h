@@ -22,7 +22,7 @@ struct EdiDate {
   // "CCYYMMDDHHMM", "CCYYMMDDHHMMSS", "HHMMSS", "Secondes"): the whole value
   // must fit. Any other Format gives ErrUnknownDateFormat; a value that does
   // not fit gives the platform's parse error. The time is zero on failure.
-  platform::TimeParse Time() const;
+  util::Result<platform::Time> Time() const;
 
   // Date written by the layout as; Date unchanged when Format is empty, and
   // when Time fails, after warning

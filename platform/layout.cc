@@ -599,7 +599,7 @@ Zone ZoneAt(const Zone& zone, int64_t unix_seconds) {
   return zone.IsLocal() ? Zone::LocalAt(unix_seconds) : zone;
 }
 
-TimeParse Parse(std::string_view layout, std::string_view value, Zone default_zone, Zone local) {
+util::Result<Time> Parse(std::string_view layout, std::string_view value, Zone default_zone, Zone local) {
   const std::string_view full_layout = layout;
   const std::string_view full_value = value;
   int64_t year = 0;
@@ -859,11 +859,11 @@ TimeParse Parse(std::string_view layout, std::string_view value, Zone default_zo
 
 }  // namespace
 
-TimeParse ParseTime(std::string_view layout, std::string_view value) {
+util::Result<Time> ParseTime(std::string_view layout, std::string_view value) {
   return Parse(layout, value, Zone::UTC(), Zone::Local());
 }
 
-TimeParse ParseTimeInLocation(std::string_view layout, std::string_view value, Zone zone) {
+util::Result<Time> ParseTimeInLocation(std::string_view layout, std::string_view value, Zone zone) {
   return Parse(layout, value, zone, zone);
 }
 

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "util/error.h"
+#include "util/result.h"
 
 namespace platform {
 
@@ -81,7 +82,7 @@ struct Field {
 
 // What a method or function call gives back: a value and, for callables that
 // also return an error, the error (empty on success).
-struct CallResult;
+using CallResult = util::Result<Value>;
 
 // An operation of a record type that templates may call.
 struct Method {
@@ -349,11 +350,6 @@ class Value {
     const void* p;
   } u_{.s = {nullptr, 0}};
   std::shared_ptr<const void> owner_;
-};
-
-struct CallResult {
-  Value value;
-  util::Error err;
 };
 
 // ---------------------------------------------------------------------------

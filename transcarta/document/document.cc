@@ -39,7 +39,7 @@ util::Error Document::ParsePreamble(structure::Walker& p) {
     util::Warn("No creation time: %v", {platform::Value::String(created.err.Text())});
     Created = platform::Time::Now();
   } else {
-    Created = created.time;
+    Created = created.value;
   }
   util::Warn("Creation: %v", {platform::Value::OwnedString(Created.String())});
   return {};
