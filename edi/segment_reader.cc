@@ -16,7 +16,9 @@ namespace {
 enum : unsigned char { kData = 0, kValueSep, kElementSep, kSegmentEnd, kRelease, kConvert };
 
 // The stored form of one data byte, written to out: the byte itself, or the
-// UTF-8 form of the Latin-1 character when encode is set. Raises the
+// UTF-8 form of the Latin-1 character when encode is set (two bytes, written
+// here rather than by platform::AppendRune: this runs for every such byte
+// of the input). Raises the
 // failure, before anything is written, when a value holding vlen bytes has
 // no room for it. Returns the number of bytes written.
 inline std::size_t WriteStored(char* out, std::size_t vlen, unsigned char c, bool encode) {

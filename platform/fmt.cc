@@ -8,6 +8,7 @@
 
 #include "platform/printable.h"
 #include "platform/quote.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -17,15 +18,6 @@ constexpr std::string_view kUpperHex = "0123456789ABCDEFX";
 
 // Width and precision beyond this are treated as malformed, as the platform does.
 constexpr int kMaxNum = 1000000;
-
-size_t RuneCount(std::string_view s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    i += c < 0x80 ? 1 : DecodeRune(s, i).size;
-  }
-  return n;
-}
 
 // The first n runes of s.
 std::string_view TruncateRunes(std::string_view s, size_t n) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/quote.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "platform/fmt.h"
 #include "platform/quote.h"
+#include "platform/utf8.h"
 #include "platform/time.h"
 #include "platform/time_value.h"
 
