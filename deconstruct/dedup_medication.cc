@@ -81,7 +81,7 @@ std::string ReplaceMatches(const TranscartaRegex* re, std::string_view text) {
 
 // As ReplaceMatches, for a text that is not valid UTF-8 and instructions
 // that hold U+FFFD: each byte that starts no valid character reads as U+FFFD
-// (and can match it), as the platform's matcher reads such text.
+// (and can match it).
 std::string ReplaceMatchesReadingInvalidBytes(const TranscartaRegex* re, std::string_view text) {
   std::string decoded;
   std::vector<size_t> origin;  // origin[k]: offset in text of decoded byte k

@@ -19,7 +19,7 @@
 
 namespace platform {
 
-// The platform's predefined layouts.
+// The predefined layouts.
 inline constexpr std::string_view kLayoutReference = "01/02 03:04:05PM '06 -0700";
 inline constexpr std::string_view kANSIC = "Mon Jan _2 15:04:05 2006";
 inline constexpr std::string_view kUnixDate = "Mon Jan _2 15:04:05 MST 2006";
@@ -38,8 +38,8 @@ inline constexpr std::string_view kStampMicro = "Jan _2 15:04:05.000000";
 inline constexpr std::string_view kStampNano = "Jan _2 15:04:05.000000000";
 
 // Appends t written by layout. Never fails: elements that cannot be shown
-// for the time (a year below 0 for "06", ...) are written as the platform
-// writes them.
+// for the time (a year below 0 for "06", ...) are written in a fixed
+// fallback form (the year's digits as they come, ...).
 void AppendTimeFormat(std::string& out, const Time& t, std::string_view layout);
 // t written by layout.
 std::string FormatTime(const Time& t, std::string_view layout);

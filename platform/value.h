@@ -8,7 +8,7 @@
 // borrow (Value::String, Value::Of) must not outlive what they borrow from.
 //
 // Types are descriptors, one per C++ type, made once and never freed. They
-// carry the type name as the reference platform prints it with %T, and, per
+// carry the type name that %T prints (Go's spelling), and, per
 // kind, the accessors that reflection would give there: record fields and
 // methods, list length and elements, map lookup and sorted iteration.
 //
