@@ -98,7 +98,7 @@ void Assemble(benchmark::State& state) {
   for (auto _ : state) {
     int fd = open(in.path.c_str(), O_RDONLY);
     edi::FdSource source(fd, in.path);
-    auto [reader, err] = edi::NewSegmentReader(source);
+    auto [reader, err] = edi::SegmentReader::Open(source);
     if (err) state.SkipWithError("cannot read the interchange");
     reader.NextSegment();  // UNB, taken by the rendering run
     reader.SetEncode(true);
@@ -129,7 +129,7 @@ void SortJournal(benchmark::State& state) {
   Interchange in = Generate(static_cast<uint64_t>(state.range(0)));
   int fd = open(in.path.c_str(), O_RDONLY);
   edi::FdSource source(fd, in.path);
-  auto [reader, err] = edi::NewSegmentReader(source);
+  auto [reader, err] = edi::SegmentReader::Open(source);
   reader.NextSegment();
   structure::Walker p(reader, description);
   auto r = document::Assemble(p, "ISO-8859-1", true);

@@ -95,7 +95,7 @@ void BM_Reader(benchmark::State& state) {
   std::size_t segments = 0, elements = 0;
   for (auto _ : state) {
     edi::MemorySource src(in);
-    auto [p, err] = edi::NewSegmentReader(src);
+    auto [p, err] = edi::SegmentReader::Open(src);
     // As the program does for Latin-1 input; the interchange is plain ASCII.
     p.SetEncode(state.range(0) != 0);
     segments = 0, elements = 0;
@@ -178,7 +178,7 @@ void BM_ReaderStreamed(benchmark::State& state) {
   std::size_t total = static_cast<std::size_t>(state.range(0)) << 20;
   for (auto _ : state) {
     RepeatSource src(block, total);
-    auto [p, err] = edi::NewSegmentReader(src);
+    auto [p, err] = edi::SegmentReader::Open(src);
     for (;;) {
       auto [seg, e] = p.NextSegment();
       if (e) break;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "deconstruct/tables.h"
-#include "deconstruct/test_segments.h"
+#include "deconstruct/segments_testing.h"
 #include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
@@ -51,12 +51,12 @@ TEST(EdiDate, ReadsEachFormatAsAWholeValueInUTC) {
   };
   for (const Case& c : cases) {
     EdiDate d{c.date, c.format};
-    platform::TimeParse t = d.Time();
+    util::Result<platform::Time> t = d.Time();
     ASSERT_FALSE(t.err) << c.date << ": " << t.err.Text();
-    EXPECT_EQ(t.time.String(), c.time);
+    EXPECT_EQ(t.value.String(), c.time);
     util::testing::StderrCapture capture;
     EXPECT_EQ(d.String(), c.string);
-    EXPECT_EQ(d.FormatAs("15:04:05 2006"), t.time.Format("15:04:05 2006"));
+    EXPECT_EQ(d.FormatAs("15:04:05 2006"), t.value.Format("15:04:05 2006"));
     EXPECT_EQ(capture.Take(), "");
   }
 }
@@ -85,9 +85,9 @@ TEST(EdiDate, ShowsAnUnreadableValueAsSentAndWarnsEachTime) {
   };
   for (const Case& c : cases) {
     EdiDate d{c.date, c.format};
-    platform::TimeParse t = d.Time();
+    util::Result<platform::Time> t = d.Time();
     EXPECT_EQ(t.err.Text(), c.error);
-    EXPECT_TRUE(t.time.IsZero());
+    EXPECT_TRUE(t.value.IsZero());
     util::testing::StderrCapture capture;
     EXPECT_EQ(d.String(), c.date);
     EXPECT_EQ(d.FormatAs("2006"), c.date);

@@ -4,7 +4,7 @@
 
 #include "deconstruct/address.h"
 #include "deconstruct/patient_name.h"
-#include "deconstruct/test_segments.h"
+#include "deconstruct/segments_testing.h"
 #include "util/stderr_capture_testing.h"
 
 namespace deconstruct {

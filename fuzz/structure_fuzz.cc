@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const util::UnexpectedFailure&) {
     return 0;
   }
-  if (tree->Name != "$" || tree->Parent != nullptr) std::abort();
+  if (tree->name != "$" || tree->parent != nullptr) std::abort();
   edi::MemorySource src(kRecord);
-  auto [reader, err] = edi::NewSegmentReader(src);
+  auto [reader, err] = edi::SegmentReader::Open(src);
   if (err) std::abort();
   reader.NextSegment();
   reader.SetEncode(true);

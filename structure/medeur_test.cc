@@ -34,7 +34,7 @@ Walked WalkRecord(const std::string& edi_text) {
   Walked out;
   std::unique_ptr<Node> tree = LoadReference(ReadFile("examples/medeur.json"));
   edi::MemorySource src(edi_text);
-  auto [reader, err] = edi::NewSegmentReader(src);
+  auto [reader, err] = edi::SegmentReader::Open(src);
   if (err) {
     out.error = err.Text();
     return out;

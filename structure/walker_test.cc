@@ -33,7 +33,7 @@ class Walk {
     }
     text_ = "UNB+UNOC:3'" + text_;
     src_ = std::make_unique<edi::MemorySource>(text_);
-    auto [p, err] = edi::NewSegmentReader(*src_);
+    auto [p, err] = edi::SegmentReader::Open(*src_);
     EXPECT_FALSE(err);
     edi_ = std::make_unique<edi::SegmentReader>(std::move(p));
     edi_->NextSegment();
@@ -219,7 +219,7 @@ class BrokenSource : public edi::ByteSource {
 TEST(WalkerTest, ReadErrorsPassUnchanged) {
   auto tree = LoadReference(kTree);
   BrokenSource src("UNB'UNH'BGM'DTM'RFF");
-  auto [ep, e] = edi::NewSegmentReader(src);
+  auto [ep, e] = edi::SegmentReader::Open(src);
   ASSERT_FALSE(e);
   ep.NextSegment();
   Walker w(ep, *tree);
@@ -228,7 +228,7 @@ TEST(WalkerTest, ReadErrorsPassUnchanged) {
 
   // A failed first read leaves no current segment.
   BrokenSource src2("UNB'UNH");
-  auto [ep2, e2] = edi::NewSegmentReader(src2);
+  auto [ep2, e2] = edi::SegmentReader::Open(src2);
   ep2.NextSegment();
   Walker w2(ep2, *tree);
   EXPECT_EQ(w2.current(), nullptr);

@@ -28,7 +28,7 @@ std::string UsageLine(const std::string& program, std::time_t now) {
 }
 
 util::Result<ExtraValues> DecodeExtraData(const std::string& text) {
-  platform::DecodeResult r = platform::DecodeJsonObject(text);
+  util::Result<platform::Dyn> r = platform::DecodeJsonObject(text);
   if (r.err) return {{}, r.err};
   return {std::move(r.value.MutableObject()), {}};
 }

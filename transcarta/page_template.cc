@@ -32,9 +32,9 @@ CallResult MultiLine(const Func&, std::span<const Value> args) {
 }
 
 CallResult ReformatDate(const Func&, std::span<const Value> args) {
-  platform::TimeParse parsed = platform::ParseTime(args[1].AsString(), args[0].AsString());
+  util::Result<platform::Time> parsed = platform::ParseTime(args[1].AsString(), args[0].AsString());
   if (parsed.err) return {Value::String("onbekend"), {}};
-  return {Value::OwnedString(parsed.time.Format(args[2].AsString())), {}};
+  return {Value::OwnedString(parsed.value.Format(args[2].AsString())), {}};
 }
 
 CallResult YieldDosage(const Func&, std::span<const Value> args) {
@@ -90,8 +90,8 @@ CallResult HasEndDates(const Func&, std::span<const Value> args) {
 }
 
 CallResult EndDateInPast(const Func&, std::span<const Value> args) {
-  platform::TimeParse t = args[0].As<deconstruct::EdiDate>()->Time();
-  return {Value::Bool(!t.err && t.time.Before(platform::Time::Now())), {}};
+  util::Result<platform::Time> t = args[0].As<deconstruct::EdiDate>()->Time();
+  return {Value::Bool(!t.err && t.value.Before(platform::Time::Now())), {}};
 }
 
 const std::array<const Type*, 1> kOneText{&platform::kStringType};

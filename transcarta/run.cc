@@ -91,7 +91,7 @@ int Run(const std::vector<std::string>& argv, PageWriter& page) {
 util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi::ByteSource& source,
                                                          const RenderInputs& inputs, const Options& options) {
   // The first segment: UNB, and the character set it names.
-  auto [reader, err] = edi::NewSegmentReader(source);
+  auto [reader, err] = edi::SegmentReader::Open(source);
   if (err) return {nullptr, err};
   auto [unb, next_err] = reader.NextSegment();
   if (next_err) return {nullptr, next_err};

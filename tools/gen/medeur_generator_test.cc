@@ -25,7 +25,7 @@ std::string Make(const GeneratorOptions& o) {
 // Reads every segment back with the program's own reader.
 std::vector<edi::Segment> ReadBack(const std::string& data, bool encode) {
   edi::MemorySource source(data);
-  auto [reader, err] = edi::NewSegmentReader(source);
+  auto [reader, err] = edi::SegmentReader::Open(source);
   EXPECT_FALSE(err);
   reader.SetEncode(encode);
   std::vector<edi::Segment> out;
@@ -117,9 +117,9 @@ TEST(Generate, TheBundledDescriptionWalksToTheTrailer) {
     o.contacts = 300;
     std::string data = Make(o);
     edi::MemorySource source(data);
-    auto [reader, err] = edi::NewSegmentReader(source);
+    auto [reader, err] = edi::SegmentReader::Open(source);
     ASSERT_FALSE(err);
-    ASSERT_FALSE(reader.NextSegment().second);  // UNB
+    ASSERT_FALSE(reader.NextSegment().err);  // UNB
     reader.SetEncode(true);
     structure::Walker walker(reader, *root);
     auto [doc, assembly_err] = document::Assemble(walker, "ISO-8859-1", true);

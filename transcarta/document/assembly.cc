@@ -91,7 +91,7 @@ util::Error Assembler::Preamble() {
     platform::Warn("No creation time: %v", {platform::Value::String(created.err.Text())});
     doc_.Created = platform::Time::Now();
   } else {
-    doc_.Created = created.time;
+    doc_.Created = created.value;
   }
   platform::Warn("Creation: %v", {platform::Value::OwnedString(doc_.Created.String())});
   return {};

@@ -57,7 +57,7 @@ inline constexpr std::string_view kHead =
 // conversion set, then the walker made and the Document assembled.
 inline Assembled AssembleMessage(std::string_view interchange, const AssembleOptions& o = {}) {
   edi::MemorySource source(interchange);
-  auto [reader, err] = edi::NewSegmentReader(source);
+  auto [reader, err] = edi::SegmentReader::Open(source);
   Assembled a;
   if (err) {
     a.err = err;
