@@ -14,7 +14,8 @@ namespace check {
 // then every action reachable from the entry point checked against the
 // Document's static types. Gives the parse error (which ends the check), the
 // escaping error (the first; the types are still checked) and the type
-// faults, sorted by position. Parse errors name a line only: column 1.
+// faults, sorted by position. Parse errors name a line only (column 1); a
+// text that ends outside HTML text is reported just past its end.
 std::vector<Finding> CheckTemplate(std::string_view text);
 
 }  // namespace check
