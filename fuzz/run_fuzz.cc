@@ -42,7 +42,7 @@ std::string ExamplePath(const char* name) { return std::string(TRANSCARTA_SOURCE
 
 struct Fixture {
   std::unique_ptr<structure::Node> root;
-  transcarta::Template tmpl;
+  transcarta::PageTemplate tmpl;
 };
 
 const Fixture& Loaded() {
