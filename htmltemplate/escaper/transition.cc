@@ -447,9 +447,10 @@ Step TCSSStr(Context c, std::string_view s) {
         return {BadHTML("unfinished escape sequence in CSS string: " + Quote(s)), s.size()};
       }
     } else {
-      // The string or URL ends: what it held says nothing of what follows.
+      // The string or URL ends. The URL part is kept: one that an action or
+      // the end of a text node set inside it applies to later CSS strings
+      // of the same element or attribute.
       c.state = State::kCSS;
-      c.url_part = UrlPart::kNone;
       return {c, i + 1};
     }
     c = CSSURLPart(c, s.substr(0, i + 1));
