@@ -20,7 +20,7 @@ std::string Describe(const Item& it) {
       return "EOF";
     case ItemType::Error:
       return std::string(it.val);
-    case ItemType::Block: case ItemType::Break: case ItemType::Continue: case ItemType::Define:
+    case ItemType::Dot: case ItemType::Block: case ItemType::Break: case ItemType::Continue: case ItemType::Define:
     case ItemType::Else: case ItemType::End: case ItemType::If: case ItemType::Nil:
     case ItemType::Range: case ItemType::Template: case ItemType::With:
     {
@@ -460,12 +460,13 @@ class Parser {
     while (Peek().type == ItemType::Field) fields.emplace_back(Next().val.substr(1));
     switch (node->type) {
       case NodeType::Field: {
-        node->pos = pos;  // errors point at the last part of a field chain
+        node->pos = pos;  // errors point at the fields of a field chain
         auto& f = node->As<FieldNode>().ident;
         f.insert(f.end(), fields.begin(), fields.end());
         return node;
       }
       case NodeType::Variable: {
+        node->pos = pos;
         auto& v = node->As<VariableNode>().ident;
         v.insert(v.end(), fields.begin(), fields.end());
         return node;
