@@ -261,7 +261,7 @@ class Parser {
       case ItemType::With:
         return Control<WithNode>(it, "with", false);
       case ItemType::Template:
-        return TemplateControl(it);
+        return TemplateControl();
       default:
         break;
     }
@@ -317,12 +317,13 @@ class Parser {
     return node;
   }
 
-  NodePtr TemplateControl(const Item& it) {
+  NodePtr TemplateControl() {
     constexpr std::string_view kContext = "template clause";
     std::string name;
     const Item& name_item = NextNonSpace();
     if (!ParseTemplateName(name_item, kContext, &name)) return nullptr;
-    auto node = std::make_unique<TemplateNode>(it.pos, it.line, std::move(name));
+    // Errors about the call (no such template) point at the name.
+    auto node = std::make_unique<TemplateNode>(name_item.pos, name_item.line, std::move(name));
     if (NextNonSpace().type != ItemType::RightDelim) {
       Backup();
       node->pipe = Pipeline(kContext, ItemType::RightDelim);
