@@ -11,6 +11,7 @@
 #include "deconstruct/journal.h"
 #include "deconstruct/prescription_leaf.h"
 #include "structure/segment_group.h"
+#include "structure/segment_group_testing.h"
 
 namespace {
 
@@ -28,31 +29,31 @@ const char* const kInstructions[] = {"3 maal daags 1 tablet", "1 maal daags 1 ca
 structure::SegmentGroup Prescription(int i) {
   std::string medicine = kMedicines[i % 5];
   std::string instructions = kInstructions[(i / 5) % 5];
-  structure::SegmentGroup g;
-  g.Add(Seg({{"S11"}, {std::to_string(i)}, {i % 3 == 0 ? "C" : ""}}));
-  g.Add(Seg({{"CLI"}, {"VRS"}, {std::to_string(10000 + i % 5), "HPK", "", medicine}}));
-  g.Add(Seg({{"CLI"}, {"MED"}, {std::to_string(20000 + i % 5), "GPK", "", medicine}}));
-  g.Add(Seg({{"QTY"}, {"46", "30"}}));
-  g.Add(Seg({{"QTY"}, {"ITR", "2"}}));
+  std::vector<edi::Segment> g;
+  g.push_back(Seg({{"S11"}, {std::to_string(i)}, {i % 3 == 0 ? "C" : ""}}));
+  g.push_back(Seg({{"CLI"}, {"VRS"}, {std::to_string(10000 + i % 5), "HPK", "", medicine}}));
+  g.push_back(Seg({{"CLI"}, {"MED"}, {std::to_string(20000 + i % 5), "GPK", "", medicine}}));
+  g.push_back(Seg({{"QTY"}, {"46", "30"}}));
+  g.push_back(Seg({{"QTY"}, {"ITR", "2"}}));
   char start[16];
   std::snprintf(start, sizeof start, "2020%02d%02d", 1 + i % 12, 1 + i % 28);
-  g.Add(Seg({{"DTM"}, {"7", start, "102"}}));
-  g.Add(Seg({{"DTM"}, {"36", "20211231", "102"}}));
-  g.Add(Seg({{"FTX"}, {"LIN"}, {}, {}, {"Med: " + medicine + " " + instructions + "."}}));
-  g.Add(Seg({{"FTX"}, {"PRE"}, {}, {}, {instructions}}));
-  g.Add(Seg({{"SPR"}, {"PRS"}, {"01234567"}}));
-  return g;
+  g.push_back(Seg({{"DTM"}, {"7", start, "102"}}));
+  g.push_back(Seg({{"DTM"}, {"36", "20211231", "102"}}));
+  g.push_back(Seg({{"FTX"}, {"LIN"}, {}, {}, {"Med: " + medicine + " " + instructions + "."}}));
+  g.push_back(Seg({{"FTX"}, {"PRE"}, {}, {}, {instructions}}));
+  g.push_back(Seg({{"SPR"}, {"PRS"}, {"01234567"}}));
+  return structure::GroupOf(std::move(g));
 }
 
 // One S07 journal line with two lines of free text and an episode reference.
 structure::SegmentGroup JournalLineGroup(int i) {
-  structure::SegmentGroup g;
-  g.Add(Seg({{"S07"}, {std::to_string(i)}, {"S"}}));
-  g.Add(Seg({{"FTX"}, {"ZZZ"}, {}, {}, {"Patient komt voor controle van de bloeddruk, klachten sinds",
+  std::vector<edi::Segment> g;
+  g.push_back(Seg({{"S07"}, {std::to_string(i)}, {"S"}}));
+  g.push_back(Seg({{"FTX"}, {"ZZZ"}, {}, {}, {"Patient komt voor controle van de bloeddruk, klachten sinds",
                                         "twee weken, geen koorts."}}));
-  g.Add(Seg({{"FTX"}, {"ZZZ"}, {}, {}, {"Advies: rust, terugkomen bij aanhoudende klachten."}}));
-  g.Add(Seg({{"RFF"}, {"G3", "E" + std::to_string(i % 40)}}));
-  return g;
+  g.push_back(Seg({{"FTX"}, {"ZZZ"}, {}, {}, {"Advies: rust, terugkomen bij aanhoudende klachten."}}));
+  g.push_back(Seg({{"RFF"}, {"G3", "E" + std::to_string(i % 40)}}));
+  return structure::GroupOf(std::move(g));
 }
 
 const std::vector<structure::SegmentGroup>& Prescriptions() {

@@ -23,6 +23,7 @@
 #include "structure/load_reference.h"
 #include "structure/walker.h"
 #include "tools/gen/medeur_generator.h"
+#include "transcarta/document/assembly.h"
 #include "transcarta/document/document.h"
 #include "transcarta/document/sort.h"
 
@@ -97,16 +98,16 @@ void Assemble(benchmark::State& state) {
   for (auto _ : state) {
     int fd = open(in.path.c_str(), O_RDONLY);
     edi::FdSource source(fd, in.path);
-    auto [reader, err] = edi::NewSegmentReader(source);
+    auto [reader, err] = edi::SegmentReader::Open(source);
     if (err) state.SkipWithError("cannot read the interchange");
     reader.NextSegment();  // UNB, taken by the rendering run
     reader.SetEncode(true);
-    structure::Walker p = structure::NewWalker(reader, description);
-    document::NewDocumentResult r = document::NewDocument(p, "ISO-8859-1", true);
+    structure::Walker p(reader, description);
+    auto r = document::Assemble(p, "ISO-8859-1", true);
     if (r.err) state.SkipWithError(std::string(r.err.Text()).c_str());
-    journal = r.doc.Journal.size();
-    medication = r.doc.Medication.size();
-    benchmark::DoNotOptimize(&r.doc.Journal);
+    journal = r.value.Journal.size();
+    medication = r.value.Medication.size();
+    benchmark::DoNotOptimize(&r.value.Journal);
     close(fd);
   }
   unlink(in.path.c_str());
@@ -128,14 +129,14 @@ void SortJournal(benchmark::State& state) {
   Interchange in = Generate(static_cast<uint64_t>(state.range(0)));
   int fd = open(in.path.c_str(), O_RDONLY);
   edi::FdSource source(fd, in.path);
-  auto [reader, err] = edi::NewSegmentReader(source);
+  auto [reader, err] = edi::SegmentReader::Open(source);
   reader.NextSegment();
-  structure::Walker p = structure::NewWalker(reader, description);
-  document::NewDocumentResult r = document::NewDocument(p, "ISO-8859-1", true);
+  structure::Walker p(reader, description);
+  auto r = document::Assemble(p, "ISO-8859-1", true);
   close(fd);
   unlink(in.path.c_str());
   if (err || r.err) state.SkipWithError("cannot assemble");
-  document::JournalEntries& journal = r.doc.Journal;
+  document::JournalEntries& journal = r.value.Journal;
   std::mt19937 rng(1);
   for (auto _ : state) {
     state.PauseTiming();

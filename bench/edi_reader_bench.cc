@@ -95,7 +95,7 @@ void BM_Reader(benchmark::State& state) {
   std::size_t segments = 0, elements = 0;
   for (auto _ : state) {
     edi::MemorySource src(in);
-    auto [p, err] = edi::NewSegmentReader(src);
+    auto [p, err] = edi::SegmentReader::Open(src);
     // As the program does for Latin-1 input; the interchange is plain ASCII.
     p.SetEncode(state.range(0) != 0);
     segments = 0, elements = 0;
@@ -154,7 +154,7 @@ BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 class RepeatSource : public edi::ByteSource {
  public:
   RepeatSource(const std::string& block, std::size_t total) : block_(block), left_(total) {}
-  std::pair<std::size_t, util::Error> Read(char* buf, std::size_t n) override {
+  util::Result<std::size_t> Read(char* buf, std::size_t n) override {
     if (left_ == 0) return {0, util::ErrEOF};
     std::size_t k = std::min({n, left_, block_.size() - at_});
     std::memcpy(buf, block_.data() + at_, k);
@@ -178,7 +178,7 @@ void BM_ReaderStreamed(benchmark::State& state) {
   std::size_t total = static_cast<std::size_t>(state.range(0)) << 20;
   for (auto _ : state) {
     RepeatSource src(block, total);
-    auto [p, err] = edi::NewSegmentReader(src);
+    auto [p, err] = edi::SegmentReader::Open(src);
     for (;;) {
       auto [seg, e] = p.NextSegment();
       if (e) break;

@@ -26,7 +26,7 @@ void BM_ParseCCYYMMDD(benchmark::State& state) {
   for (std::string& d : dates) d.resize(8);
   size_t i = 0;
   for (auto _ : state) {
-    platform::TimeParse r = platform::ParseTime("20060102", dates[i++ & 1023]);
+    util::Result<platform::Time> r = platform::ParseTime("20060102", dates[i++ & 1023]);
     benchmark::DoNotOptimize(r);
   }
   state.SetItemsProcessed(state.iterations());
@@ -37,7 +37,7 @@ void BM_ParseCCYYMMDDHHMMSS(benchmark::State& state) {
   std::vector<std::string> dates = Dates(1024);
   size_t i = 0;
   for (auto _ : state) {
-    platform::TimeParse r = platform::ParseTime("20060102150405", dates[i++ & 1023]);
+    util::Result<platform::Time> r = platform::ParseTime("20060102150405", dates[i++ & 1023]);
     benchmark::DoNotOptimize(r);
   }
   state.SetItemsProcessed(state.iterations());
@@ -46,7 +46,7 @@ BENCHMARK(BM_ParseCCYYMMDDHHMMSS);
 
 void BM_ParseInvalid(benchmark::State& state) {
   for (auto _ : state) {
-    platform::TimeParse r = platform::ParseTime("20060102", "20210229");
+    util::Result<platform::Time> r = platform::ParseTime("20060102", "20210229");
     benchmark::DoNotOptimize(r);
   }
   state.SetItemsProcessed(state.iterations());
@@ -70,8 +70,8 @@ void BM_ParseAndFormat(benchmark::State& state) {
   for (std::string& d : dates) d.resize(8);
   size_t i = 0;
   for (auto _ : state) {
-    platform::TimeParse r = platform::ParseTime("20060102", dates[i++ & 1023]);
-    std::string s = platform::FormatTime(r.time, "2006-01-02");
+    util::Result<platform::Time> r = platform::ParseTime("20060102", dates[i++ & 1023]);
+    std::string s = platform::FormatTime(r.value, "2006-01-02");
     benchmark::DoNotOptimize(s.data());
   }
   state.SetItemsProcessed(state.iterations());

@@ -3,7 +3,7 @@
 #include "deconstruct/field_value.h"
 #include "deconstruct/write_prefixed.h"
 #include "platform/value.h"
-#include "util/warn.h"
+#include "platform/warn.h"
 
 namespace deconstruct {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 const edi::Segment* AddressSegment(SegmentList ss) {
   if (ss.empty()) return nullptr;
   if (ss.size() > 1) {
-    util::Warn("ADRExtractAddress: multiple addresses: %+v", {platform::Value::OwnedString(SegmentListText(ss))});
+    platform::Warn("ADRExtractAddress: multiple addresses: %+v", {platform::Value::OwnedString(SegmentListText(ss))});
   }
   return &ss.front();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "deconstruct/re2_bridge.h"
+#include "platform/utf8.h"
 
 namespace deconstruct {
 namespace {
@@ -14,52 +15,10 @@ namespace {
 constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";  // U+FFFD
 
 // The length of the valid UTF-8 sequence at s[i], or 0 when the bytes there
-// do not start one (overlong forms, surrogates and values past U+10FFFF are
-// not valid).
+// do not start one.
 size_t Utf8SequenceLength(std::string_view s, size_t i) {
-  auto at = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  uint8_t b = at(i);
-  if (b < 0x80) return 1;
-  size_t n;
-  uint8_t lo = 0x80, hi = 0xBF;  // the range of the second byte
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  if (at(i + 1) < lo || at(i + 1) > hi) return 0;
-  for (size_t k = 2; k < n; ++k) {
-    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
-  }
-  return n;
-}
-
-bool ValidUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    size_t n = Utf8SequenceLength(s, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
-// The number of characters, each invalid byte counting as one.
-size_t CharCount(std::string_view s) {
-  size_t count = 0;
-  for (size_t i = 0; i < s.size(); ++count) {
-    size_t n = Utf8SequenceLength(s, i);
-    i += n == 0 ? 1 : n;
-  }
-  return count;
+  platform::DecodedRune d = platform::DecodeRune(s, i);
+  return d.rune == platform::kRuneError && d.size == 1 ? 0 : d.size;
 }
 
 // Every character that has a meaning in an expression, quoted.
@@ -122,7 +81,7 @@ std::string ReplaceMatches(const TranscartaRegex* re, std::string_view text) {
 
 // As ReplaceMatches, for a text that is not valid UTF-8 and instructions
 // that hold U+FFFD: each byte that starts no valid character reads as U+FFFD
-// (and can match it), as the platform's matcher reads such text.
+// (and can match it).
 std::string ReplaceMatchesReadingInvalidBytes(const TranscartaRegex* re, std::string_view text) {
   std::string decoded;
   std::vector<size_t> origin;  // origin[k]: offset in text of decoded byte k
@@ -213,7 +172,7 @@ std::string DedupMedication(std::string_view left, std::string_view right) {
     TrimRight(out, " .");
     return out;
   }
-  if (ValidUtf8(right) && CharCount(left) > CharCount(right)) {
+  if (platform::ValidUtf8(right) && platform::RuneCount(left) > platform::RuneCount(right)) {
     if (right.size() <= kMaxCachedInstructions) {
       re = ExpressionFor(right);
     } else {
@@ -223,7 +182,7 @@ std::string DedupMedication(std::string_view left, std::string_view right) {
   }
   if (re == nullptr) {
     out.assign(left);
-  } else if (right.find(kReplacementChar) != std::string_view::npos && !ValidUtf8(left)) {
+  } else if (right.find(kReplacementChar) != std::string_view::npos && !platform::ValidUtf8(left)) {
     out = ReplaceMatchesReadingInvalidBytes(re, left);
   } else {
     out = ReplaceMatches(re, left);

@@ -2,7 +2,7 @@
 
 #include "deconstruct/tables.h"
 #include "platform/value.h"
-#include "util/warn.h"
+#include "platform/warn.h"
 
 namespace deconstruct {
 namespace {
@@ -52,7 +52,7 @@ bool AppendPlainDate(const std::string& date, std::string_view format, std::stri
 
 }  // namespace
 
-platform::TimeParse EdiDate::Time() const {
+util::Result<platform::Time> EdiDate::Time() const {
   std::string_view layout = LayoutOf(Format);
   if (layout.empty()) return {platform::Time(), ErrUnknownDateFormat};
   return platform::ParseTime(layout, Date);
@@ -60,14 +60,14 @@ platform::TimeParse EdiDate::Time() const {
 
 std::string EdiDate::FormatAs(std::string_view as) const {
   if (Format.empty()) return Date;
-  platform::TimeParse t = Time();
+  util::Result<platform::Time> t = Time();
   if (t.err) {
-    util::Warn("EdiDate: Invalid date %v for format %v: %v",
+    platform::Warn("EdiDate: Invalid date %v for format %v: %v",
                {platform::Value::String(Date), platform::Value::String(Format),
                 platform::Value::Error(std::string(t.err.Text()))});
     return Date;
   }
-  return platform::FormatTime(t.time, as);
+  return platform::FormatTime(t.value, as);
 }
 
 std::string EdiDate::String() const {
@@ -81,12 +81,12 @@ std::string EdiDate::QuietString(bool* failed) const {
   std::string out;
   if (AppendPlainDate(Date, Format, out)) return out;
   if (Format.empty()) return Date;
-  platform::TimeParse t = Time();
+  util::Result<platform::Time> t = Time();
   if (t.err) {
     *failed = true;
     return Date;
   }
-  return platform::FormatTime(t.time, kDateLayout);
+  return platform::FormatTime(t.value, kDateLayout);
 }
 
 EdiDate DTMFindByUsage(SegmentList ss, std::string_view usage) {

@@ -21,8 +21,8 @@ struct EdiDate {
   // The point in time, read in UTC by the layout of Format ("CCYYMMDD",
   // "CCYYMMDDHHMM", "CCYYMMDDHHMMSS", "HHMMSS", "Secondes"): the whole value
   // must fit. Any other Format gives ErrUnknownDateFormat; a value that does
-  // not fit gives the platform's parse error. The time is zero on failure.
-  platform::TimeParse Time() const;
+  // not fit gives the layout parse error (platform::ParseTime). The time is zero on failure.
+  util::Result<platform::Time> Time() const;
 
   // Date written by the layout as; Date unchanged when Format is empty, and
   // when Time fails, after warning

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "deconstruct/tables.h"
-#include "deconstruct/test_segments.h"
-#include "util/warn.h"
+#include "deconstruct/segments_testing.h"
+#include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
@@ -51,12 +51,12 @@ TEST(EdiDate, ReadsEachFormatAsAWholeValueInUTC) {
   };
   for (const Case& c : cases) {
     EdiDate d{c.date, c.format};
-    platform::TimeParse t = d.Time();
+    util::Result<platform::Time> t = d.Time();
     ASSERT_FALSE(t.err) << c.date << ": " << t.err.Text();
-    EXPECT_EQ(t.time.String(), c.time);
-    util::StderrCapture capture;
+    EXPECT_EQ(t.value.String(), c.time);
+    util::testing::StderrCapture capture;
     EXPECT_EQ(d.String(), c.string);
-    EXPECT_EQ(d.FormatAs("15:04:05 2006"), t.time.Format("15:04:05 2006"));
+    EXPECT_EQ(d.FormatAs("15:04:05 2006"), t.value.Format("15:04:05 2006"));
     EXPECT_EQ(capture.Take(), "");
   }
 }
@@ -85,10 +85,10 @@ TEST(EdiDate, ShowsAnUnreadableValueAsSentAndWarnsEachTime) {
   };
   for (const Case& c : cases) {
     EdiDate d{c.date, c.format};
-    platform::TimeParse t = d.Time();
+    util::Result<platform::Time> t = d.Time();
     EXPECT_EQ(t.err.Text(), c.error);
-    EXPECT_TRUE(t.time.IsZero());
-    util::StderrCapture capture;
+    EXPECT_TRUE(t.value.IsZero());
+    util::testing::StderrCapture capture;
     EXPECT_EQ(d.String(), c.date);
     EXPECT_EQ(d.FormatAs("2006"), c.date);
     std::string line = std::string("EdiDate: Invalid date ") + c.date + " for format " + c.format + ": " + c.error + "\n";
@@ -99,7 +99,7 @@ TEST(EdiDate, ShowsAnUnreadableValueAsSentAndWarnsEachTime) {
 }
 
 TEST(EdiDate, WithoutAFormatIsShownAsSentSilently) {
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   EXPECT_EQ(EdiDate({"20200131", ""}).String(), "20200131");
   EXPECT_EQ(EdiDate().String(), "");
   bool failed = true;
@@ -120,7 +120,7 @@ TEST(EdiDate, StringAndQuietStringAgreeWithFormatAs) {
   for (const char* f : formats) {
     for (const char* d : dates) {
       EdiDate date{d, f};
-      util::StderrCapture capture;
+      util::testing::StderrCapture capture;
       std::string fast = date.String();
       std::string fast_warnings = capture.Take();
       std::string slow = date.FormatAs(kDateLayout);

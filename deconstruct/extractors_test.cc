@@ -4,8 +4,8 @@
 
 #include "deconstruct/address.h"
 #include "deconstruct/patient_name.h"
-#include "deconstruct/test_segments.h"
-#include "util/warn.h"
+#include "deconstruct/segments_testing.h"
+#include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
@@ -93,7 +93,7 @@ TEST(ADRExtractors, JoinedAndStructuredFromTheFirstSegment) {
 
 TEST(ADRExtractors, UseTheFirstOfSeveralAndWarnOncePerCall) {
   auto ss = Segs({"ADR++:A:1", "ADR++:B:2+C+D"});
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   EXPECT_EQ(ADRExtractAddress(ss), "A 1");
   EXPECT_EQ(ADRExtractStructuredAddress(ss), (Address{"A", "1", "", ""}));
   const std::string line =
@@ -116,7 +116,7 @@ TEST(PNAExtractors, NamePartsFromTheirPositions) {
 
 TEST(PNAExtractors, ReadEachPartFromTheFirstSegmentThatHasIt) {
   auto ss = Segs({"PNA+PAT++++SU:Jansen", "PNA+PAT+77+++SU:Other+++FI:Jan"});
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   EXPECT_EQ(PNAExtractName(ss), "Jan Jansen");
   EXPECT_EQ(PNAExtractStructuredName(ss), (PatientName{"Jan", "Jansen", "", "", ""}));
   EXPECT_EQ(PNAExtractID(ss), "77");

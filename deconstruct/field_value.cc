@@ -1,7 +1,7 @@
 #include "deconstruct/field_value.h"
 
 #include "platform/value.h"
-#include "util/warn.h"
+#include "platform/warn.h"
 
 namespace deconstruct {
 std::string SegmentListText(SegmentList ss) {
@@ -16,7 +16,7 @@ std::string SegmentListText(SegmentList ss) {
 
 std::string_view FieldValue(SegmentList ss, int x, int y) {
   if (ss.size() > 1) {
-    util::Warn("FieldValue: unexpected multiple values %+v", {platform::Value::OwnedString(SegmentListText(ss))});
+    platform::Warn("FieldValue: unexpected multiple values %+v", {platform::Value::OwnedString(SegmentListText(ss))});
   }
   for (const edi::Segment& s : ss) {
     std::string_view v = s.Value(x, y);

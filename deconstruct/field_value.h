@@ -19,7 +19,7 @@ std::string_view FieldValue(SegmentList ss, int x, int y);
 // empty; the empty text when there is none. No warning.
 std::string_view RFFByType(SegmentList ss, std::string_view key);
 
-// The list as the platform prints it with %+v: "[", each segment's String()
+// The list as %+v prints it: "[", each segment's String()
 // separated by single spaces, "]".
 std::string SegmentListText(SegmentList ss);
 

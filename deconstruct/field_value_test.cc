@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "deconstruct/test_segments.h"
+#include "deconstruct/segments_testing.h"
 #include "deconstruct/write_prefixed.h"
-#include "util/warn.h"
+#include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
@@ -26,7 +26,7 @@ TEST(FieldValue, FirstNonEmptyValueWins) {
       {{}, 1, 0, ""},
   };
   for (const Case& c : cases) {
-    util::StderrCapture capture;
+    util::testing::StderrCapture capture;
     EXPECT_EQ(FieldValue(c.ss, c.x, c.y), c.want);
     capture.Take();
   }
@@ -34,7 +34,7 @@ TEST(FieldValue, FirstNonEmptyValueWins) {
 
 TEST(FieldValue, WarnsOnEveryCallWithSeveralSegments) {
   auto ss = Segs({"NAD+GP", "NAD+MS:x\"y\\z", "NAD"});
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   EXPECT_EQ(FieldValue(ss, 1, 0), "GP");
   EXPECT_EQ(FieldValue(ss, 7, 7), "");
   const std::string line =
@@ -46,7 +46,7 @@ TEST(FieldValue, WarnsOnEveryCallWithSeveralSegments) {
 }
 
 TEST(RFFByType, SkipsEmptyReferences) {
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   EXPECT_EQ(RFFByType(Segs({"RFF+G3:", "RFF+G3:EP12"}), "G3"), "EP12");
   EXPECT_EQ(RFFByType(Segs({"RFF+G1:X", "RFF+G3:"}), "G3"), "");
   EXPECT_EQ(RFFByType(Segs({"RFF+g3:X"}), "G3"), "");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "deconstruct/test_segments.h"
+#include "deconstruct/segments_testing.h"
 
 namespace deconstruct {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "deconstruct/journal.h"
-#include "deconstruct/test_segments.h"
-#include "util/warn.h"
+#include "deconstruct/segments_testing.h"
+#include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
@@ -64,7 +64,7 @@ TEST(ParseMeasurementLeaf, ResultAlwaysHasTheSpace) {
 }
 
 TEST(MedicalLeaves, WarnOncePerFieldReadFromSeveralSegments) {
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   ParseMedicalGroupHeaderLeaf(Group({"S03+A", "S03+B"}));
   const std::string s03 = "FieldValue: unexpected multiple values [[\"S03\"] [\"A\"] [\"S03\"] [\"B\"]]\n";
   EXPECT_EQ(capture.Take(), s03 + s03);

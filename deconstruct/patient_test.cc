@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "deconstruct/test_segments.h"
-#include "util/warn.h"
+#include "deconstruct/segments_testing.h"
+#include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
@@ -75,7 +75,7 @@ TEST(ParsePatientLeaf, MemoCases) {
 }
 
 TEST(ParsePatientLeaf, EmptyGroupGivesAnEmptyPatient) {
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   PatientLeaf leaf = ParsePatientLeaf(structure::SegmentGroup());
   EXPECT_EQ(leaf.Patient, Patient{});
   EXPECT_TRUE(leaf.Patient.OtherFields.empty());
@@ -86,7 +86,7 @@ TEST(ParsePatientLeaf, EmptyGroupGivesAnEmptyPatient) {
 }
 
 TEST(ParsePatientLeaf, TwoPNASegmentsWarnTwelveTimes) {
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   PatientLeaf leaf = ParsePatientLeaf(Group({"PNA+PAT++++SU:Jansen", "PNA+PAT+77+++SU:Other+++FI:Jan"}));
   EXPECT_EQ(leaf.Patient.Name, "Jan Jansen");
   EXPECT_EQ(leaf.Patient.ID, "77");
@@ -104,7 +104,7 @@ TEST(Patient, TextFormPrintsTheBirthDateAsSentWhenUnreadable) {
   p.Name = "N";
   p.Gender = "G";
   p.Birthdate = {"20210229", "CCYYMMDD"};
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   EXPECT_EQ(p.String(), "name=N birthdate=20210229 gender=G");
   EXPECT_EQ(capture.Take(),
             "EdiDate: Invalid date 20210229 for format CCYYMMDD: parsing time \"20210229\": day out of range\n");

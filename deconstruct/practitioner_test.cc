@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "deconstruct/test_segments.h"
-#include "util/warn.h"
+#include "deconstruct/segments_testing.h"
+#include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
@@ -33,7 +33,7 @@ TEST(ParsePractitionerLeaf, FunctionFallsBackToTheCode) {
 }
 
 TEST(ParsePractitionerLeaf, WarnsInTheOrderOfItsReads) {
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   ParsePractitionerLeaf(Group({"S01+A", "S01+B", "NAD+GP", "NAD+MS", "ADR", "ADR"}));
   const std::string nad = "FieldValue: unexpected multiple values [[\"NAD\"] [\"GP\"] [\"NAD\"] [\"MS\"]]\n";
   const std::string s01 = "FieldValue: unexpected multiple values [[\"S01\"] [\"A\"] [\"S01\"] [\"B\"]]\n";

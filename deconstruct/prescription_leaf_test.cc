@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "deconstruct/test_segments.h"
-#include "util/warn.h"
+#include "deconstruct/segments_testing.h"
+#include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
@@ -98,7 +98,7 @@ TEST(ParseMedicationPrescriptionLeaf, FlagsAndProductCodes) {
 }
 
 TEST(ParseMedicationPrescriptionLeaf, WarnsForSeveralS11SPRAndSPCSegments) {
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   ParseMedicationPrescriptionLeaf(Group({"S11+1", "S11+2", "SPR", "CLI+MAG", "SPC+1+1:GPK", "SPC+2+2:ZZ"}));
   const std::string s11 = "FieldValue: unexpected multiple values [[\"S11\"] [\"1\"] [\"S11\"] [\"2\"]]\n";
   const std::string spc =

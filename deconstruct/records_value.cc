@@ -63,8 +63,8 @@ const Method kEdiDateMethods[] = {
      .result = platform::TypeOf<platform::Time>(),
      .returns_error = true,
      .call = [](const Value& self, std::span<const Value>) {
-       platform::TimeParse t = self.As<EdiDate>()->Time();
-       return CallResult{Value::Make(t.time), t.err};
+       util::Result<platform::Time> t = self.As<EdiDate>()->Time();
+       return CallResult{Value::Make(t.value), t.err};
      }},
     kStringMethod<EdiDate>,
 };

@@ -9,7 +9,7 @@
 #include "platform/fmt.h"
 #include "platform/json_writer.h"
 #include "platform/time_value.h"
-#include "util/warn.h"
+#include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
@@ -102,7 +102,7 @@ TEST(RecordValues, EdiDateMethods) {
   const platform::Method* bad_time = bad.FindMethod("Time", &receiver);
   EXPECT_TRUE(receiver.Call(*bad_time, {}).err == ErrUnknownDateFormat);
 
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   const platform::Method* string = bad.FindMethod("String", &receiver);
   EXPECT_EQ(receiver.Call(*string, {}).value.AsString(), "x");
   EXPECT_EQ(capture.Take(), "EdiDate: Invalid date x for format CCYYMMDD-CCYYMMDD: Unknown date format\n");

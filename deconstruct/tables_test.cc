@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "deconstruct/test_segments.h"
-#include "util/warn.h"
+#include "deconstruct/segments_testing.h"
+#include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
@@ -58,7 +58,7 @@ TEST(TableValue, ReadsTheFirstNonEmptyCodeAndWarnsOnSeveralSegments) {
       {Segs({"PDI+", "PDI+1"}), "Man", "FieldValue: unexpected multiple values [[\"PDI\"] [\"\"] [\"PDI\"] [\"1\"]]\n"},
   };
   for (const Case& c : cases) {
-    util::StderrCapture capture;
+    util::testing::StderrCapture capture;
     EXPECT_EQ(TableValue(kTablePDI, c.ss, 1, 0), c.want);
     EXPECT_EQ(capture.Take(), c.warning);
   }

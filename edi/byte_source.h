@@ -1,14 +1,14 @@
-// Byte sources for the segment reader: a file descriptor, a stdio stream, or
-// bytes in memory. The reader does its own buffering on top of them.
+// Byte sources for the segment reader: a file descriptor, or bytes in
+// memory. The reader does its own buffering on top of them.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "util/error.h"
+#include "util/result.h"
 
 namespace edi {
 
@@ -20,32 +20,36 @@ class ByteSource {
   // Reads up to n (> 0) bytes into buf. Returns the count read (> 0) and no
   // error; or 0 and util::ErrEOF at the end of input; or 0 and the failure
   // that stopped it. After the end, every further call reports the end again.
-  virtual std::pair<std::size_t, util::Error> Read(char* buf, std::size_t n) = 0;
+  virtual util::Result<std::size_t> Read(char* buf, std::size_t n) = 0;
 };
 
-// Reads a POSIX file descriptor (a file, a pipe, standard input = 0).
-// Interrupted reads are retried; another read failure becomes the error
-// "read <name>: <system's reason, first letter in lower case>".
+// Reads a POSIX file descriptor (a file, a pipe, standard input = 0), which
+// must stay open while the source is used; not closed. It reads ahead in
+// pieces of kReadAhead bytes and hands them out as asked, so that a large
+// interchange costs few system calls however small the requests are; the
+// bytes and the failure that ends them come in the same order. Interrupted
+// reads are retried; another read failure becomes the error
+// "read <name>: <system's reason, first letter in lower case>". The end of
+// input and a failure are final: every later call reports them again (a
+// terminal can deliver more after an end of input; the reader must not).
 class FdSource final : public ByteSource {
  public:
-  explicit FdSource(int fd, std::string name = "") : fd_(fd), name_(std::move(name)) {}
-  std::pair<std::size_t, util::Error> Read(char* buf, std::size_t n) override;
+  static constexpr std::size_t kReadAhead = 64 * 1024;
+
+  explicit FdSource(int fd, std::string name = "")
+      : fd_(fd), name_(std::move(name)), ahead_(new char[kReadAhead]) {}
+  util::Result<std::size_t> Read(char* buf, std::size_t n) override;
 
  private:
+  // Reads the next piece into ahead_; false, with err_ set, when nothing came.
+  bool Fill();
+
   int fd_;
   std::string name_;
-  bool eof_ = false;
-};
-
-// Reads a stdio stream; failures are worded as for FdSource.
-class FileSource final : public ByteSource {
- public:
-  explicit FileSource(std::FILE* f, std::string name = "") : f_(f), name_(std::move(name)) {}
-  std::pair<std::size_t, util::Error> Read(char* buf, std::size_t n) override;
-
- private:
-  std::FILE* f_;
-  std::string name_;
+  std::unique_ptr<char[]> ahead_;
+  std::size_t pos_ = 0;  // next byte of ahead_ to hand out
+  std::size_t end_ = 0;  // end of the bytes read ahead
+  util::Error err_;      // the end of input or the failure, once met
 };
 
 // Reads bytes held in memory, which must outlive the source. max_chunk caps
@@ -54,7 +58,7 @@ class MemorySource final : public ByteSource {
  public:
   explicit MemorySource(std::string_view data, std::size_t max_chunk = static_cast<std::size_t>(-1))
       : data_(data), max_chunk_(max_chunk == 0 ? 1 : max_chunk) {}
-  std::pair<std::size_t, util::Error> Read(char* buf, std::size_t n) override;
+  util::Result<std::size_t> Read(char* buf, std::size_t n) override;
 
  private:
   std::string_view data_;

@@ -52,7 +52,7 @@ class ChunkClassifier {
   }
 
   // The same masks, one byte at a time: the fallback where no vector compare
-  // is available, and the reference the vector version is checked against.
+  // is available, and the model the vector version is checked against.
   ChunkMasks ClassifyPortable(const unsigned char* p) const;
 
  private:

@@ -16,8 +16,6 @@
 
 namespace edi {
 
-std::vector<std::string> Component::Texts() const { return std::vector<std::string>(begin(), end()); }
-
 bool operator==(const Component& a, const Component& b) {
   if (a.n_ != b.n_) return false;
   for (std::size_t i = 0; i < a.n_; ++i) {
@@ -53,7 +51,7 @@ Segment::Segment(const Lists& elements) {
 Segment::Segment(const Segment& other) {
   if (!other.data_) return;
   // Only the used part of the block: a reader's block may have slack.
-  std::size_t words = BlockWords(other.size(), other.valueCount(), other.offsets()[other.valueCount()]);
+  std::size_t words = BlockWords(other.size(), other.ValueCount(), other.offsets()[other.ValueCount()]);
   std::uint32_t* b = NewBlock(words);
   b[0] = other.data_[0];
   b[1] = other.data_[1];
@@ -84,18 +82,12 @@ Component Segment::Component(int x) const {
   return edi::Component(bytes(), offsets() + f[x], f[x + 1] - f[x]);
 }
 
-Segment::Lists Segment::ToLists() const {
-  Lists out(size());
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = Component(static_cast<int>(i)).Texts();
-  return out;
-}
-
 bool operator==(const Segment& a, const Segment& b) {
   std::size_t ne = a.size();
   if (ne != b.size()) return false;
   if (ne == 0) return true;
-  std::size_t nv = a.valueCount();
-  if (nv != b.valueCount()) return false;
+  std::size_t nv = a.ValueCount();
+  if (nv != b.ValueCount()) return false;
   // Both tables side by side, then each value: the bytes between values
   // may differ.
   if (std::memcmp(a.firsts(), b.firsts(), (ne + 1 + nv + 1) * sizeof(std::uint32_t)) != 0) return false;
@@ -115,48 +107,6 @@ std::string Segment::String() const {
     values.assign(c.begin(), c.end());
     platform::QuoteList(out, values);
   }
-  return out;
-}
-
-namespace {
-
-bool NeedsRelease(char c) { return c == ':' || c == '+' || c == '?' || c == '\''; }
-
-void AppendEscaped(std::string& out, std::string_view in) {
-  for (char c : in) {
-    if (NeedsRelease(c)) out.push_back('?');
-    out.push_back(c);
-  }
-}
-
-}  // namespace
-
-std::string Segment::ToEdi() const {
-  std::string out;
-  for (std::size_t i = 0; i < size(); ++i) {
-    if (i > 0) out.push_back('+');
-    bool first = true;
-    for (std::string_view v : Component(static_cast<int>(i))) {
-      if (!first) out.push_back(':');
-      first = false;
-      AppendEscaped(out, v);
-    }
-  }
-  out.push_back('\'');
-  return out;
-}
-
-std::string EscapeValue(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  AppendEscaped(out, in);
-  return out;
-}
-
-std::vector<std::string> EscapeValues(const std::vector<std::string>& in) {
-  std::vector<std::string> out;
-  out.reserve(in.size());
-  for (const std::string& v : in) out.push_back(EscapeValue(v));
   return out;
 }
 

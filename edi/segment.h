@@ -82,8 +82,6 @@ class Component {
   std::string_view operator[](std::size_t i) const { return {bytes_ + off_[i], off_[i + 1] - off_[i] - 1}; }
   iterator begin() const { return {bytes_, off_}; }
   iterator end() const { return {bytes_, off_ + n_}; }
-  // The values as owned texts.
-  std::vector<std::string> Texts() const;
 
   // Same values in the same order.
   friend bool operator==(const Component& a, const Component& b);
@@ -128,12 +126,8 @@ class Segment {
   // The number of elements.
   std::size_t size() const { return data_ ? data_[0] : 0; }
   bool empty() const { return size() == 0; }
-  // The elements and values as owned texts: the inverse of Segment(Lists).
-  Lists ToLists() const;
   // Diagnostics form: each element as a %q-quoted list of texts, joined by spaces.
   std::string String() const;
-  // The segment as EDIFACT text with the default separators and terminator.
-  std::string ToEdi() const;
 
   // Same elements holding the same values.
   friend bool operator==(const Segment& a, const Segment& b);
@@ -160,10 +154,10 @@ class Segment {
     kLent = 1,     // the segment holding it, unless the pool takes it back first
     kDropped = 2,  // the pool: its segment is gone
   };
-  std::size_t valueCount() const { return data_[1]; }
+  std::size_t ValueCount() const { return data_[1]; }
   const std::uint32_t* firsts() const { return data_.get() + kHeaderWords; }
   const std::uint32_t* offsets() const { return firsts() + data_[0] + 1; }
-  const char* bytes() const { return reinterpret_cast<const char*>(offsets() + valueCount() + 1); }
+  const char* bytes() const { return reinterpret_cast<const char*>(offsets() + ValueCount() + 1); }
   // Words a block needs for ne elements, nv values and nbytes bytes.
   static std::size_t BlockWords(std::size_t ne, std::size_t nv, std::size_t nbytes) {
     return kHeaderWords + ne + 1 + nv + 1 + (nbytes + 3) / 4;
@@ -237,10 +231,5 @@ inline void Segment::BlockDeleter::operator()(std::uint32_t* block) const noexce
   }
   delete[] block;
 }
-
-// The value with release characters inserted before : + ? and '.
-std::string EscapeValue(std::string_view in);
-// EscapeValue of each value, in order.
-std::vector<std::string> EscapeValues(const std::vector<std::string>& in);
 
 }  // namespace edi

@@ -21,7 +21,7 @@ std::string Numbered(int n) {
 TEST(SegmentPoolTest, DroppedBlocksServeLaterSegments) {
   std::string input = Numbered(200);
   MemorySource src(input);
-  auto [p, err] = NewSegmentReader(src);
+  auto [p, err] = SegmentReader::Open(src);
   ASSERT_FALSE(err);
   std::set<const char*> blocks;
   for (int i = 0; i < 200; ++i) {
@@ -41,7 +41,7 @@ TEST(SegmentPoolTest, HeldSegmentsKeepTheirBlocks) {
   std::vector<std::pair<int, Segment>> kept;
   {
     MemorySource src(input);
-    auto [p, err] = NewSegmentReader(src);
+    auto [p, err] = SegmentReader::Open(src);
     ASSERT_FALSE(err);
     std::vector<std::pair<int, Segment>> group;
     for (int i = 0; i < 500; ++i) {
@@ -54,7 +54,7 @@ TEST(SegmentPoolTest, HeldSegmentsKeepTheirBlocks) {
         group.clear();
       }
       if (i == 250) {
-        ASSERT_FALSE(p.PeekSegment().second);
+        ASSERT_FALSE(p.PeekSegment().err);
         // A moved reader keeps lending and taking back.
         SegmentReader moved = std::move(p);
         p = std::move(moved);

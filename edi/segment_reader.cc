@@ -16,10 +16,12 @@ namespace {
 enum : unsigned char { kData = 0, kValueSep, kElementSep, kSegmentEnd, kRelease, kConvert };
 
 // The stored form of one data byte, written to out: the byte itself, or the
-// UTF-8 form of the Latin-1 character when encode is set. Raises the
+// UTF-8 form of the Latin-1 character when encode is set (two bytes, written
+// here rather than by platform::AppendRune: this runs for every such byte
+// of the input). Raises the
 // failure, before anything is written, when a value holding vlen bytes has
 // no room for it. Returns the number of bytes written.
-inline std::size_t StoreByte(char* out, std::size_t vlen, unsigned char c, bool encode) {
+inline std::size_t WriteStored(char* out, std::size_t vlen, unsigned char c, bool encode) {
   if (c < 0x80 || !encode) {
     if (vlen == kValueBufferSize) SegmentReader::ValueTooLong();
     out[0] = static_cast<char>(c);
@@ -45,10 +47,10 @@ inline void CopyChunks(void* dst, const void* src, std::size_t n) {
 SegmentReader::SegmentReader(ByteSource& source)
     // Zeroed: a chunk read near the end looks at bytes past the buffered ones.
     : source_(&source), buf_(new unsigned char[kReadBufferSize + kChunkBytes]()) {
-  classify();
+  Classify();
 }
 
-void SegmentReader::classify() {
+void SegmentReader::Classify() {
   std::memset(class_, kData, 0x80);
   std::memset(class_ + 0x80, encode_ ? kConvert : kData, 0x80);
   class_[static_cast<unsigned char>(segment_)] = kSegmentEnd;
@@ -56,16 +58,16 @@ void SegmentReader::classify() {
   class_[static_cast<unsigned char>(value_)] = kValueSep;
   class_[static_cast<unsigned char>(escape_)] = kRelease;
   chunks_ = ChunkClassifier(value_, component_, segment_, escape_, encode_);
-  markEnd();  // the terminator's class may have changed
+  MarkEnd();  // the terminator's class may have changed
 }
 
-bool SegmentReader::fill() {
+bool SegmentReader::Fill() {
   if (err_) return false;
   if (pos_ > 0) {  // keep unread bytes at the front
     std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
     end_ -= pos_;
     pos_ = 0;
-    markEnd();
+    MarkEnd();
   }
   if (end_ == kReadBufferSize) return true;
   auto [n, err] = source_->Read(reinterpret_cast<char*>(buf_.get()) + end_, kReadBufferSize - end_);
@@ -74,13 +76,13 @@ bool SegmentReader::fill() {
     return false;
   }
   end_ += n;
-  markEnd();
+  MarkEnd();
   return true;
 }
 
-bool SegmentReader::ensure(std::size_t n) {
+bool SegmentReader::Ensure(std::size_t n) {
   while (end_ - pos_ < n) {
-    if (!fill()) return false;
+    if (!Fill()) return false;
   }
   return true;
 }
@@ -89,7 +91,7 @@ void SegmentReader::ValueTooLong() {
   util::Fail("EDIFACT value longer than " + std::to_string(kValueBufferSize) + " bytes");
 }
 
-std::size_t SegmentReader::storeValue(char* dst, std::size_t from, std::size_t to) {
+std::size_t SegmentReader::StoreValue(char* dst, std::size_t from, std::size_t to) {
   const unsigned char* in = buf_.get();
   std::size_t vlen = 0;
   for (std::size_t i = from; i < to; ++i) {
@@ -105,18 +107,18 @@ std::size_t SegmentReader::storeValue(char* dst, std::size_t from, std::size_t t
     }
     unsigned char c = in[i];
     if (class_[c] == kRelease) c = in[++i];  // the released byte is data
-    vlen += StoreByte(dst + vlen, vlen, c, encode_);
+    vlen += WriteStored(dst + vlen, vlen, c, encode_);
   }
   return vlen;
 }
 
-void SegmentReader::storeByte(unsigned char c) {
+void SegmentReader::StoreByte(unsigned char c) {
   char stored[2];
-  std::size_t n = StoreByte(stored, partial_.ValueSize(), c, encode_);
+  std::size_t n = WriteStored(stored, partial_.ValueSize(), c, encode_);
   partial_.Append(std::string_view(stored, n));
 }
 
-bool SegmentReader::parseBuffered(edi::Segment* out) {
+bool SegmentReader::ParseBuffered(edi::Segment* out) {
   // Finds the separators a chunk at a time and builds the segment's tables
   // from the chunk masks: each value's start as an offset in the stored
   // bytes (its separator's offset plus one), and each element's first value.
@@ -161,7 +163,7 @@ bool SegmentReader::parseBuffered(edi::Segment* out) {
     std::uint32_t ends = m.end & valid & plain;
     // The chunk's bytes up to and including the first terminator.
     std::uint32_t upto = ends ? ends ^ (ends - 1) : valid;
-    if (m.high & upto) return parseBufferedScalar(out);
+    if (m.high & upto) return ParseBufferedScalar(out);
     std::uint32_t seps = (m.value | m.element | ends) & upto & plain;
     std::uint32_t closing = m.element | ends;
     rel &= upto;
@@ -224,7 +226,7 @@ bool SegmentReader::parseBuffered(edi::Segment* out) {
   return true;
 }
 
-bool SegmentReader::parseBufferedScalar(edi::Segment* out) {
+bool SegmentReader::ParseBufferedScalar(edi::Segment* out) {
   // The segment's tables as they would be stored when it needs neither
   // release nor conversion, built while scanning: each value's start as an
   // offset from pos_ (its separator's offset plus one), and each element's
@@ -283,7 +285,7 @@ bool SegmentReader::parseBufferedScalar(edi::Segment* out) {
     t.offsets[0] = 0;
     for (std::size_t s = 0; s < nsep; ++s) {
       std::size_t start = pos_ + offsets[s], stop = pos_ + offsets[s + 1] - 1;
-      put += storeValue(t.bytes + put, start, stop);
+      put += StoreValue(t.bytes + put, start, stop);
       t.bytes[put++] = static_cast<char>(in[stop]);
       t.offsets[s + 1] = static_cast<std::uint32_t>(put);
     }
@@ -293,22 +295,22 @@ bool SegmentReader::parseBufferedScalar(edi::Segment* out) {
   return true;
 }
 
-std::pair<edi::Segment, util::Error> SegmentReader::parseSegment() {
+util::Result<edi::Segment> SegmentReader::ParseSegment() {
   // Line breaks are skipped only ahead of a segment.
   for (;;) {
-    if (pos_ == end_ && !fill()) return {edi::Segment(), err_};
+    if (pos_ == end_ && !Fill()) return {edi::Segment(), err_};
     unsigned char c = buf_[pos_];
     if (c != '\r' && c != '\n') break;
     ++pos_;
   }
   {
     edi::Segment seg;
-    if (parseBuffered(&seg)) return {std::move(seg), util::Error()};
+    if (ParseBuffered(&seg)) return {std::move(seg), util::Error()};
   }
   unsigned char* const in = buf_.get();
   for (;;) {
-    if (pos_ == end_ && !fill()) {
-      dropPartial();
+    if (pos_ == end_ && !Fill()) {
+      DropPartial();
       return {edi::Segment(), err_};
     }
     // A run of plain data bytes straight from the read buffer.
@@ -325,14 +327,14 @@ std::pair<edi::Segment, util::Error> SegmentReader::parseSegment() {
     unsigned char c = in[pos_++];
     switch (class_[c]) {
       case kConvert:
-        storeByte(c);
+        StoreByte(c);
         break;
       case kRelease:
-        if (pos_ == end_ && !fill()) {
-          dropPartial();
+        if (pos_ == end_ && !Fill()) {
+          DropPartial();
           return {edi::Segment(), err_};
         }
-        storeByte(in[pos_++]);
+        StoreByte(in[pos_++]);
         break;
       case kValueSep:
         partial_.EndValue();
@@ -346,26 +348,26 @@ std::pair<edi::Segment, util::Error> SegmentReader::parseSegment() {
   }
 }
 
-std::pair<edi::Segment, util::Error> SegmentReader::NextSegment() {
+util::Result<edi::Segment> SegmentReader::NextSegment() {
   if (!peek_value_.empty()) {
     edi::Segment seg = std::move(peek_value_);  // leaves the look-ahead empty
     return {std::move(seg), util::Error()};
   }
-  return parseSegment();
+  return ParseSegment();
 }
 
-std::pair<const edi::Segment*, util::Error> SegmentReader::PeekSegment() {
+util::Result<const edi::Segment*> SegmentReader::PeekSegment() {
   if (peek_value_.empty()) {
-    auto [seg, err] = parseSegment();
+    auto [seg, err] = ParseSegment();
     if (err) return {nullptr, err};
     peek_value_ = std::move(seg);
   }
   return {&peek_value_, util::Error()};
 }
 
-std::pair<SegmentReader, util::Error> NewSegmentReader(ByteSource& source) {
+util::Result<SegmentReader> SegmentReader::Open(ByteSource& source) {
   SegmentReader p(source);
-  if (!p.ensure(9)) {
+  if (!p.Ensure(9)) {
     util::Error err = p.err_;
     return {std::move(p), err};
   }
@@ -373,11 +375,11 @@ std::pair<SegmentReader, util::Error> NewSegmentReader(ByteSource& source) {
   if (b[0] == 'U' && b[1] == 'N' && b[2] == 'A') {
     p.value_ = static_cast<char>(b[3]);
     p.component_ = static_cast<char>(b[4]);
-    p.decimal_ = static_cast<char>(b[5]);
+    // b[5], the decimal mark, is not used: values are kept as text.
     p.escape_ = static_cast<char>(b[6]);
     p.segment_ = static_cast<char>(b[8]);
     p.pos_ += 9;
-    p.classify();
+    p.Classify();
   }
   return {std::move(p), util::Error()};
 }

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "edi/byte_source.h"
 #include "edi/chunk_classifier.h"
@@ -15,6 +13,7 @@
 #include "edi/segment_builder.h"
 #include "edi/segment_pool.h"
 #include "util/error.h"
+#include "util/result.h"
 
 namespace edi {
 
@@ -27,6 +26,13 @@ inline constexpr std::size_t kValueBufferSize = 8192;
 // copyable. The byte source must outlive the SegmentReader.
 class SegmentReader {
  public:
+  // Creates a reader over source. Looks at the first nine bytes: when they
+  // begin with "UNA" they set the separators and are consumed; otherwise
+  // nothing is consumed. When nine bytes cannot be had, the reader comes
+  // with the input's error (util::ErrEOF for a short input); it is usable
+  // either way and then gives that error.
+  static util::Result<SegmentReader> Open(ByteSource& source);
+
   SegmentReader(SegmentReader&&) noexcept = default;
   SegmentReader& operator=(SegmentReader&&) noexcept = default;
 
@@ -35,69 +41,64 @@ class SegmentReader {
   // input (also for an unterminated last segment, whose bytes are dropped),
   // or the byte source's failure. A value longer than kValueBufferSize stored
   // bytes raises util::UnexpectedFailure.
-  std::pair<edi::Segment, util::Error> NextSegment();
+  util::Result<edi::Segment> NextSegment();
 
   // The next segment without consuming it; the pointer stays valid until the
   // next call on this SegmentReader. On failure nullptr and the error (as for
   // NextSegment); the look-ahead then stays empty.
-  std::pair<const edi::Segment*, util::Error> PeekSegment();
+  util::Result<const edi::Segment*> PeekSegment();
 
   // Switches Latin-1 to UTF-8 conversion for values stored from now on. A
   // segment already held in the look-ahead keeps the form it was read in.
   void SetEncode(bool encode) {
     encode_ = encode;
-    classify();
+    Classify();
   }
 
   // The separators in force: from the service string advice, else defaults.
   char Value() const { return value_; }          // between values of an element (":")
   char Component() const { return component_; }  // between elements ("+")
-  char Decimal() const { return decimal_; }      // recorded only (".")
   char Escape() const { return escape_; }        // release character ("?")
   char Segment() const { return segment_; }      // terminator ("'")
   bool Encode() const { return encode_; }
-  // The look-ahead; empty when none is held.
-  const edi::Segment& PeekValue() const { return peek_value_; }
 
   // Raises the unexpected failure of a value longer than kValueBufferSize.
   [[noreturn]] static void ValueTooLong();
 
  private:
-  friend std::pair<SegmentReader, util::Error> NewSegmentReader(ByteSource& source);
   explicit SegmentReader(ByteSource& source);
 
   // Reads one fresh segment, bypassing the look-ahead.
-  std::pair<edi::Segment, util::Error> parseSegment();
-  // The fast path of parseSegment for a segment whose terminator is already
+  util::Result<edi::Segment> ParseSegment();
+  // The fast path of ParseSegment for a segment whose terminator is already
   // buffered: finds its separators, then writes it straight from the read
   // buffer into the segment's single block. False, with nothing consumed,
   // when the segment does not fit.
-  bool parseBuffered(edi::Segment* out);
-  // parseBuffered for a segment holding release characters or bytes to
+  bool ParseBuffered(edi::Segment* out);
+  // ParseBuffered for a segment holding release characters or bytes to
   // convert: scans byte by byte, then stores each value.
-  bool parseBufferedScalar(edi::Segment* out);
+  bool ParseBufferedScalar(edi::Segment* out);
   // Stores in[from, to) as one value at dst, applying the release character
   // and the conversion; returns the number of bytes stored.
-  std::size_t storeValue(char* dst, std::size_t from, std::size_t to);
-  // Stores one data byte into the segment being built by parseSegment.
-  void storeByte(unsigned char c);
+  std::size_t StoreValue(char* dst, std::size_t from, std::size_t to);
+  // Stores one data byte into the segment being built by ParseSegment.
+  void StoreByte(unsigned char c);
   // Refills the read buffer, keeping the unread bytes; false (and err_ set)
   // when no byte could be added.
-  bool fill();
+  bool Fill();
   // Ensures n bytes are buffered (n <= kReadBufferSize); false when the input
   // ends or fails sooner.
-  bool ensure(std::size_t n);
+  bool Ensure(std::size_t n);
   // Recomputes class_ from the separators and the conversion switch.
-  void classify();
+  void Classify();
   // Puts a byte that is not data just past the buffered bytes, so that scans
   // for the next separator need not test for the end on every byte.
-  void markEnd() { buf_[end_] = static_cast<unsigned char>(segment_); }
+  void MarkEnd() { buf_[end_] = static_cast<unsigned char>(segment_); }
   // Forgets a partly read segment.
-  void dropPartial() { partial_.Clear(); }
+  void DropPartial() { partial_.Clear(); }
 
   char value_ = ':';
   char component_ = '+';
-  char decimal_ = '.';
   char escape_ = '?';
   char segment_ = '\'';
   bool encode_ = false;
@@ -115,11 +116,5 @@ class SegmentReader {
   // Blocks for the segments read from the buffer, taken back once dropped.
   SegmentPool pool_;
 };
-
-// Creates a reader over source. Looks at the first nine bytes: when they begin
-// with "UNA" they set the separators and are consumed; otherwise nothing is
-// consumed. When nine bytes cannot be had, returns the SegmentReader together with
-// the input's error (util::ErrEOF for a short input).
-std::pair<SegmentReader, util::Error> NewSegmentReader(ByteSource& source);
 
 }  // namespace edi

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "edi/byte_source_testing.h"
+#include "edi/segment_testing.h"
 #include "util/unexpected.h"
 
 namespace edi {
@@ -23,7 +25,7 @@ struct ReadAll {
 };
 ReadAll ReadSegments(const std::string& input, std::size_t chunk = static_cast<std::size_t>(-1), bool encode = false) {
   MemorySource src(input, chunk);
-  auto [p, err] = NewSegmentReader(src);
+  auto [p, err] = SegmentReader::Open(src);
   ReadAll out;
   if (err) {
     out.err = err;
@@ -36,7 +38,7 @@ ReadAll ReadSegments(const std::string& input, std::size_t chunk = static_cast<s
       out.err = e;
       return out;
     }
-    out.segments.push_back(seg.ToLists());
+    out.segments.push_back(ToLists(seg));
   }
 }
 
@@ -110,7 +112,7 @@ TEST_P(ChunkedTest, LargeSegments) {
 TEST_P(ChunkedTest, ShortInputFailsAtCreation) {
   for (std::string input : {"", "A'", "UNB+1:2'", "UNA:+.? "}) {
     MemorySource src(input, GetParam());
-    auto [p, err] = NewSegmentReader(src);
+    auto [p, err] = SegmentReader::Open(src);
     EXPECT_EQ(err, util::ErrEOF) << input;
     EXPECT_EQ(err.Text(), "EOF");
   }
@@ -160,7 +162,7 @@ TEST(SegmentReaderTest, ValueTooLongHasAClearText) {
 
 TEST(SegmentReaderTest, PeekThenNext) {
   MemorySource src("UNB+1'UNH+\xe9'BGM'");
-  auto [p, err] = NewSegmentReader(src);
+  auto [p, err] = SegmentReader::Open(src);
   ASSERT_FALSE(err);
   auto [first, e1] = p.NextSegment();
   EXPECT_EQ(first.Tag(), "UNB");
@@ -173,7 +175,6 @@ TEST(SegmentReaderTest, PeekThenNext) {
   p.SetEncode(true);
   auto [unh, e4] = p.NextSegment();
   EXPECT_EQ(unh.Value(1, 0), "\xe9");
-  EXPECT_TRUE(p.PeekValue().empty());
   auto [bgm, e5] = p.NextSegment();
   EXPECT_EQ(bgm.Tag(), "BGM");
   // The end of input is reported again and again, and a failed peek leaves
@@ -190,28 +191,28 @@ TEST(SegmentReaderTest, PeekThenNext) {
 
 TEST(SegmentReaderTest, AdviceSetsSeparatorsAndNothingElseWithout) {
   MemorySource with("UNA!^,# |UNB|");
-  auto [p, err] = NewSegmentReader(with);
+  auto [p, err] = SegmentReader::Open(with);
   ASSERT_FALSE(err);
-  EXPECT_EQ(std::string({p.Value(), p.Component(), p.Decimal(), p.Escape(), p.Segment()}), "!^,#|");
+  EXPECT_EQ(std::string({p.Value(), p.Component(), p.Escape(), p.Segment()}), "!^#|");
   MemorySource without("UNB+UNOC:3'");
-  auto [q, err2] = NewSegmentReader(without);
+  auto [q, err2] = SegmentReader::Open(without);
   ASSERT_FALSE(err2);
-  EXPECT_EQ(std::string({q.Value(), q.Component(), q.Decimal(), q.Escape(), q.Segment()}), ":+.?'");
+  EXPECT_EQ(std::string({q.Value(), q.Component(), q.Escape(), q.Segment()}), ":+?'");
   EXPECT_FALSE(q.Encode());
   auto [seg, err3] = q.NextSegment();
-  EXPECT_EQ(seg.ToEdi(), "UNB+UNOC:3'");
+  EXPECT_EQ(ToEdi(seg), "UNB+UNOC:3'");
 }
 
 TEST(SegmentReaderTest, ToEdiReadsBack) {
   Segment s{{{"FTX"}, {"a:b", "c+d"}, {}, {"it's ?", ""}, {"\r\nline"}}};
-  ReadAll got = ReadSegments(s.ToEdi() + "\nUNB'");
+  ReadAll got = ReadSegments(ToEdi(s) + "\nUNB'");
   ASSERT_FALSE(got.segments.empty());
-  Elements want = s.ToLists();
+  Elements want = ToLists(s);
   want[2] = {""};  // an element with no values reads back as one empty value
   EXPECT_EQ(got.segments[0], want);
   // Read under other separators, a segment is still written with the defaults.
   ReadAll other = ReadSegments("UNA!^,# |UNB^A!B'C|");
-  EXPECT_EQ(Segment{other.segments[0]}.ToEdi(), "UNB+A:B?'C'");
+  EXPECT_EQ(ToEdi(Segment{other.segments[0]}), "UNB+A:B?'C'");
 }
 
 // Release characters at every position relative to the sixteen-byte chunks
@@ -241,7 +242,7 @@ TEST(SegmentReaderTest, ReleasesAcrossChunksMatchBytewiseReading) {
 // spare; they still equal the same segment built by hand, and their copies.
 TEST_P(ChunkedTest, ReadSegmentsEqualBuiltOnes) {
   MemorySource src("UNB+a?+b:\xe9?:'UNH+1'", GetParam());
-  auto [p, err] = NewSegmentReader(src);
+  auto [p, err] = SegmentReader::Open(src);
   ASSERT_FALSE(err);
   p.SetEncode(true);
   auto [seg, e] = p.NextSegment();
@@ -257,7 +258,7 @@ TEST_P(ChunkedTest, ReadSegmentsEqualBuiltOnes) {
 class FailingSource : public ByteSource {
  public:
   explicit FailingSource(std::string data) : data_(std::move(data)) {}
-  std::pair<std::size_t, util::Error> Read(char* buf, std::size_t n) override {
+  util::Result<std::size_t> Read(char* buf, std::size_t n) override {
     if (data_.empty()) return {0, err_};
     std::size_t k = std::min(n, data_.size());
     data_.copy(buf, k);
@@ -272,14 +273,14 @@ class FailingSource : public ByteSource {
 
 TEST(SegmentReaderTest, ReadErrorsPassUnchanged) {
   FailingSource early("UNB");
-  auto [p, err] = NewSegmentReader(early);
+  auto [p, err] = SegmentReader::Open(early);
   EXPECT_EQ(err, early.err_);
   FailingSource late("UNB+1'UNH+1");
-  auto [q, err2] = NewSegmentReader(late);
+  auto [q, err2] = SegmentReader::Open(late);
   ASSERT_FALSE(err2);
-  EXPECT_FALSE(q.NextSegment().second);
-  EXPECT_EQ(q.NextSegment().second, late.err_);
-  EXPECT_EQ(q.NextSegment().second, late.err_);
+  EXPECT_FALSE(q.NextSegment().err);
+  EXPECT_EQ(q.NextSegment().err, late.err_);
+  EXPECT_EQ(q.NextSegment().err, late.err_);
 }
 
 TEST(ByteSourceTest, FileDescriptor) {
@@ -288,17 +289,17 @@ TEST(ByteSourceTest, FileDescriptor) {
   ASSERT_EQ(write(fds[1], "UNB+1'UNH+2'", 12), 12);
   close(fds[1]);
   FdSource src(fds[0], "/dev/stdin");
-  auto [p, err] = NewSegmentReader(src);
+  auto [p, err] = SegmentReader::Open(src);
   ASSERT_FALSE(err);
-  EXPECT_EQ(p.NextSegment().first.Tag(), "UNB");
-  EXPECT_EQ(p.NextSegment().first.Tag(), "UNH");
-  EXPECT_EQ(p.NextSegment().second, util::ErrEOF);
+  EXPECT_EQ(p.NextSegment().value.Tag(), "UNB");
+  EXPECT_EQ(p.NextSegment().value.Tag(), "UNH");
+  EXPECT_EQ(p.NextSegment().err, util::ErrEOF);
   close(fds[0]);
 
   int dir = open("edi", O_RDONLY);
   ASSERT_GE(dir, 0);
   FdSource d(dir, "edi");
-  EXPECT_EQ(NewSegmentReader(d).second.Text(), "read edi: is a directory");
+  EXPECT_EQ(SegmentReader::Open(d).err.Text(), "read edi: is a directory");
   close(dir);
 }
 
@@ -307,12 +308,12 @@ TEST(ByteSourceTest, Stream) {
   ASSERT_NE(f, nullptr);
   std::fputs("UNB+1'UNH+2'", f);
   std::rewind(f);
-  FileSource src(f);
-  auto [p, err] = NewSegmentReader(src);
+  testing::FileSource src(f);
+  auto [p, err] = SegmentReader::Open(src);
   ASSERT_FALSE(err);
-  EXPECT_EQ(p.NextSegment().first.Tag(), "UNB");
-  EXPECT_EQ(p.NextSegment().first.Tag(), "UNH");
-  EXPECT_EQ(p.NextSegment().second, util::ErrEOF);
+  EXPECT_EQ(p.NextSegment().value.Tag(), "UNB");
+  EXPECT_EQ(p.NextSegment().value.Tag(), "UNH");
+  EXPECT_EQ(p.NextSegment().err, util::ErrEOF);
   std::fclose(f);
 }
 

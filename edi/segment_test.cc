@@ -1,4 +1,5 @@
 #include "edi/segment.h"
+#include "edi/segment_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ TEST(SegmentTest, ValueAndComponentNeverFail) {
   for (auto [x, y] : std::vector<std::pair<int, int>>{{3, 0}, {1, 1}, {-1, 0}, {0, -1}, {-5, -5}, {100000, 0}}) {
     EXPECT_EQ(s.Value(x, y), "") << x << "," << y;
   }
-  EXPECT_EQ(s.Component(2).Texts(), (std::vector<std::string>{"0111", "AGB"}));
+  EXPECT_EQ(Texts(s.Component(2)), (std::vector<std::string>{"0111", "AGB"}));
   EXPECT_TRUE(s.Component(3).empty());
   EXPECT_TRUE(s.Component(-1).empty());
   EXPECT_EQ(Segment().Tag(), "");
@@ -26,7 +27,7 @@ TEST(SegmentTest, CopiesAndComparesByValue) {
   EXPECT_EQ(a.size(), 3u);
   Segment b = a;
   EXPECT_EQ(a, b);
-  EXPECT_EQ(b.ToLists(), (Segment::Lists{{"FTX"}, {"a", "b"}, {}}));
+  EXPECT_EQ(ToLists(b), (Segment::Lists{{"FTX"}, {"a", "b"}, {}}));
   // Same bytes split or grouped differently are different segments.
   EXPECT_NE(a, Seg({{"FTX"}, {"ab"}, {}}));
   EXPECT_NE(a, Seg({{"FTX"}, {"a"}, {"b"}}));
@@ -85,10 +86,10 @@ TEST(SegmentTest, EscapeValue) {
 }
 
 TEST(SegmentTest, ToEdiUsesDefaultSeparators) {
-  EXPECT_EQ(Seg({{"UNB"}, {"UNOC", "3"}}).ToEdi(), "UNB+UNOC:3'");
+  EXPECT_EQ(ToEdi(Seg({{"UNB"}, {"UNOC", "3"}})), "UNB+UNOC:3'");
   // An element without values leaves its neighbours' separators side by side.
-  EXPECT_EQ(Seg({{"A"}, {}, {"", "x?"}, {"B'"}}).ToEdi(), "A++:x??+B?''");
-  EXPECT_EQ(Segment().ToEdi(), "'");
+  EXPECT_EQ(ToEdi(Seg({{"A"}, {}, {"", "x?"}, {"B'"}})), "A++:x??+B?''");
+  EXPECT_EQ(ToEdi(Segment()), "'");
 }
 
 }  // namespace

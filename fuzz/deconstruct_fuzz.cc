@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "deconstruct/dedup_medication.h"
 #include "deconstruct/journal.h"
@@ -15,6 +16,7 @@
 #include "deconstruct/patient.h"
 #include "deconstruct/practitioner.h"
 #include "edi/segment_builder.h"
+#include "structure/segment_group_testing.h"
 
 namespace {
 
@@ -36,15 +38,16 @@ edi::Segment ParseSegment(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view in(reinterpret_cast<const char*>(data), size);
-  structure::SegmentGroup group;
+  std::vector<edi::Segment> segs;
   std::string name;
   while (!in.empty()) {
     size_t end = in.find('\'');
     edi::Segment seg = ParseSegment(in.substr(0, end));
     if (name.empty()) name = std::string(seg.Tag());
-    group.Add(std::move(seg));
+    segs.push_back(std::move(seg));
     in = end == std::string_view::npos ? std::string_view() : in.substr(end + 1);
   }
+  structure::SegmentGroup group = structure::GroupOf(std::move(segs));
   deconstruct::ParsePractitionerLeaf(group);
   deconstruct::PatientLeaf patient = deconstruct::ParsePatientLeaf(group);
   (void)patient.Patient.String();

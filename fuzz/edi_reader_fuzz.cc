@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "edi/segment_reader.h"
+#include "edi/segment_testing.h"
 #include "util/unexpected.h"
 
 namespace {
@@ -19,9 +20,9 @@ namespace {
 void CheckRoundTrip(const edi::Segment& seg) {
   std::string_view tag = seg.Tag();
   if (!tag.empty() && (tag[0] == '\r' || tag[0] == '\n')) return;  // skipped ahead of a segment
-  std::string text = "X'" + seg.ToEdi() + "1234567";
+  std::string text = "X'" + edi::ToEdi(seg) + "1234567";
   edi::MemorySource src(text);
-  auto [p, err] = edi::NewSegmentReader(src);
+  auto [p, err] = edi::SegmentReader::Open(src);
   if (err) std::abort();
   p.NextSegment();
   auto [back, err2] = p.NextSegment();
@@ -47,7 +48,7 @@ Outcome ReadAll(const std::string& input, std::size_t chunk, unsigned pattern, b
     held.pop_front();
   };
   try {
-    auto [p, err] = edi::NewSegmentReader(src);
+    auto [p, err] = edi::SegmentReader::Open(src);
     if (err) {
       out.end = err.Text();
       return out;

@@ -12,12 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  platform::DecodeResult r = platform::DecodeJson(text);
+  util::Result<platform::Dyn> r = platform::DecodeJson(text);
   if (r.err) return 0;
   std::string out;
   if (util::Error err = platform::AppendJson(out, platform::DynValue(r.value))) __builtin_trap();
   if (!platform::ValidUtf8(out)) __builtin_trap();
-  platform::DecodeResult back = platform::DecodeJson(out);
+  util::Result<platform::Dyn> back = platform::DecodeJson(out);
   if (back.err || !(back.value == r.value)) __builtin_trap();
   return 0;
 }

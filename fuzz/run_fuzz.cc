@@ -18,9 +18,9 @@
 
 #include "edi/byte_source.h"
 #include "structure/load_reference.h"
-#include "transcarta/format_source.h"
-#include "transcarta/load_template.h"
 #include "transcarta/os_file.h"
+#include "transcarta/page_template.h"
+#include "transcarta/run.h"
 #include "util/unexpected.h"
 
 namespace {
@@ -53,10 +53,12 @@ struct Fixture {
 const Fixture& Loaded() {
   static const Fixture* fixture = [] {
     auto* f = new Fixture;
-    std::string description;
-    if (util::Error err = transcarta::ReadFile(ExamplePath("medeur.json"), &description)) __builtin_trap();
+    auto [description, err] = transcarta::ReadFile(ExamplePath("medeur.json"));
+    if (err) __builtin_trap();
     f->root = structure::LoadReference(description);
-    if (util::Error err = transcarta::LoadTemplate(ExamplePath("template.html"), &f->tmpl)) __builtin_trap();
+    auto [tmpl, tmpl_err] = transcarta::LoadTemplate(ExamplePath("template.html"));
+    if (tmpl_err) __builtin_trap();
+    f->tmpl = std::move(tmpl);
     return f;
   }();
   return *fixture;
@@ -70,13 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   transcarta::Options options;
   options.fold_medication = size % 2 == 0;
-  std::string patient_name = size % 3 == 0 ? "J. de Vries" : "";
+  options.patientname = size % 3 == 0 ? "J. de Vries" : "";
   transcarta::ExtraValues extra;
 
   edi::MemorySource source(input, 1 + size % 4096);
   CappedWriter page;
   try {
-    transcarta::FormatSource(page, source, fixture.tmpl, *fixture.root, extra, patient_name, options);
+    transcarta::Render(page, source, {*fixture.root, fixture.tmpl, extra}, options);
   } catch (const util::UnexpectedFailure& failure) {
     // A value too long for the reader is reported by the program as an error
     // block; any other unexpected failure is a fault.

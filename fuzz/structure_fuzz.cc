@@ -25,17 +25,18 @@ const char kRecord[] =
     "S06+2'DTM+193:20211116:102'S11+1'CLI+MAG'SPC+1+2:GPK'UNT+40+1'UNZ+1+1'";
 
 bool Grab(structure::Walker& p, const char* name, const char* stop) {
-  structure::GrabResult r = p.GrabSegmentGroup(name, stop);
-  if (r.err) return false;
-  if (r.segs.empty() || r.segs.size() != [&] {
+  auto grabbed = p.GrabSegmentGroup(name, stop);
+  if (grabbed.err) return false;
+  const structure::CollectedGroup& r = grabbed.value;
+  if (r.segments.empty() || r.segments.size() != [&] {
         std::size_t n = 0;
-        for (const auto& [tag, list] : r.group) n += list.size();
+        for (const auto& entry : r.group) n += entry.count;
         return n;
       }())
     std::abort();
-  for (const structure::EdiSeg& e : r.segs) {
-    if (e.Seg == nullptr || e.Edi == nullptr) std::abort();
-    (void)e.Seg->Path();
+  for (const structure::PlacedSegment& e : r.segments) {
+    if (e.node == nullptr || e.segment == nullptr) std::abort();
+    (void)e.node->Path();
   }
   return true;
 }
@@ -49,16 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const util::UnexpectedFailure&) {
     return 0;
   }
-  if (tree->Name != "$" || tree->Parent != nullptr) std::abort();
+  if (tree->name != "$" || tree->parent != nullptr) std::abort();
   edi::MemorySource src(kRecord);
-  auto [reader, err] = edi::NewSegmentReader(src);
+  auto [reader, err] = edi::SegmentReader::Open(src);
   if (err) std::abort();
   reader.NextSegment();
   reader.SetEncode(true);
-  structure::Walker p = structure::NewWalker(reader, *tree);
-  auto [unh, ferr] = p.Cur->FindForward("UNH");
-  if (ferr) return 0;
-  p.Cur = unh;
+  structure::Walker p(reader, *tree);
+  if (p.StartAt("UNH")) return 0;
   if (!Grab(p, "UNH", "") || !Grab(p, "BGM", "")) return 0;
   while (Grab(p, "S01", "")) {
   }

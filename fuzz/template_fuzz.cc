@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string_view text = input.substr(0, sep);
   std::string_view json = sep == std::string_view::npos ? std::string_view("null") : input.substr(sep + 1);
 
-  platform::DecodeResult data = platform::DecodeJson(json);
+  util::Result<platform::Dyn> data = platform::DecodeJson(json);
   if (data.err) data.value = platform::Dyn();
   htmltemplate::Template t("case");
   t.Funcs(htmltemplate::DriverFuncs());

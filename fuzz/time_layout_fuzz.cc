@@ -17,17 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view layout = in.substr(0, split);
   std::string_view value = in.substr(split);
 
-  platform::TimeParse r = platform::ParseTime(layout, value);
+  util::Result<platform::Time> r = platform::ParseTime(layout, value);
   if (r.err) {
-    if (!r.time.IsZero() || r.err.Text().substr(0, 13) != "parsing time ") std::abort();
+    if (!r.value.IsZero() || r.err.Text().substr(0, 13) != "parsing time ") std::abort();
     return 0;
   }
-  std::string out = platform::FormatTime(r.time, layout);
-  out += platform::FormatTime(r.time, value);
+  std::string out = platform::FormatTime(r.value, layout);
+  out += platform::FormatTime(r.value, value);
   std::string rfc;
-  if (platform::AppendRFC3339Nano(rfc, r.time)) {
-    platform::TimeParse back = platform::ParseTime(platform::kRFC3339Nano, rfc);
-    if (back.err || !back.time.Equal(r.time)) std::abort();
+  if (platform::AppendRFC3339Nano(rfc, r.value)) {
+    util::Result<platform::Time> back = platform::ParseTime(platform::kRFC3339Nano, rfc);
+    if (back.err || !back.value.Equal(r.value)) std::abort();
   }
   return 0;
 }

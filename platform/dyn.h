@@ -1,6 +1,5 @@
 // Dynamic data: the untyped tree that decoded JSON becomes, seen by the
-// template engine as the reference platform sees JSON decoded into an empty
-// interface: null, bool, float64, string, []interface {} and
+// template engine as JSON decoded into an empty interface: null, bool, float64, string, []interface {} and
 // map[string]interface {} (keys in sorted order).
 #pragma once
 
@@ -12,7 +11,7 @@
 #include <vector>
 
 #include "platform/value.h"
-#include "util/error.h"
+#include "util/result.h"
 
 namespace platform {
 
@@ -50,19 +49,13 @@ class Dyn {
   std::variant<std::monostate, bool, double, std::string, Array, Object> v_;
 };
 
-// The outcome of decoding JSON.
-struct DecodeResult {
-  Dyn value;
-  util::Error err;
-};
-
 // Decodes one JSON text (with optional surrounding white space) into a Dyn.
 // Numbers become doubles, objects keep the last of duplicate keys, invalid
 // UTF-8 in strings and lone surrogate escapes become U+FFFD. Nesting deeper
-// than 10000 is rejected ("exceeded max depth"). Errors use the reference
-// platform's wording, e.g. "unexpected end of JSON input" or
-// "invalid character 'x' looking for beginning of value".
-DecodeResult DecodeJson(std::string_view text);
+// than 10000 is rejected ("exceeded max depth"). Errors are worded e.g.
+// "unexpected end of JSON input" or "invalid character 'x' looking for
+// beginning of value" (see platform/json_reader.h).
+util::Result<Dyn> DecodeJson(std::string_view text);
 
 // The descriptors of decoded arrays and objects.
 const Type* DynArrayType();   // "[]interface {}"

@@ -8,6 +8,7 @@
 
 #include "platform/printable.h"
 #include "platform/quote.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -15,17 +16,8 @@ namespace {
 constexpr std::string_view kLowerHex = "0123456789abcdefx";
 constexpr std::string_view kUpperHex = "0123456789ABCDEFX";
 
-// Width and precision beyond this are treated as malformed, as the platform does.
+// Width and precision beyond this are treated as malformed.
 constexpr int kMaxNum = 1000000;
-
-size_t RuneCount(std::string_view s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    i += c < 0x80 ? 1 : DecodeRune(s, i).size;
-  }
-  return n;
-}
 
 // The first n runes of s.
 std::string_view TruncateRunes(std::string_view s, size_t n) {
@@ -38,7 +30,7 @@ std::string_view TruncateRunes(std::string_view s, size_t n) {
 }
 
 // ---------------------------------------------------------------------------
-// Floating point: decimal digits, then the platform's layouts.
+// Floating point: decimal digits, then the verbs' layouts.
 
 // Significant decimal digits and the exponent of the first one (d.ddd x 10^exp).
 struct Decimal {
@@ -510,7 +502,7 @@ void Printer::FmtFloat(double d, char32_t verb, const Value& v) {
   } else if (space_) {
     sign = ' ';
   } else if (inf) {
-    sign = '+';  // the platform always signs infinities
+    sign = '+';  // infinities are always signed
   }
   if (zero_ && wid_present_ && !nan && !inf && !minus_) {
     int len = static_cast<int>(body.size()) + (sign ? 1 : 0);
@@ -616,7 +608,7 @@ void Printer::FmtPointer(const void* p, char32_t verb, const Value& v) {
 bool Printer::HandleMethods(const Value& v, char32_t verb) {
   if (erroring_ || sharp_v_ || !IsStringVerb(verb)) return false;
   if (v.kind() == Kind::Nil) {
-    // A method called on a nil pointer: the platform prints <nil>.
+    // A method called on a nil pointer prints <nil>.
     if (v.type() == &kNilType || !HasTextForm(v)) return false;
     Pad("<nil>");
     return true;

@@ -1,4 +1,4 @@
-// Value printing as the reference platform's fmt package does it: the
+// Value printing in the text/template language's terms (Go 1.19 fmt): the
 // default text form (%v), %+v with record field names, and printf with its
 // verbs, flags, width and precision, including the texts it writes for a
 // wrong argument kind (%!d(string=x)), a missing argument (%!s(MISSING)) and
@@ -42,7 +42,7 @@ std::string Sprint(std::initializer_list<Value> args);
 void AppendPrintln(std::string& out, std::span<const Value> args);
 std::string Sprintln(std::span<const Value> args);
 
-// Appends d formatted as the platform's strconv does for a float64:
+// Appends d formatted as a float64 is formatted by strconv:
 // fmt 'e', 'E', 'f', 'g' or 'G', prec digits (-1: the fewest digits that
 // read back as d; for 'g' that also means exponent form below 1e-4 and from
 // 1e+06 on -- printing's %v). NaN is "NaN", infinities "+Inf" and "-Inf".

@@ -185,7 +185,7 @@ TEST(FmtTest, RecordsListsMapsAndErrors) {
   EXPECT_EQ(Sprintf("%v|%d|%s|%x|%5v", {ValueOf(i12), ValueOf(i12), ValueOf(i1), ValueOf(i1011), ValueOf(i12)}),
             "[1 2]|[1 2]|[%!s(int=1)]|[a b]|[    1     2]");
 
-  DecodeResult d = DecodeJson(R"({"b":"x","a":1.5,"c":null,"d":[1,"y",null]})");
+  util::Result<Dyn> d = DecodeJson(R"({"b":"x","a":1.5,"c":null,"d":[1,"y",null]})");
   std::map<std::string, std::string> kv{{"k", "v"}};
   std::map<std::string, int> k1{{"k", 1}};
   EXPECT_EQ(Sprintf("%v|%+v|%d|%q", {DynValue(d.value), ValueOf(kv), ValueOf(k1), ValueOf(kv)}),

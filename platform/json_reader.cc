@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/quote.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -15,23 +16,17 @@ namespace {
 // or stack in later recursive walks over the tree.
 constexpr size_t kMaxDepth = 10000;
 
+// Reads one JSON text, handing each part to a JsonHandler as it is read.
 class Reader {
  public:
-  explicit Reader(std::string_view s) : s_(s) {}
+  Reader(std::string_view s, JsonHandler& handler) : s_(s), handler_(handler) {}
 
-  DecodeResult Decode() {
-    DecodeResult r;
-    if (!Run(r.value)) return {Dyn(), util::Error::New(std::move(error_))};
-    if (!type_error_.empty()) r.err = util::Error::New(type_error_);
-    return r;
+  util::Error Read() {
+    if (Run()) return util::Error();
+    return stop_ ? stop_ : util::Error::New(std::move(error_));
   }
 
  private:
-  struct Frame {
-    Dyn* node;
-    bool object;
-  };
-
   bool AtEnd() const { return i_ >= s_.size(); }
   unsigned char Peek() const { return static_cast<unsigned char>(s_[i_]); }
 
@@ -41,6 +36,13 @@ class Reader {
       if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
       ++i_;
     }
+  }
+
+  // Passes on the handler's answer: false, with the error kept, stops reading.
+  bool Handled(util::Error err) {
+    if (!err) return true;
+    stop_ = std::move(err);
+    return false;
   }
 
   // "invalid character 'x' <context>", with the character quoted as a rune.
@@ -67,14 +69,13 @@ class Reader {
   }
 
   // The next byte inside a token; at the end of input the token is judged as
-  // if a space followed, which is how the platform words these errors.
+  // if a space followed, which is how these errors are worded.
   unsigned char TokenByte() const { return AtEnd() ? ' ' : Peek(); }
 
-  bool Run(Dyn& root) {
-    std::vector<Frame> stack;
-    Dyn* slot = &root;
+  bool Run() {
+    std::vector<bool> stack;  // per open container: true for an object
     for (;;) {
-      // A value goes into *slot.
+      // A value comes next.
       SkipSpace();
       if (AtEnd()) return UnexpectedEnd();
       unsigned char c = Peek();
@@ -85,20 +86,17 @@ class Reader {
           if (stack.size() >= kMaxDepth) return Invalid(c, "exceeded max depth");
           ++i_;
           bool object = c == '{';
-          *slot = object ? Dyn(Dyn::Object{}) : Dyn(Dyn::Array{});
-          stack.push_back({slot, object});
+          if (!Handled(object ? handler_.StartObject() : handler_.StartArray())) return false;
+          stack.push_back(object);
           SkipSpace();
           if (AtEnd()) return UnexpectedEnd();
           if (Peek() == (object ? '}' : ']')) {
             ++i_;
             stack.pop_back();
+            if (!Handled(object ? handler_.EndObject() : handler_.EndArray())) return false;
             break;
           }
-          if (object) {
-            if (!ReadKey(*stack.back().node, &slot)) return false;
-          } else {
-            slot = &stack.back().node->MutableArray().emplace_back();
-          }
+          if (object && !ReadKey()) return false;
           opened = true;
           break;
         }
@@ -106,27 +104,24 @@ class Reader {
           ++i_;
           std::string text;
           if (!ReadString(text)) return false;
-          *slot = Dyn(std::move(text));
+          if (!Handled(handler_.String(std::move(text)))) return false;
           break;
         }
         case 't':
-          if (!ReadLiteral("true")) return false;
-          *slot = Dyn(true);
+          if (!ReadLiteral("true") || !Handled(handler_.Bool(true))) return false;
           break;
         case 'f':
-          if (!ReadLiteral("false")) return false;
-          *slot = Dyn(false);
+          if (!ReadLiteral("false") || !Handled(handler_.Bool(false))) return false;
           break;
         case 'n':
-          if (!ReadLiteral("null")) return false;
-          *slot = Dyn();
+          if (!ReadLiteral("null") || !Handled(handler_.Null())) return false;
           break;
         default:
           if (c != '-' && !IsDigit(c)) return Invalid(c, "looking for beginning of value");
-          if (!ReadNumber(*slot)) return false;
+          if (!ReadNumber()) return false;
       }
       if (opened) continue;
-      // After a complete value: close containers or move to the next slot.
+      // After a complete value: close containers or move to the next value.
       for (;;) {
         SkipSpace();
         if (stack.empty()) {
@@ -134,31 +129,29 @@ class Reader {
           return true;
         }
         if (AtEnd()) return UnexpectedEnd();
-        Frame& top = stack.back();
+        bool object = stack.back();
         c = Peek();
         if (c == ',') {
           ++i_;
-          if (top.object) {
+          if (object) {
             SkipSpace();
             if (AtEnd()) return UnexpectedEnd();
-            if (!ReadKey(*top.node, &slot)) return false;
-          } else {
-            slot = &top.node->MutableArray().emplace_back();
+            if (!ReadKey()) return false;
           }
           break;
         }
-        if (c != (top.object ? '}' : ']')) {
-          return Invalid(c, top.object ? "after object key:value pair" : "after array element");
+        if (c != (object ? '}' : ']')) {
+          return Invalid(c, object ? "after object key:value pair" : "after array element");
         }
         ++i_;
         stack.pop_back();
+        if (!Handled(object ? handler_.EndObject() : handler_.EndArray())) return false;
       }
     }
   }
 
-  // Reads `"key" :` and sets *slot to the member's slot, reset: a later
-  // duplicate key replaces the earlier value.
-  bool ReadKey(Dyn& object, Dyn** slot) {
+  // Reads `"key" :` and hands the key over.
+  bool ReadKey() {
     if (Peek() != '"') return Invalid(Peek(), "looking for beginning of object key string");
     ++i_;
     std::string key;
@@ -167,10 +160,7 @@ class Reader {
     if (AtEnd()) return UnexpectedEnd();
     if (Peek() != ':') return Invalid(Peek(), "after object key");
     ++i_;
-    Dyn& member = object.MutableObject()[std::move(key)];
-    member = Dyn();
-    *slot = &member;
-    return true;
+    return Handled(handler_.Key(std::move(key)));
   }
 
   bool ReadLiteral(std::string_view word) {
@@ -187,7 +177,7 @@ class Reader {
 
   static bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-  bool ReadNumber(Dyn& out) {
+  bool ReadNumber() {
     size_t start = i_;
     if (Peek() == '-') {
       ++i_;
@@ -213,15 +203,7 @@ class Reader {
     // without setlocale the decimal point is '.'.
     std::string text(s_.substr(start, i_ - start));
     double d = std::strtod(text.c_str(), nullptr);
-    if (std::isinf(d)) {
-      // Too large for a float64: the platform reports it once decoding is
-      // over and leaves the value null.
-      if (type_error_.empty()) type_error_ = "json: cannot unmarshal number " + text + " into Go value of type float64";
-      out = Dyn();
-    } else {
-      out = Dyn(d);
-    }
-    return true;
+    return Handled(handler_.Number(text, d));
   }
 
   // Reads the four hex digits after "\u".
@@ -310,17 +292,86 @@ class Reader {
   }
 
   std::string_view s_;
+  JsonHandler& handler_;
   size_t i_ = 0;
-  std::string type_error_;
-  std::string error_;
+  std::string error_;  // the syntax error
+  util::Error stop_;   // the handler's error
+};
+
+// Builds the Dyn tree of a JSON text.
+class DynBuilder : public JsonHandler {
+ public:
+  Dyn root;
+  std::string type_error;  // the first number too large for a double
+
+  util::Error Null() override { return Put(Dyn()); }
+  util::Error Bool(bool b) override { return Put(Dyn(b)); }
+  util::Error Number(std::string_view literal, double value) override {
+    if (!std::isinf(value)) return Put(Dyn(value));
+    // Too large for a double: reported once decoding is over, and the value
+    // stays null.
+    if (type_error.empty()) {
+      type_error = "json: cannot unmarshal number " + std::string(literal) + " into Go value of type float64";
+    }
+    return Put(Dyn());
+  }
+  util::Error String(std::string text) override { return Put(Dyn(std::move(text))); }
+  util::Error StartObject() override { return Open(Dyn(Dyn::Object{})); }
+  util::Error StartArray() override { return Open(Dyn(Dyn::Array{})); }
+  util::Error Key(std::string key) override {
+    // A later duplicate key replaces the earlier value.
+    slot_ = &open_.back()->MutableObject()[std::move(key)];
+    return util::Error();
+  }
+  util::Error EndObject() override { return Close(); }
+  util::Error EndArray() override { return Close(); }
+
+ private:
+  // Places v where the next value goes: the top level, the next element of
+  // the open array, or the member of the last key.
+  Dyn& Place(Dyn v) {
+    Dyn* at = slot_;
+    if (open_.empty()) {
+      at = &root;
+    } else if (open_.back()->kind() == Dyn::Kind::Array) {
+      at = &open_.back()->MutableArray().emplace_back();
+    }
+    *at = std::move(v);
+    return *at;
+  }
+  util::Error Put(Dyn v) {
+    Place(std::move(v));
+    return util::Error();
+  }
+  // An open container's elements are added only while it is the innermost
+  // one, so the pointers to the enclosing ones stay valid.
+  util::Error Open(Dyn container) {
+    open_.push_back(&Place(std::move(container)));
+    return util::Error();
+  }
+  util::Error Close() {
+    open_.pop_back();
+    return util::Error();
+  }
+
+  std::vector<Dyn*> open_;
+  Dyn* slot_ = nullptr;
 };
 
 }  // namespace
 
-DecodeResult DecodeJson(std::string_view text) { return Reader(text).Decode(); }
+util::Error ReadJson(std::string_view text, JsonHandler& handler) { return Reader(text, handler).Read(); }
 
-DecodeResult DecodeJsonObject(std::string_view text) {
-  DecodeResult r = DecodeJson(text);
+util::Result<Dyn> DecodeJson(std::string_view text) {
+  DynBuilder b;
+  if (util::Error err = ReadJson(text, b)) return {Dyn(), err};
+  util::Result<Dyn> r{std::move(b.root), util::Error()};
+  if (!b.type_error.empty()) r.err = util::Error::New(b.type_error);
+  return r;
+}
+
+util::Result<Dyn> DecodeJsonObject(std::string_view text) {
+  util::Result<Dyn> r = DecodeJson(text);
   const char* kind = nullptr;
   switch (r.value.kind()) {
     case Dyn::Kind::Object: return r;
@@ -330,7 +381,7 @@ DecodeResult DecodeJsonObject(std::string_view text) {
     case Dyn::Kind::Number: kind = "number"; break;
     case Dyn::Kind::Bool: kind = "bool"; break;
   }
-  DecodeResult out{Dyn(Dyn::Object{}), r.err};
+  util::Result<Dyn> out{Dyn(Dyn::Object{}), r.err};
   if (!r.err && kind) {
     out.err = util::Error::New(std::string("json: cannot unmarshal ") + kind +
                                " into Go value of type map[string]interface {}");

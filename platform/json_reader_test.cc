@@ -50,13 +50,13 @@ TEST(JsonReaderTest, SyntaxErrorsInPlatformWording) {
       {"[1e400,\"x\"]", "json: cannot unmarshal number 1e400 into Go value of type float64"},
   };
   for (const Case& c : cases) {
-    DecodeResult r = DecodeJson(c.in);
+    util::Result<Dyn> r = DecodeJson(c.in);
     EXPECT_EQ(r.err.Text(), c.err) << c.in;
   }
 }
 
 TEST(JsonReaderTest, DecodesValuesAsInterfaceData) {
-  DecodeResult r = DecodeJson(R"( {"b":[true,false,null,-0,1E2,1.5e-7,"x"],"a":{"c":{}},"b2":[]} )");
+  util::Result<Dyn> r = DecodeJson(R"( {"b":[true,false,null,-0,1E2,1.5e-7,"x"],"a":{"c":{}},"b2":[]} )");
   ASSERT_TRUE(r.err.ok()) << r.err.Text();
   const Dyn::Object& o = r.value.AsObject();
   ASSERT_EQ(o.size(), 3u);
@@ -93,7 +93,7 @@ TEST(JsonReaderTest, StringsRepairedAsThePlatformDoes) {
       {R"("\"\\\/\b\f\n\r\t\u0000")", std::string_view("\"\\/\b\f\n\r\t\0", 9)},
   };
   for (const Case& c : cases) {
-    DecodeResult r = DecodeJson(c.in);
+    util::Result<Dyn> r = DecodeJson(c.in);
     ASSERT_TRUE(r.err.ok()) << c.in << ": " << r.err.Text();
     EXPECT_EQ(r.value.AsString(), c.want) << c.in;
   }
@@ -124,7 +124,7 @@ TEST(JsonReaderTest, ObjectsForExtraValues) {
       {R"({"a":1} x)", "invalid character 'x' after top-level value", 0},
   };
   for (const Case& c : cases) {
-    DecodeResult r = DecodeJsonObject(c.in);
+    util::Result<Dyn> r = DecodeJsonObject(c.in);
     EXPECT_EQ(r.err.Text(), c.err) << c.in;
     ASSERT_EQ(r.value.kind(), Dyn::Kind::Object) << c.in;
     EXPECT_EQ(r.value.AsObject().size(), c.entries) << c.in;
@@ -132,7 +132,7 @@ TEST(JsonReaderTest, ObjectsForExtraValues) {
 }
 
 TEST(DynTest, ValuesViewTheTree) {
-  DecodeResult r = DecodeJson(R"({"list":["a",2,null],"m":{"k":true}})");
+  util::Result<Dyn> r = DecodeJson(R"({"list":["a",2,null],"m":{"k":true}})");
   Value v = DynValue(r.value);
   EXPECT_EQ(v.type()->name, "map[string]interface {}");
   Value list = v.Get("list");

@@ -10,6 +10,7 @@
 
 #include "platform/fmt.h"
 #include "platform/quote.h"
+#include "platform/utf8.h"
 #include "platform/time.h"
 #include "platform/time_value.h"
 
@@ -71,7 +72,7 @@ void AppendFloat64(std::string& out, double d) {
   std::to_chars_result r;
   if (a != 0 && (a < 1e-6 || a >= 1e21)) {
     r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-    // The platform writes 1e-7 where the C++ library writes 1e-07.
+    // The exponent has no leading zero: 1e-7 where the C++ library writes 1e-07.
     size_t n = static_cast<size_t>(r.ptr - buf);
     if (n >= 4 && buf[n - 4] == 'e' && buf[n - 3] == '-' && buf[n - 2] == '0') {
       buf[n - 2] = buf[n - 1];
@@ -166,7 +167,7 @@ std::string QuotedKey(std::string_view key) {
   return k;
 }
 
-// Makes the plan of v's type by the platform's rules: hidden and json_omit
+// Makes the plan of v's type: hidden and json_omit
 // fields are left out, embedded records' members stand in the enclosing
 // object, shallower keys hide deeper ones and two at the same depth cancel
 // out. Embedded records' types are only known through their values, so a
@@ -303,7 +304,7 @@ class Writer {
       case Kind::Record:
         return WriteRecord(v, depth);
       case Kind::Error:
-        // The platform's error values have no exported fields.
+        // Error values have no exported fields.
         out_ += "{}";
         return {};
       case Kind::Time:

@@ -1,5 +1,4 @@
-// Writing values as JSON in the compact form of the reference platform's
-// encoder (no white space between tokens, HTML-sensitive characters
+// Writing values as JSON in compact form (no white space between tokens, HTML-sensitive characters
 // escaped), as the template's JSON function needs it.
 #pragma once
 
@@ -25,7 +24,7 @@ namespace platform {
 //   key wins; two at the same depth cancel out);
 // - types with a custom JSON form (points in time) through it; errors as {}.
 // NaN and infinities, functions and nesting deeper than 10000 fail; on
-// failure nothing is appended and the platform's error text is returned,
+// failure nothing is appended and the error text is returned,
 // e.g. "json: unsupported value: NaN".
 util::Error AppendJson(std::string& out, const Value& v);
 

@@ -199,7 +199,7 @@ TEST(JsonWriterTest, RecordsListsMapsAndTimes) {
 
   EXPECT_EQ(Json(ValueOf(B{{"inner", 1}, {2, 3}, "outer"})), R"({"Y":3,"Name":"outer"})");
 
-  DecodeResult d = DecodeJson(R"({"z":null,"a":[1,"x",true,null,{}],"<k>":"\u2028"})");
+  util::Result<Dyn> d = DecodeJson(R"({"z":null,"a":[1,"x",true,null,{}],"<k>":"\u2028"})");
   EXPECT_EQ(Json(DynValue(d.value)), R"({"\u003ck\u003e":"\u2028","a":[1,"x",true,null,{}],"z":null})");
   EXPECT_EQ(Json(Value::Make(Time())), R"("0001-01-01T00:00:00Z")");
   EXPECT_EQ(Json(Value::Error("x")), "{}");

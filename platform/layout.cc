@@ -148,7 +148,7 @@ Chunk NextChunk(std::string_view layout, size_t pos) {
           while (j < layout.size() && layout[j] == digit) j++;
           if (!IsDigitAt(layout, j)) {
             found(i, j - i, digit == '0' ? Elem::kFracSecond0 : Elem::kFracSecond9);
-            // The platform keeps the count in 12 bits.
+            // The count is kept in 12 bits.
             c.frac_digits = static_cast<int>((j - i - 1) & 0xfff);
             c.frac_sep = layout[i];
             return c;
@@ -191,7 +191,7 @@ void AppendOffset(std::string& out, Elem e, int32_t offset) {
     return;
   }
   // Minutes truncate toward zero, so an offset of a few seconds west shows
-  // as "+00" with a negative seconds part, as on the platform.
+  // as "+00" with a negative seconds part.
   int32_t zone = offset / 60;
   int32_t abs_offset = offset;
   if (zone < 0) {
@@ -352,7 +352,7 @@ std::string FormatTime(const Time& t, std::string_view layout) {
 
 namespace {
 
-// Quotes a text as the platform's parse errors do: bytes outside printable
+// Quotes a text for a parse error: bytes outside printable
 // ASCII as \xNN, quotation marks and backslashes escaped.
 void AppendQuoted(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -394,7 +394,7 @@ util::Error ParseFailure(std::string_view value, std::string_view what, std::str
   return util::Error::New(std::move(msg));
 }
 
-// A signed decimal as the platform reads numbers inside values: an optional
+// A signed decimal as numbers inside values are read: an optional
 // sign, then digits only (none at all reads as 0). False on anything else.
 bool ParseSigned(std::string_view s, int64_t* out) {
   bool neg = false;
@@ -599,7 +599,7 @@ Zone ZoneAt(const Zone& zone, int64_t unix_seconds) {
   return zone.IsLocal() ? Zone::LocalAt(unix_seconds) : zone;
 }
 
-TimeParse Parse(std::string_view layout, std::string_view value, Zone default_zone, Zone local) {
+util::Result<Time> Parse(std::string_view layout, std::string_view value, Zone default_zone, Zone local) {
   const std::string_view full_layout = layout;
   const std::string_view full_value = value;
   int64_t year = 0;
@@ -781,7 +781,7 @@ TimeParse Parse(std::string_view layout, std::string_view value, Zone default_zo
           break;
         }
         ok = ParseOffset(value, c.elem, &zone_offset);
-        // The platform marks "no offset" with -1 seconds: an offset of one
+        // "No offset" is marked with -1 seconds: an offset of one
         // second west reads as no offset at all.
         has_offset = ok && zone_offset != -1;
         break;
@@ -859,11 +859,11 @@ TimeParse Parse(std::string_view layout, std::string_view value, Zone default_zo
 
 }  // namespace
 
-TimeParse ParseTime(std::string_view layout, std::string_view value) {
+util::Result<Time> ParseTime(std::string_view layout, std::string_view value) {
   return Parse(layout, value, Zone::UTC(), Zone::Local());
 }
 
-TimeParse ParseTimeInLocation(std::string_view layout, std::string_view value, Zone zone) {
+util::Result<Time> ParseTimeInLocation(std::string_view layout, std::string_view value, Zone zone) {
   return Parse(layout, value, zone, zone);
 }
 

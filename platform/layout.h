@@ -15,10 +15,11 @@
 
 #include "platform/time.h"
 #include "util/error.h"
+#include "util/result.h"
 
 namespace platform {
 
-// The platform's predefined layouts.
+// The predefined layouts.
 inline constexpr std::string_view kLayoutReference = "01/02 03:04:05PM '06 -0700";
 inline constexpr std::string_view kANSIC = "Mon Jan _2 15:04:05 2006";
 inline constexpr std::string_view kUnixDate = "Mon Jan _2 15:04:05 MST 2006";
@@ -37,30 +38,25 @@ inline constexpr std::string_view kStampMicro = "Jan _2 15:04:05.000000";
 inline constexpr std::string_view kStampNano = "Jan _2 15:04:05.000000000";
 
 // Appends t written by layout. Never fails: elements that cannot be shown
-// for the time (a year below 0 for "06", ...) are written as the platform
-// writes them.
+// for the time (a year below 0 for "06", ...) are written in a fixed
+// fallback form (the year's digits as they come, ...).
 void AppendTimeFormat(std::string& out, const Time& t, std::string_view layout);
 // t written by layout.
 std::string FormatTime(const Time& t, std::string_view layout);
 
-// The result of reading a time: on failure, the zero time and the platform's
-// parse error text, e.g.
+// Reads value by layout. On failure the value is the zero time and the
+// error one of, e.g.
 //   parsing time "x" as "20060102": cannot parse "x" as "2006"
 //   parsing time "20210230": day out of range
 //   parsing time "2021-02-03x" as "2006-01-02": extra text: "x"
-struct TimeParse {
-  Time time;
-  util::Error err;
-};
-
-// Reads value by layout. A value that names no zone gives a time in UTC; one
+// A value that names no zone gives a time in UTC; one
 // with an offset or abbreviation that the local zone uses at that time gives
 // a local time; any other offset or abbreviation a fabricated fixed zone.
 // Allocates only on failure.
-TimeParse ParseTime(std::string_view layout, std::string_view value);
+util::Result<Time> ParseTime(std::string_view layout, std::string_view value);
 
 // As ParseTime, but a value that names no zone is read as a wall clock in
 // zone, and offsets and abbreviations are matched against zone.
-TimeParse ParseTimeInLocation(std::string_view layout, std::string_view value, Zone zone);
+util::Result<Time> ParseTimeInLocation(std::string_view layout, std::string_view value, Zone zone);
 
 }  // namespace platform

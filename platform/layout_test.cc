@@ -17,9 +17,9 @@ struct ParseCase {
   const char* want;
 };
 
-std::string Result(const TimeParse& r) {
+std::string Result(const util::Result<Time>& r) {
   if (r.err) return "ERR " + std::string(r.err.Text());
-  return r.time.String();
+  return r.value.String();
 }
 
 TEST(ParseTime, MatchesThePlatform) {
@@ -151,22 +151,22 @@ TEST(ParseTime, MatchesThePlatform) {
 }
 
 TEST(ParseTime, FailureGivesTheZeroTime) {
-  TimeParse r = ParseTime("20060102", "20210230");
+  util::Result<Time> r = ParseTime("20060102", "20210230");
   ASSERT_TRUE(r.err);
-  EXPECT_TRUE(r.time.IsZero());
+  EXPECT_TRUE(r.value.IsZero());
 }
 
 TEST(ParseTime, ParsedFieldsAndZone) {
-  TimeParse r = ParseTime("2006-01-02T15:04:05.999999999Z07:00", "2021-03-04T10:11:12.123456789+05:30");
+  util::Result<Time> r = ParseTime("2006-01-02T15:04:05.999999999Z07:00", "2021-03-04T10:11:12.123456789+05:30");
   ASSERT_FALSE(r.err) << r.err.Text();
-  EXPECT_EQ(r.time.Nanosecond(), 123456789);
-  EXPECT_EQ(r.time.ZoneOffset(), 5 * 3600 + 30 * 60);
-  EXPECT_EQ(r.time.Unix(), 1614852672 - 5 * 3600 - 30 * 60);
-  EXPECT_EQ(r.time.UTC().Hour(), 4);
+  EXPECT_EQ(r.value.Nanosecond(), 123456789);
+  EXPECT_EQ(r.value.ZoneOffset(), 5 * 3600 + 30 * 60);
+  EXPECT_EQ(r.value.Unix(), 1614852672 - 5 * 3600 - 30 * 60);
+  EXPECT_EQ(r.value.UTC().Hour(), 4);
 }
 
 TEST(ParseTime, QuotesBytesOutsidePrintableASCII) {
-  TimeParse r = ParseTime("2006", std::string("a\xff\x01\n\"\\\x7f\xc3\xa9", 9));
+  util::Result<Time> r = ParseTime("2006", std::string("a\xff\x01\n\"\\\x7f\xc3\xa9", 9));
   EXPECT_EQ(r.err.Text(),
             "parsing time \"a\\xff\\x01\\x0a\\\"\\\\\x7f\\xc3\\xa9\" as \"2006\": "
             "cannot parse \"a\\xff\\x01\\x0a\\\"\\\\\x7f\\xc3\\xa9\" as \"2006\"");
@@ -175,7 +175,7 @@ TEST(ParseTime, QuotesBytesOutsidePrintableASCII) {
 TEST(ParseTime, HostileInputs) {
   // Long values and layouts are read in one pass and fail or succeed sanely.
   std::string digits(1 << 20, '1');
-  TimeParse r = ParseTime("20060102", digits);
+  util::Result<Time> r = ParseTime("20060102", digits);
   ASSERT_TRUE(r.err);
   EXPECT_EQ(r.err.Text(), "parsing time \"" + digits + "\": extra text: \"" + digits.substr(8) + "\"");
 
@@ -184,12 +184,12 @@ TEST(ParseTime, HostileInputs) {
   EXPECT_EQ(FormatTime(Time::Date(2021, 1, 1, 0, 0, 0, 123456789), zeros).size(), 1u + 9u);
   r = ParseTime(zeros, "." + std::string(904, '7'));
   ASSERT_FALSE(r.err) << r.err.Text();
-  EXPECT_EQ(r.time.Nanosecond(), 777777777);
+  EXPECT_EQ(r.value.Nanosecond(), 777777777);
 
   std::string spaces(100000, ' ');
   r = ParseTime("2006" + spaces + "01", "2021" + spaces + spaces + "03");
   ASSERT_FALSE(r.err);
-  EXPECT_EQ(r.time.Month(), 3);
+  EXPECT_EQ(r.value.Month(), 3);
   EXPECT_TRUE(ParseTime(std::string(100000, 'J'), "x").err);
   EXPECT_TRUE(ParseTime("MST", std::string(100000, 'G')).err);
   EXPECT_TRUE(ParseTime("MST", "GMT+" + std::string(100000, '9')).err);
@@ -218,7 +218,7 @@ TEST(ParseTime, LocalZoneOffsetsAndAbbreviations) {
     EXPECT_EQ(Result(ParseTime(c.layout, c.value)), c.want) << c.layout << " / " << c.value;
   }
   // A wall clock without zone read in the local zone.
-  TimeParse r = ParseTimeInLocation("2006-01-02 15:04", "2021-07-04 10:00", Zone::Local());
+  util::Result<Time> r = ParseTimeInLocation("2006-01-02 15:04", "2021-07-04 10:00", Zone::Local());
   EXPECT_EQ(Result(r), "2021-07-04 10:00:00 +0200 CEST");
   r = ParseTimeInLocation("2006-01-02 15:04", "2021-07-04 10:00", Zone::Fixed("X", 3600));
   EXPECT_EQ(Result(r), "2021-07-04 10:00:00 +0100 X");
@@ -271,9 +271,9 @@ TEST(FormatTime, AppendsToWhatIsThere) {
 TEST(FormatTime, ReadsBackWhatItWrites) {
   const Time t = Time::Date(1987, 6, 5, 4, 3, 2, 100000000, Zone::Fixed("", -3 * 3600));
   for (std::string_view layout : {kRFC3339Nano, kRFC1123Z, kRubyDate}) {
-    TimeParse r = ParseTime(layout, FormatTime(t, layout));
+    util::Result<Time> r = ParseTime(layout, FormatTime(t, layout));
     ASSERT_FALSE(r.err) << r.err.Text();
-    EXPECT_EQ(r.time.Unix(), t.Unix()) << layout;
+    EXPECT_EQ(r.value.Unix(), t.Unix()) << layout;
   }
 }
 

@@ -4,8 +4,8 @@
 namespace platform {
 
 // True for the runes that quoting keeps unescaped: letters, marks, numbers,
-// punctuation, symbols and the ASCII space (Unicode 13, as the reference
-// platform classifies them). False for control characters, other spaces,
+// punctuation, symbols and the ASCII space (Unicode 13's
+// categories). False for control characters, other spaces,
 // format characters, surrogates, unassigned and private-use runes.
 bool IsPrintable(char32_t r);
 

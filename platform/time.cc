@@ -16,8 +16,8 @@ constexpr int64_t kUnixToAbs = 62135596800;
 constexpr int64_t kUnixDaysFromAbs = 719162;
 constexpr int64_t kSecondsPerDay = 86400;
 
-// Wrapping arithmetic: instants near the ends of the int64 range wrap as
-// they do on the platform instead of overflowing.
+// Wrapping arithmetic: instants near the ends of the int64 range wrap
+// instead of overflowing.
 int64_t WrapAdd(int64_t a, int64_t b) {
   return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
 }
@@ -116,7 +116,7 @@ Time Time::Date(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t 
     wall = days * kSecondsPerDay + hour * 3600 + min * 60 + sec + extra;
   } else {
     // Normalise in 128 bits: even extreme arguments cannot overflow here;
-    // the instant is then cut to 64 bits, wrapping as the platform's does.
+    // the instant is then cut to 64 bits, wrapping.
     __int128 m = static_cast<__int128>(month) - 1;
     __int128 y = static_cast<__int128>(year) + FloorDiv<__int128>(m, 12);
     m -= FloorDiv<__int128>(m, 12) * 12;

@@ -1,7 +1,6 @@
 // Points in time: an instant with nanosecond precision and the zone it is
-// shown in, as the reference platform models them (its zero value is
-// January 1 of year 1, 00:00:00 UTC; year 0, negative years and years past
-// 9999 are valid instants).
+// shown in. The zero value is January 1 of year 1, 00:00:00 UTC; year 0,
+// negative years and years past 9999 are valid instants.
 #pragma once
 
 #include <cstdint>
@@ -88,7 +87,7 @@ class Time {
   void ISOWeek(int64_t* year, int* week) const;
 
   // Seconds, milliseconds, microseconds and nanoseconds since 1970-01-01 UTC
-  // (the finer ones wrap, as on the platform, outside their int64 ranges).
+  // (the finer ones wrap outside their int64 ranges).
   int64_t Unix() const;
   int64_t UnixMilli() const;
   int64_t UnixMicro() const;
@@ -128,7 +127,7 @@ class Time {
 // fraction dropped; "Z" for UTC), the text the JSON writer puts between
 // quotes for a time: 2021-03-04T00:00:00Z, 2021-03-04T10:11:12.5+01:00.
 // Years outside 0..9999 cannot be written in RFC 3339: returns false and
-// appends nothing (the JSON writer then fails, as the platform's does).
+// appends nothing (the JSON writer then fails).
 bool AppendRFC3339Nano(std::string& out, const Time& t);
 
 }  // namespace platform

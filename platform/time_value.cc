@@ -82,7 +82,7 @@ CallResult CallAddDate(const Value& self, std::span<const Value> args) {
   return {Value::Make(Recv(self).AddDate(args[0].AsInt(), args[1].AsInt(), args[2].AsInt())), {}};
 }
 
-// In name order, as the platform lists methods.
+// In name order, the order in which methods are listed.
 const Method kTimeMethods[] = {
     {.name = "AddDate", .params = kThreeInts, .result = &kTimeType, .call = CallAddDate},
     {.name = "After", .params = kTimeParam, .result = &kBoolType, .call = CallAfter},

@@ -8,7 +8,7 @@
 // borrow (Value::String, Value::Of) must not outlive what they borrow from.
 //
 // Types are descriptors, one per C++ type, made once and never freed. They
-// carry the type name as the reference platform prints it with %T, and, per
+// carry the type name that %T prints (Go's spelling), and, per
 // kind, the accessors that reflection would give there: record fields and
 // methods, list length and elements, map lookup and sorted iteration.
 //
@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "util/error.h"
+#include "util/result.h"
 
 namespace platform {
 
@@ -81,7 +82,7 @@ struct Field {
 
 // What a method or function call gives back: a value and, for callables that
 // also return an error, the error (empty on success).
-struct CallResult;
+using CallResult = util::Result<Value>;
 
 // An operation of a record type that templates may call.
 struct Method {
@@ -324,11 +325,6 @@ class Value {
     const void* p;
   } u_{.s = {nullptr, 0}};
   std::shared_ptr<const void> owner_;
-};
-
-struct CallResult {
-  Value value;
-  util::Error err;
 };
 
 // ---------------------------------------------------------------------------

@@ -4,9 +4,9 @@
 #   run  (default) what building the program needs
 #   test           also the compilers, libraries and tools the tests need
 set -euo pipefail
-want=(g++ cmake ninja-build pkg-config libre2-dev nlohmann-json3-dev)
+want=(g++ cmake ninja-build pkg-config libre2-dev)
 if [ "${1:-run}" = test ]; then
-  want+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev python3)
+  want+=(libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev python3)
 fi
 missing=()
 for p in "${want[@]}"; do

@@ -5,12 +5,11 @@
 
 namespace structure {
 
-using Found = std::pair<const Node*, util::Error>;
+using Found = util::Result<const Node*>;
 
-Found Node::FindChild(const Node* upto, const Node* start, std::string_view name,
-                         std::string_view stop) const {
+Found Node::FindChild(const Node* upto, const Node* start, std::string_view name, std::string_view stop) const {
   bool ahead = start == nullptr;
-  for (const auto& child : Children) {
+  for (const auto& child : children) {
     const Node* c = child.get();
     if (upto != nullptr && c == upto) return {nullptr, ErrGroupEnds};
     if (c == start) {
@@ -20,30 +19,29 @@ Found Node::FindChild(const Node* upto, const Node* start, std::string_view name
     // Children before start were passed when their own segments were placed:
     // they are neither matched nor reported again.
     if (!ahead) continue;
-    if (SameTag(c->Name, name)) return {c, util::Error()};
-    if (c->Mandatory) return {nullptr, ErrSkippedMandatoryNode};
-    if (SameTag(c->Name, stop)) return {nullptr, ErrGroupEnds};
+    if (SameTag(c->name, name)) return {c, util::Error()};
+    if (c->mandatory) return {nullptr, ErrSkippedMandatoryNode};
+    if (SameTag(c->name, stop)) return {nullptr, ErrGroupEnds};
   }
   return {nullptr, ErrNotFound};
 }
 
 Found Node::FindForward(std::string_view name) const {
-  if (SameTag(Name, name)) return {this, util::Error()};
+  if (SameTag(this->name, name)) return {this, util::Error()};
   Found f = FindChild(nullptr, nullptr, name, "");
-  if (f.first != nullptr || f.second != ErrNotFound) return f;
-  if (Parent != nullptr) return Parent->FindLimit(nullptr, this, name, "");
+  if (f.value != nullptr || f.err != ErrNotFound) return f;
+  if (parent != nullptr) return parent->FindLimit(nullptr, this, name, "");
   return {nullptr, ErrNotFound};
 }
 
-Found Node::FindLimit(const Node* upto, const Node* from, std::string_view name,
-                         std::string_view stop) const {
+Found Node::FindLimit(const Node* upto, const Node* from, std::string_view name, std::string_view stop) const {
   // The climb is a loop, so that a deep tree cannot exhaust the stack.
-  for (const Node* s = this;; from = s, s = s->Parent) {
+  for (const Node* s = this;; from = s, s = s->parent) {
     Found f = s->FindChild(upto, from, name, stop);
-    if (f.first != nullptr || f.second != ErrNotFound) return f;
+    if (f.value != nullptr || f.err != ErrNotFound) return f;
     if (s == upto) return {nullptr, ErrGroupEnds};
-    if (SameTag(s->Name, name)) return {s, util::Error()};
-    if (s->Parent == nullptr) return {nullptr, ErrNotFound};
+    if (SameTag(s->name, name)) return {s, util::Error()};
+    if (s->parent == nullptr) return {nullptr, ErrNotFound};
   }
 }
 

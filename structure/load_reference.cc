@@ -1,94 +1,22 @@
 #include "structure/load_reference.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/quote.h"
+#include "platform/json_reader.h"
 #include "util/unexpected.h"
 
 namespace structure {
 namespace {
 
-using json = nlohmann::json;
-
-// Deeper nesting than this (objects and arrays together) makes a file
-// invalid; it also bounds every stack the loader keeps.
-constexpr std::size_t kMaxDepth = 10000;
-
-// Makes the text acceptable to the JSON reader the way the description's
-// own format takes it: inside strings, each byte that is not valid UTF-8 and
-// each escaped lone surrogate become U+FFFD. Everything else is copied, so
-// syntax errors are still the reader's to find.
-std::string Sanitize(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  auto hex4 = [&](std::size_t at, unsigned* v) {
-    if (at + 4 > in.size()) return false;
-    unsigned r = 0;
-    for (std::size_t i = at; i < at + 4; ++i) {
-      char c = in[i];
-      r <<= 4;
-      if (c >= '0' && c <= '9') r |= c - '0';
-      else if (c >= 'a' && c <= 'f') r |= c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') r |= c - 'A' + 10;
-      else return false;
-    }
-    *v = r;
-    return true;
-  };
-  bool in_string = false;
-  std::size_t i = 0;
-  while (i < in.size()) {
-    char c = in[i];
-    if (!in_string) {
-      if (c == '"') in_string = true;
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    if (c == '"') {
-      in_string = false;
-      out.push_back(c);
-      ++i;
-    } else if (c == '\\' && i + 1 < in.size()) {
-      unsigned u;
-      if (in[i + 1] == 'u' && hex4(i + 2, &u) && u >= 0xD800 && u <= 0xDFFF) {
-        unsigned low;
-        if (u <= 0xDBFF && i + 7 < in.size() && in[i + 6] == '\\' && in[i + 7] == 'u' && hex4(i + 8, &low) &&
-            low >= 0xDC00 && low <= 0xDFFF) {
-          out.append(in.substr(i, 12));  // a proper pair
-          i += 12;
-        } else {
-          out += "\\ufffd";
-          i += 6;
-        }
-      } else {
-        out.append(in.substr(i, 2));
-        i += 2;
-      }
-    } else if (static_cast<unsigned char>(c) >= 0x80) {
-      platform::DecodedRune d = platform::DecodeRune(in, i);
-      if (d.size > 1) {  // a lone byte of 0x80 or more is never valid
-        out.append(in.substr(i, d.size));
-      } else {
-        out += "\xEF\xBF\xBD";
-      }
-      i += d.size;
-    } else {
-      out.push_back(c);
-      ++i;
-    }
-  }
-  return out;
-}
-
 // The keys the format knows, matched without regard to letter case.
-enum class Key { kUnknown, kFormat, kName, kDescription, kMandatory, kComponents, kChildren, kParent };
+enum class Field { kUnknown, kFormat, kName, kDescription, kMandatory, kComponents, kChildren, kParent };
 
-// Folds a key to lower-case ASCII the way case-insensitive key matching
-// does; the two non-ASCII letters that fold to ASCII ones (long s, Kelvin
-// sign) become "s" and "k". Any other non-ASCII byte cannot match a key.
-Key Classify(std::string_view key, bool top) {
+// Folds a key to lower-case ASCII, as case-insensitive key matching does;
+// the two non-ASCII letters that fold to ASCII ones (long s, Kelvin sign)
+// become "s" and "k". Any other non-ASCII byte cannot match a key.
+Field Classify(std::string_view key, bool top) {
   std::string folded;
   for (std::size_t i = 0; i < key.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(key[i]);
@@ -99,115 +27,90 @@ Key Classify(std::string_view key, bool top) {
     } else if (key.substr(i, 3) == "\xE2\x84\xAA") {
       folded.push_back('k'), i += 2;
     } else {
-      return Key::kUnknown;
+      return Field::kUnknown;
     }
   }
-  if (top) return folded == "format" ? Key::kFormat : Key::kUnknown;
-  if (folded == "name") return Key::kName;
-  if (folded == "description") return Key::kDescription;
-  if (folded == "mandatory") return Key::kMandatory;
-  if (folded == "components") return Key::kComponents;
-  if (folded == "children") return Key::kChildren;
-  if (folded == "parent") return Key::kParent;
-  return Key::kUnknown;
+  if (top) return folded == "format" ? Field::kFormat : Field::kUnknown;
+  if (folded == "name") return Field::kName;
+  if (folded == "description") return Field::kDescription;
+  if (folded == "mandatory") return Field::kMandatory;
+  if (folded == "components") return Field::kComponents;
+  if (folded == "children") return Field::kChildren;
+  if (folded == "parent") return Field::kParent;
+  return Field::kUnknown;
 }
 
-// Builds the tree from the reader's events with explicit stacks, so that the
-// depth of the file never becomes depth of recursion.
-class Builder {
+// Builds the tree from the reader's parts with an explicit stack, so that
+// the depth of the file never becomes depth of recursion (the reader bounds
+// the depth at 10000).
+class Builder : public platform::JsonHandler {
  public:
-  using number_integer_t = json::number_integer_t;
-  using number_unsigned_t = json::number_unsigned_t;
-  using number_float_t = json::number_float_t;
-  using string_t = json::string_t;
-  using binary_t = json::binary_t;
-
   std::vector<std::unique_ptr<Node>> segments;  // the decoded "format"
-  std::string error;
 
-  bool null() { return scalar(Kind::kNull, json()); }
-  bool boolean(bool v) { return scalar(Kind::kBool, json(v)); }
-  bool number_integer(number_integer_t v) { return scalar(Kind::kNumber, json(v)); }
-  bool number_unsigned(number_unsigned_t v) { return scalar(Kind::kNumber, json(v)); }
-  bool number_float(number_float_t v, const string_t&) { return scalar(Kind::kNumber, json(v)); }
-  bool string(string_t& v) { return scalar(Kind::kString, json(std::move(v))); }
-  bool binary(binary_t&) { return typeError("binary"); }
+  util::Error Null() override { return Scalar(Kind::kNull); }
+  util::Error Bool(bool v) override { return Scalar(Kind::kBool, {}, v); }
+  util::Error Number(std::string_view, double) override { return Scalar(Kind::kNumber); }
+  util::Error String(std::string v) override { return Scalar(Kind::kString, std::move(v)); }
 
-  bool start_object(std::size_t) {
-    if (!deeper()) return false;
+  util::Error StartObject() override {
     Frame& f = frames_.back();
-    if (f.kind == Frame::kSkip) return push(Frame::kSkip);
-    if (f.kind == Frame::kValue || f.kind == Frame::kComponents) return startValue(json::object());
-    if (f.kind == Frame::kTop) {  // the file itself
-      return push(Frame::kSpec);
-    }
-    if (f.kind == Frame::kNodeList) return pushNode(f.discard);
-    if (f.kind == Frame::kSpec || f.kind == Frame::kNode) {
-      switch (f.pending) {
-        case Key::kUnknown: return push(Frame::kSkip);
-        case Key::kParent: return pushNode(true);
-        default: return typeError("object");
-      }
-    }
-    return typeError("object");
-  }
-
-  bool start_array(std::size_t) {
-    if (!deeper()) return false;
-    Frame& f = frames_.back();
-    if (f.kind == Frame::kSkip) return push(Frame::kSkip);
-    if (f.kind == Frame::kValue || f.kind == Frame::kComponents) return startValue(json::array());
-    if (f.kind == Frame::kSpec || f.kind == Frame::kNode) {
-      switch (f.pending) {
-        case Key::kUnknown: return push(Frame::kSkip);
-        case Key::kFormat:
-        case Key::kChildren: {
-          bool discard = f.discard;
-          push(Frame::kNodeList);
-          frames_.back().discard = discard;
-          return true;
+    switch (f.kind) {
+      case Frame::kSkip: return Push(Frame::kSkip);
+      case Frame::kTop: return Push(Frame::kSpec);  // the file itself
+      case Frame::kNodeList: return PushNode(f.discard);
+      case Frame::kSpec:
+      case Frame::kNode:
+        switch (f.pending) {
+          case Field::kUnknown: return Push(Frame::kSkip);
+          case Field::kParent: return PushNode(true);
+          default: return TypeError("object");
         }
-        case Key::kComponents:
-          push(Frame::kComponents);
-          frames_.back().discard = frames_[frames_.size() - 2].discard;
-          return true;
-        default: return typeError("array");
-      }
     }
-    return typeError("array");
+    return TypeError("object");
   }
 
-  bool key(string_t& k) {
+  util::Error StartArray() override {
     Frame& f = frames_.back();
-    if (f.kind == Frame::kValue) {
-      f.key = std::move(k);
-    } else if (f.kind == Frame::kSpec || f.kind == Frame::kNode) {
-      f.pending = Classify(k, f.kind == Frame::kSpec);
+    switch (f.kind) {
+      case Frame::kSkip: return Push(Frame::kSkip);
+      case Frame::kSpec:
+      case Frame::kNode:
+        switch (f.pending) {
+          case Field::kUnknown:
+          case Field::kComponents:  // any values, never consulted
+            return Push(Frame::kSkip);
+          case Field::kFormat:
+          case Field::kChildren: {
+            bool discard = f.discard;
+            Push(Frame::kNodeList);
+            frames_.back().discard = discard;
+            return util::Error();
+          }
+          default: return TypeError("array");
+        }
+      default: return TypeError("array");
     }
-    return true;
   }
 
-  bool end_object() { return end(); }
-  bool end_array() { return end(); }
-
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
-    if (error.empty()) error = ex.what();
-    return false;
+  util::Error Key(std::string k) override {
+    Frame& f = frames_.back();
+    if (f.kind == Frame::kSpec || f.kind == Frame::kNode) f.pending = Classify(k, f.kind == Frame::kSpec);
+    return util::Error();
   }
+
+  util::Error EndObject() override { return End(); }
+  util::Error EndArray() override { return End(); }
 
  private:
   enum class Kind { kNull, kBool, kNumber, kString };
 
   struct Frame {
-    enum Type { kTop, kSpec, kNode, kNodeList, kComponents, kValue, kSkip } kind;
+    enum Type { kTop, kSpec, kNode, kNodeList, kSkip } kind;
     explicit Frame(Type t) : kind(t) {}
-    bool discard = false;                         // inside a "parent" key: validated, then dropped
-    Key pending = Key::kUnknown;                  // kSpec, kNode: the key whose value comes next
+    bool discard = false;                      // inside a "parent" key: validated, then dropped
+    Field pending = Field::kUnknown;               // kSpec, kNode: the key whose value comes next
     std::unique_ptr<Node> node;                // kNode
     std::vector<std::unique_ptr<Node>> nodes;  // kNodeList
-    std::vector<json> values;                     // kComponents
-    json value;                                   // kValue: the array or object being built
-    std::string key;                              // kValue objects: the member's key
   };
 
   static std::vector<Frame> Initial() {
@@ -216,80 +119,29 @@ class Builder {
     return v;
   }
 
-  bool deeper() {
-    if (++depth_ > kMaxDepth) {
-      error = "exceeded max depth";
-      return false;
-    }
-    return true;
-  }
-
-  bool push(Frame::Type t) {
+  util::Error Push(Frame::Type t) {
     frames_.emplace_back(t);
-    return true;
+    return util::Error();
   }
 
-  bool pushNode(bool discard) {
-    push(Frame::kNode);
+  util::Error PushNode(bool discard) {
+    Push(Frame::kNode);
     frames_.back().discard = discard;
     frames_.back().node = std::make_unique<Node>();
-    return true;
+    return util::Error();
   }
 
-  bool typeError(const char* what) {
-    if (error.empty()) {
-      std::string where = "the file";
-      const Frame& f = frames_.back();
-      static const char* const kNames[] = {"", "format", "name", "description", "mandatory",
-                                           "components", "children", "parent"};
-      if (f.kind == Frame::kSpec || f.kind == Frame::kNode) where = std::string("\"") + kNames[static_cast<int>(f.pending)] + "\"";
-      if (f.kind == Frame::kNodeList) where = "a node";
-      error = std::string("cannot unmarshal ") + what + " into " + where;
-    }
-    return false;
+  util::Error TypeError(const char* what) {
+    std::string where = "the file";
+    const Frame& f = frames_.back();
+    static const char* const kNames[] = {"", "format", "name", "description", "mandatory",
+                                         "components", "children", "parent"};
+    if (f.kind == Frame::kSpec || f.kind == Frame::kNode) where = std::string("\"") + kNames[static_cast<int>(f.pending)] + "\"";
+    if (f.kind == Frame::kNodeList) where = "a node";
+    return util::Error::New(std::string("cannot unmarshal ") + what + " into " + where);
   }
 
-  // Adds a finished value to the container or key that is waiting for it.
-  bool startValue(json container) {
-    push(Frame::kValue);
-    frames_.back().value = std::move(container);
-    return true;
-  }
-
-  bool addValue(json v) {
-    Frame& f = frames_.back();
-    if (f.kind == Frame::kComponents) {
-      f.values.push_back(std::move(v));
-    } else if (f.value.is_array()) {
-      f.value.push_back(std::move(v));
-    } else {
-      f.value[f.key] = std::move(v);
-    }
-    return true;
-  }
-
-  bool scalar(Kind kind, json v) {
-    if (frames_.empty()) return true;  // before start: not reached
-    Frame& f = frames_.back();
-    switch (f.kind) {
-      case Frame::kSkip:
-        return true;
-      case Frame::kComponents:
-      case Frame::kValue:
-        return addValue(std::move(v));
-      case Frame::kTop:
-        // A file holding only null decodes to nothing.
-        return kind == Kind::kNull ? true : typeError(kindName(kind));
-      case Frame::kNodeList:
-        return typeError(kind == Kind::kNull ? "null" : kindName(kind));
-      case Frame::kSpec:
-      case Frame::kNode:
-        return assign(f, kind, std::move(v));
-    }
-    return true;
-  }
-
-  static const char* kindName(Kind k) {
+  static const char* KindName(Kind k) {
     switch (k) {
       case Kind::kNull: return "null";
       case Kind::kBool: return "bool";
@@ -299,40 +151,52 @@ class Builder {
     return "";
   }
 
+  util::Error Scalar(Kind kind, std::string text = {}, bool flag = false) {
+    Frame& f = frames_.back();
+    switch (f.kind) {
+      case Frame::kSkip:
+        return util::Error();
+      case Frame::kTop:
+        // A file holding only null decodes to nothing.
+        return kind == Kind::kNull ? util::Error() : TypeError(KindName(kind));
+      case Frame::kNodeList:
+        return TypeError(KindName(kind));
+      case Frame::kSpec:
+      case Frame::kNode:
+        return Assign(f, kind, std::move(text), flag);
+    }
+    return util::Error();
+  }
+
   // A scalar under a known key. Null leaves a text or a flag as it was and
   // empties a list, as for an absent key.
-  bool assign(Frame& f, Kind kind, json v) {
-    if (f.pending == Key::kUnknown) return true;
+  util::Error Assign(Frame& f, Kind kind, std::string text, bool flag) {
+    if (f.pending == Field::kUnknown) return util::Error();
     if (kind == Kind::kNull) {
-      if (f.pending == Key::kFormat) segments.clear();
-      if (f.kind == Frame::kNode && f.pending == Key::kChildren) f.node->Children.clear();
-      if (f.kind == Frame::kNode && f.pending == Key::kComponents) f.node->Components.clear();
-      return true;
+      if (f.pending == Field::kFormat) segments.clear();
+      if (f.kind == Frame::kNode && f.pending == Field::kChildren) f.node->children.clear();
+      return util::Error();
     }
     if (f.kind == Frame::kNode) {
       Node& n = *f.node;
-      if (kind == Kind::kString && f.pending == Key::kName) {
-        n.Name = v.get<std::string>();
-        return true;
+      if (kind == Kind::kString && f.pending == Field::kName) {
+        n.name = std::move(text);
+        return util::Error();
       }
-      if (kind == Kind::kString && f.pending == Key::kDescription) {
-        n.Description = v.get<std::string>();
-        return true;
-      }
-      if (kind == Kind::kBool && f.pending == Key::kMandatory) {
-        n.Mandatory = v.get<bool>();
-        return true;
+      // A description is a text, never consulted.
+      if (kind == Kind::kString && f.pending == Field::kDescription) return util::Error();
+      if (kind == Kind::kBool && f.pending == Field::kMandatory) {
+        n.mandatory = flag;
+        return util::Error();
       }
     }
-    return typeError(kindName(kind));
+    return TypeError(KindName(kind));
   }
 
-  bool end() {
-    --depth_;
+  util::Error End() {
     Frame f = std::move(frames_.back());
     frames_.pop_back();
-    if (frames_.empty()) return true;
-    Frame& up = frames_.back();
+    Frame& up = frames_.back();  // the top frame is never closed
     switch (f.kind) {
       case Frame::kNode:  // into its list, or dropped when it was a parent link
         if (up.kind == Frame::kNodeList) up.nodes.push_back(std::move(f.node));
@@ -341,35 +205,25 @@ class Builder {
         if (up.kind == Frame::kSpec) {
           segments = std::move(f.nodes);
         } else if (up.kind == Frame::kNode) {
-          up.node->Children = std::move(f.nodes);
+          up.node->children = std::move(f.nodes);
         }
         break;
-      case Frame::kComponents:
-        if (up.kind == Frame::kNode) up.node->Components = std::move(f.values);
-        break;
-      case Frame::kValue:
-        return addValue(std::move(f.value));
       default:
         break;
     }
-    return true;
+    return util::Error();
   }
 
   std::vector<Frame> frames_ = Initial();
-  std::size_t depth_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<Node> LoadReference(std::string_view text) {
-  // The reader would skip a byte-order mark; the format does not allow one.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") util::Fail("invalid character 'ï' looking for beginning of value");
-  std::string clean = Sanitize(text);
   Builder b;
-  bool ok = json::sax_parse(clean, &b, json::input_format_t::json, true, false);
-  if (!ok || !b.error.empty()) util::Fail(b.error.empty() ? "invalid structure description" : b.error);
+  if (util::Error err = platform::ReadJson(text, b)) util::Fail(std::string(err.Text()));
   auto root = std::make_unique<Node>("$");
-  root->Children = std::move(b.segments);
+  root->children = std::move(b.segments);
   root->FixParents();
   return root;
 }

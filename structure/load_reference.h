@@ -10,11 +10,14 @@ namespace structure {
 
 // Decodes a structure description ({"format": [node, ...]}; node keys name,
 // description, mandatory, components, children, matched in any letter case,
-// the later occurrence winning; unknown keys ignored; a "parent" key must
-// hold a node object or null and is discarded) and returns the root "$" with
-// the top-level nodes as children and every Parent link set. A description
-// that cannot be decoded (malformed JSON, wrong value types, null nodes)
-// raises util::UnexpectedFailure with the reader's message.
+// the later occurrence winning; unknown keys ignored; "description" must hold
+// a string, "components" an array, "parent" a node object (or null for
+// each), and all three are dropped) and returns the root "$" with the
+// top-level nodes as children and every parent link set. The JSON is read by
+// platform::ReadJson. A description that cannot be decoded (malformed JSON,
+// wrong value types, null nodes) raises util::UnexpectedFailure with the
+// reader's message ("unexpected end of JSON input", ...) or a type error
+// ("cannot unmarshal string into \"mandatory\"").
 std::unique_ptr<Node> LoadReference(std::string_view json);
 
 }  // namespace structure

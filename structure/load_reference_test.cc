@@ -11,12 +11,12 @@ namespace {
 
 // A compact form of a tree: name, "!" when mandatory, children in brackets.
 std::string Dump(const Node& s) {
-  std::string out = s.Name + (s.Mandatory ? "!" : "");
-  if (!s.Children.empty()) {
+  std::string out = s.name + (s.mandatory ? "!" : "");
+  if (!s.children.empty()) {
     out += "(";
-    for (std::size_t i = 0; i < s.Children.size(); ++i) {
+    for (std::size_t i = 0; i < s.children.size(); ++i) {
       if (i > 0) out += " ";
-      out += Dump(*s.Children[i]);
+      out += Dump(*s.children[i]);
     }
     out += ")";
   }
@@ -25,8 +25,8 @@ std::string Dump(const Node& s) {
 
 // Every node's Parent is the node whose Children holds it.
 void ExpectLinked(const Node& s) {
-  for (const auto& c : s.Children) {
-    EXPECT_EQ(c->Parent, &s) << c->Path();
+  for (const auto& c : s.children) {
+    EXPECT_EQ(c->parent, &s) << c->Path();
     ExpectLinked(*c);
   }
 }
@@ -60,37 +60,26 @@ TEST(LoadReferenceTest, Loads) {
       // A parent link must be a node or null and is dropped.
       {R"({"format":[{"Parent":{"name":"Z","children":[{"name":"Q"}]},"name":"A","children":[{"name":"X","parent":null}]}]})",
        "$(A(X))"},
+      // Descriptions and components are checked for their kind, then dropped.
+      {"{\"format\":[{\"name\":\"A\",\"de\xC5\xBF" "cription\":\"first\",\"Description\":\"Beschrijving \xC3\xA9\","
+       "\"components\":[1,\"s\",{\"k\":[true,null]},[[2.5]]]}]}",
+       "$(A)"},
       // The long s folds to s, as in case-insensitive matching.
       {"{\"format\":[{\"name\":\"A\",\"children\":[{\"NAMe\":\"B\"}],\"chi\xC5\xBF\":1}]}", "$(A(B))"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<Node> root = LoadReference(c.json);
     EXPECT_EQ(Dump(*root), c.want) << c.json;
-    EXPECT_EQ(root->Parent, nullptr);
-    EXPECT_FALSE(root->Mandatory);
+    EXPECT_EQ(root->parent, nullptr);
+    EXPECT_FALSE(root->mandatory);
     ExpectLinked(*root);
   }
 }
 
-TEST(LoadReferenceTest, KeepsDescriptionAndComponents) {
-  auto root = LoadReference(
-      "{\"format\":[{\"name\":\"A\",\"de\xC5\xBF" "cription\":\"first\",\"Description\":\"Beschrijving \xC3\xA9\","
-      "\"components\":[1,\"s\",{\"k\":[true,null]},[[2.5]]]}]}");
-  const Node& a = *root->Children[0];
-  EXPECT_EQ(a.Description, "Beschrijving \xC3\xA9");
-  ASSERT_EQ(a.Components.size(), 4u);
-  EXPECT_EQ(a.Components[0], 1);
-  EXPECT_EQ(a.Components[1], "s");
-  EXPECT_EQ(a.Components[2].dump(), R"({"k":[true,null]})");
-  EXPECT_EQ(a.Components[3].dump(), "[[2.5]]");
-  EXPECT_TRUE(root->Description.empty());
-  EXPECT_TRUE(root->Components.empty());
-}
-
 TEST(LoadReferenceTest, BadUnicodeBecomesReplacementCharacters) {
-  auto root = LoadReference("{\"format\":[{\"name\":\"\xE9\",\"description\":\"a\xED\xA0\x80\\ud800\\u0041\\ud83d\\ude00\\udc00\"}]}");
-  EXPECT_EQ(root->Children[0]->Name, "\xEF\xBF\xBD");
-  EXPECT_EQ(root->Children[0]->Description,
+  auto root = LoadReference("{\"format\":[{\"name\":\"\xE9\"},{\"name\":\"a\xED\xA0\x80\\ud800\\u0041\\ud83d\\ude00\\udc00\"}]}");
+  EXPECT_EQ(root->children[0]->name, "\xEF\xBF\xBD");
+  EXPECT_EQ(root->children[1]->name,
             "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "A\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
@@ -122,6 +111,9 @@ TEST(LoadReferenceTest, InvalidFilesAreUnexpectedFailures) {
       R"({"format":[{"parent":{"name":5}}]})",
       R"({"format":[{"parent":{"parent":{"mandatory":"x"}}}]})",
       "{\"format\":[{\"name\":\"a\tb\"}]}",
+      R"({"format":[{"description":5}]})",
+      R"({"format":[{"name":"A"}],"format":[{"name":"B"},]})",
+      "{\"format\":[{\"name\":\"A\"}]}\xE9",
   };
   for (const std::string& c : cases) {
     EXPECT_THROW(LoadReference(c), util::UnexpectedFailure) << c;
@@ -133,8 +125,7 @@ TEST(LoadReferenceTest, FailureCarriesTheReadersMessage) {
     LoadReference("{\"format\": [");
     FAIL();
   } catch (const util::UnexpectedFailure& f) {
-    EXPECT_NE(f.Text().find("parse error"), std::string::npos) << f.Text();
-    EXPECT_NE(f.Text().find("end of input"), std::string::npos) << f.Text();
+    EXPECT_EQ(f.Text(), "unexpected end of JSON input");
   }
   try {
     LoadReference(R"({"format":[{"mandatory":"true"}]})");
@@ -158,7 +149,7 @@ TEST(LoadReferenceTest, DepthLimit) {
   };
   auto root = LoadReference(nodes(4999));
   const Node* n = root.get();
-  while (!n->Children.empty()) n = n->Children[0].get();
+  while (!n->children.empty()) n = n->children[0].get();
   EXPECT_EQ(n->Path().size(), 1 + 2u * 4999);
   EXPECT_THROW(LoadReference(nodes(5000)), util::UnexpectedFailure);
   EXPECT_THROW(LoadReference(std::string(1000000, '[')), util::UnexpectedFailure);

@@ -34,7 +34,7 @@ Walked WalkRecord(const std::string& edi_text) {
   Walked out;
   std::unique_ptr<Node> tree = LoadReference(ReadFile("examples/medeur.json"));
   edi::MemorySource src(edi_text);
-  auto [reader, err] = edi::NewSegmentReader(src);
+  auto [reader, err] = edi::SegmentReader::Open(src);
   if (err) {
     out.error = err.Text();
     return out;
@@ -42,31 +42,29 @@ Walked WalkRecord(const std::string& edi_text) {
   auto [unb, uerr] = reader.NextSegment();
   EXPECT_EQ(unb.Tag(), "UNB");
   reader.SetEncode(true);
-  Walker p = NewWalker(reader, *tree);
+  Walker p(reader, *tree);
 
   // One request; false when the walk is over (the repetition ended, or an
   // error was recorded).
   auto grab = [&](const std::string& name, const std::string& stop) {
     if (!out.error.empty()) return false;
-    GrabResult r = p.GrabSegmentGroup(name, stop);
+    auto r = p.GrabSegmentGroup(name, stop);
     if (r.err == ErrMissingSegmentGroup) return false;
     if (r.err) {
       out.error = r.err.Text();
       return false;
     }
     out.transcript += name + ":";
-    for (const EdiSeg& e : r.segs) (out.transcript += " ") += e.Edi->Tag();
+    for (const PlacedSegment& e : r.value.segments) (out.transcript += " ") += e.segment->Tag();
     out.transcript += "\n";
-    out.segments += r.segs.size();
+    out.segments += r.value.segments.size();
     return true;
   };
   auto must = [&](const std::string& name, const std::string& stop) {
     if (!grab(name, stop) && out.error.empty()) out.error = name + " missing";
   };
 
-  auto [unh, ferr] = p.Cur->FindForward("UNH");
-  EXPECT_FALSE(ferr);
-  p.Cur = unh;
+  EXPECT_FALSE(p.StartAt("UNH"));
   must("UNH", "");
   must("BGM", "");
   while (grab("S01", "")) {
@@ -83,7 +81,7 @@ Walked WalkRecord(const std::string& edi_text) {
       }
     }
   }
-  out.current = p.CurVal ? p.CurVal->Tag() : "none";
+  out.current = p.current() ? p.current()->Tag() : "none";
   return out;
 }
 

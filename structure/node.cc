@@ -6,12 +6,12 @@ Node::~Node() {
   // Detach descendants into a work list so that destroying a deep tree never
   // recurses: each node popped has no children left when it is freed.
   std::vector<std::unique_ptr<Node>> pending;
-  pending.swap(Children);
+  pending.swap(children);
   while (!pending.empty()) {
     std::unique_ptr<Node> n = std::move(pending.back());
     pending.pop_back();
-    for (auto& c : n->Children) pending.push_back(std::move(c));
-    n->Children.clear();
+    for (auto& c : n->children) pending.push_back(std::move(c));
+    n->children.clear();
   }
 }
 
@@ -21,28 +21,28 @@ void Node::FixParents() {
     Node* n = stack.back();
     stack.pop_back();
     // Pushed in reverse so that children are visited in document order.
-    for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it) {
-      (*it)->Parent = n;
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) {
+      (*it)->parent = n;
       stack.push_back(it->get());
     }
   }
 }
 
 Node* Node::AddChild(std::unique_ptr<Node> child) {
-  child->Parent = this;
-  Children.push_back(std::move(child));
-  return Children.back().get();
+  child->parent = this;
+  children.push_back(std::move(child));
+  return children.back().get();
 }
 
 std::string Node::Path() const {
   // The names that contribute, bottom first; joined top first. Built once
   // rather than by prepending, which would be quadratic in the depth.
   std::vector<const std::string*> names;
-  for (const Node* n = this; n != nullptr; n = n->Parent) {
+  for (const Node* n = this; n != nullptr; n = n->parent) {
     if (names.empty()) {
-      if (!n->Name.empty()) names.push_back(&n->Name);
-    } else if (n->Parent != nullptr || !n->Name.empty()) {
-      names.push_back(&n->Name);
+      if (!n->name.empty()) names.push_back(&n->name);
+    } else if (n->parent != nullptr || !n->name.empty()) {
+      names.push_back(&n->name);
     }
   }
   std::string path;

@@ -18,8 +18,8 @@ TEST(SegmentTest, PathFromTheRoot) {
   EXPECT_EQ(nad->Path(), "$.S01.NAD");
   EXPECT_EQ(unnamed->Path(), "$.S01");  // an unnamed bottom node adds nothing
   EXPECT_EQ(nad->String(), "NAD");
-  EXPECT_EQ(nad->Parent, s01);
-  EXPECT_EQ(s01->Children.back().get(), unnamed);
+  EXPECT_EQ(nad->parent, s01);
+  EXPECT_EQ(s01->children.back().get(), unnamed);
 
   // A detached top without a name adds nothing either.
   Node top("");
@@ -30,16 +30,16 @@ TEST(SegmentTest, PathFromTheRoot) {
 TEST(SegmentTest, FixParentsVisitsEveryNode) {
   Node root("$");
   auto s = std::make_unique<Node>("S03");
-  s->Children.push_back(std::make_unique<Node>("CIN"));
-  s->Children.push_back(std::make_unique<Node>("S04"));
-  s->Children.back()->Children.push_back(std::make_unique<Node>("FTX"));
-  root.Children.push_back(std::move(s));
+  s->children.push_back(std::make_unique<Node>("CIN"));
+  s->children.push_back(std::make_unique<Node>("S04"));
+  s->children.back()->children.push_back(std::make_unique<Node>("FTX"));
+  root.children.push_back(std::move(s));
   root.FixParents();
-  const Node& s03 = *root.Children[0];
-  EXPECT_EQ(s03.Parent, &root);
-  EXPECT_EQ(s03.Children[0]->Parent, &s03);
-  EXPECT_EQ(s03.Children[1]->Children[0]->Parent, s03.Children[1].get());
-  EXPECT_EQ(root.Parent, nullptr);
+  const Node& s03 = *root.children[0];
+  EXPECT_EQ(s03.parent, &root);
+  EXPECT_EQ(s03.children[0]->parent, &s03);
+  EXPECT_EQ(s03.children[1]->children[0]->parent, s03.children[1].get());
+  EXPECT_EQ(root.parent, nullptr);
 }
 
 // Linking, climbing, printing and destroying a very deep tree must not
@@ -49,15 +49,15 @@ TEST(SegmentTest, DeepTree) {
   auto root = std::make_unique<Node>("$");
   Node* n = root.get();
   for (int i = 0; i < kDepth; ++i) {
-    n->Children.push_back(std::make_unique<Node>("N"));
-    n = n->Children.back().get();
+    n->children.push_back(std::make_unique<Node>("N"));
+    n = n->children.back().get();
   }
   root->FixParents();
   EXPECT_EQ(n->Path().size(), 1 + 2u * kDepth);
   auto [found, err] = n->FindForward("UNT");
   EXPECT_EQ(found, nullptr);
   EXPECT_EQ(err, ErrNotFound);
-  auto [limit, err2] = n->FindLimit(root->Children[0].get(), nullptr, "X", "");
+  auto [limit, err2] = n->FindLimit(root->children[0].get(), nullptr, "X", "");
   EXPECT_EQ(err2, ErrGroupEnds);
   root.reset();
 }

@@ -1,23 +1,47 @@
-// Remembered placements: where the walker's searches put a segment tag last
-// time they started from the same node. The tree does not change during a walk,
-// so the same search always gives the same answer, and a record repeats the
-// same few shapes thousands of times.
+// The placement cache: remembered answers of the walker's two searches.
+//
+// Placing one segment asks the tree a question: FindLimit (from a node,
+// bounded by a group node, for a tag, with a stop tag) or FindForward (from
+// a node, for a tag). The tree does not change during a walk, so a question
+// always has the same answer, and a record asks the same few questions
+// thousands of times (each S11 group of a medication list repeats the shape
+// of the one before). The cache keeps the last answer of each question.
+//
+// Question. Five parts: which search (forward or limit), the starting node,
+// the bounding node (null for forward), the tag and the stop tag. Tags and
+// stops of at most eight bytes are packed by value into a 64-bit word each
+// (byte i at bits 8i..8i+7) beside their length; a question with a longer
+// tag or stop is never cached and is searched every time.
+//
+// Hash. The parts are folded into one word: the packed tag, the packed stop
+// times 31, the starting node's address shifted right by 3 (nodes are at
+// least 8-byte aligned, so the low bits carry nothing), the bounding node's
+// address shifted left by 9, the two lengths shifted by 1 and 5 and a
+// constant for forward searches, all combined by xor. The word is multiplied
+// by 2^64 / golden ratio (0x9E3779B97F4A7C15, Fibonacci hashing) and its top
+// kBits (9) bits choose one of 512 slots.
+//
+// Slots. Direct-mapped, one question per slot: a slot holds the whole
+// question and its answer, and a hit compares every part, so a collision
+// only costs a search, never a wrong answer. A miss searches the tree and
+// overwrites the slot. The answer is a node or an error (the walker's
+// errors, compared by identity), stored as it came.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <utility>
 
 #include "structure/node.h"
-#include "util/error.h"
+#include "util/result.h"
 
 namespace structure {
 
+// One cache per walker; single-threaded.
 class PlacementCache {
  public:
-  using Found = std::pair<const Node*, util::Error>;
+  using Found = util::Result<const Node*>;
 
   PlacementCache() : slots_(new Slot[kSlots]) {}
 

@@ -26,7 +26,7 @@ void AllNodes(const Node* n, std::vector<const Node*>* out) {
     const Node* s = stack.back();
     stack.pop_back();
     out->push_back(s);
-    for (const auto& c : s->Children) stack.push_back(c.get());
+    for (const auto& c : s->children) stack.push_back(c.get());
   }
 }
 
@@ -44,23 +44,23 @@ TEST(PlacementCache, AnswersAsTheSearchDoes) {
   for (int round = 0; round < 2; ++round) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       const Node* from = nodes[(i * 7 + static_cast<std::size_t>(round)) % nodes.size()];
-      const Node* uptos[] = {nullptr, from->Parent, tree.get()};
+      const Node* uptos[] = {nullptr, from->parent, tree.get()};
       for (const Node* upto : uptos) {
         for (const char* tag : tags) {
           for (const char* stop : stops) {
             auto want = from->FindLimit(upto, nullptr, tag, stop);
             auto got = cache.FindLimit(from, upto, tag, stop);
-            ASSERT_EQ(got.first, want.first) << from->Path() << " " << tag << " " << stop;
-            ASSERT_TRUE(got.second == want.second) << from->Path() << " " << tag << " " << stop;
+            ASSERT_EQ(got.value, want.value) << from->Path() << " " << tag << " " << stop;
+            ASSERT_TRUE(got.err == want.err) << from->Path() << " " << tag << " " << stop;
             auto again = cache.FindLimit(from, upto, tag, stop);  // from memory
-            ASSERT_EQ(again.first, want.first);
-            ASSERT_TRUE(again.second == want.second);
+            ASSERT_EQ(again.value, want.value);
+            ASSERT_TRUE(again.err == want.err);
           }
           auto forward = from->FindForward(tag);
           for (int k = 0; k < 2; ++k) {
             auto got = cache.FindForward(from, tag);
-            ASSERT_EQ(got.first, forward.first) << from->Path() << " forward " << tag;
-            ASSERT_TRUE(got.second == forward.second) << from->Path() << " forward " << tag;
+            ASSERT_EQ(got.value, forward.value) << from->Path() << " forward " << tag;
+            ASSERT_TRUE(got.err == forward.err) << from->Path() << " forward " << tag;
           }
         }
       }

@@ -66,16 +66,4 @@ std::span<const edi::Segment> SegmentGroup::Get(std::string_view tag) const {
   return {segments_.data() + e->begin, e->count};
 }
 
-edi::Segment& SegmentGroup::Add(edi::Segment seg) {
-  std::size_t i = Search(entries_, seg.Tag());
-  if (i == entries_.size()) {
-    entries_.push_back(Entry{seg.Tag(), static_cast<std::uint32_t>(segments_.size()), 0});
-  }
-  const std::uint32_t at = entries_[i].begin + entries_[i].count;
-  ++entries_[i].count;
-  for (std::size_t j = i + 1; j < entries_.size(); ++j) ++entries_[j].begin;
-  auto it = segments_.insert(segments_.begin() + at, std::move(seg));
-  return *it;
-}
-
 }  // namespace structure

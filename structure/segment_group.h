@@ -50,10 +50,6 @@ class SegmentGroup {
   std::span<const edi::Segment> operator[](std::string_view tag) const { return Get(tag); }
   // True when the group holds a segment with the tag.
   bool Has(std::string_view tag) const { return Find(tag) != nullptr; }
-  // Appends seg at the end of its tag's list; returns the stored segment.
-  // Moves later tags' segments: for building small groups by hand. Addresses
-  // of segments held before are not kept.
-  edi::Segment& Add(edi::Segment seg);
 
   bool empty() const { return entries_.empty(); }
   // The number of distinct tags.

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "deconstruct/test_segments.h"
+#include "edi/segment_testing.h"
+#include "structure/segment_group_testing.h"
 
 namespace structure {
 namespace {
 
-using deconstruct::fixture::Seg;
+edi::Segment Seg(std::string_view text) { return edi::SegmentFromText(text); }
 
 // The values (1, 0) of a tag's segments, joined by spaces.
 std::string Firsts(const SegmentGroup& g, std::string_view tag) {
@@ -40,7 +41,7 @@ TEST(SegmentGroup, CollectorLaysOutInterleavedTagsInMessageOrder) {
   EXPECT_EQ(Firsts(g, "QTY"), "");
   EXPECT_FALSE(g.Has("QTY"));
   ASSERT_EQ(placed.size(), 7u);
-  for (std::size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i]->ToEdi(), Seg(texts[i]).ToEdi()) << i;
+  for (std::size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(edi::ToEdi(*placed[i]), edi::ToEdi(Seg(texts[i]))) << i;
   EXPECT_EQ(placed[3], &g.Get("FTX")[1]);
 
   SegmentGroup moved = std::move(g);  // addresses survive a move
@@ -56,12 +57,8 @@ TEST(SegmentGroup, CollectorLaysOutInterleavedTagsInMessageOrder) {
   EXPECT_EQ(placed[0], &second.Get("RFF")[0]);
 }
 
-TEST(SegmentGroup, AddKeepsEachTagInOrderAndTheViewsValid) {
-  SegmentGroup g;
-  for (const char* t : {"NAD+1", "COM+2", "NAD+3", "ADR+4", "COM+5", "NAD+6"}) {
-    edi::Segment& stored = g.Add(Seg(t));
-    EXPECT_EQ(stored.ToEdi(), Seg(t).ToEdi());
-  }
+TEST(SegmentGroup, GroupOfKeepsEachTagInOrder) {
+  SegmentGroup g = GroupOf(edi::SegmentsFromTexts({"NAD+1", "COM+2", "NAD+3", "ADR+4", "COM+5", "NAD+6"}));
   EXPECT_EQ(Tags(g), "NAD COM ADR");
   EXPECT_EQ(Firsts(g, "NAD"), "1 3 6");
   EXPECT_EQ(Firsts(g, "COM"), "2 5");

@@ -6,22 +6,25 @@
 
 namespace structure {
 
-Walker NewWalker(edi::SegmentReader& edi, const Node& root) {
-  Walker p(edi, root);
-  // A failed first read is not reported: the first request then finds no
-  // current segment.
-  auto [seg, err] = edi.NextSegment();
-  if (!err) p.CurVal = std::move(seg);
-  return p;
+Walker::Walker(edi::SegmentReader& reader, const Node& root) : reader_(&reader), position_(&root), root_(&root) {
+  auto [seg, err] = reader.NextSegment();
+  if (!err) current_ = std::move(seg);
 }
 
-GrabResult Walker::GrabSegmentGroup(std::string_view s, std::string_view stop) {
-  GrabResult out;
-  if (!CurVal || !SameTag(CurVal->Tag(), s)) {
+util::Error Walker::StartAt(std::string_view tag) {
+  auto [node, err] = placements_.FindForward(position_, tag);
+  if (err) return err;
+  position_ = node;
+  return {};
+}
+
+util::Result<CollectedGroup> Walker::GrabSegmentGroup(std::string_view s, std::string_view stop) {
+  util::Result<CollectedGroup> out;
+  if (!current_ || !SameTag(current_->Tag(), s)) {
     out.err = ErrMissingSegmentGroup;
     return out;
   }
-  auto [group, err] = placements_.FindForward(Cur, s);
+  auto [group, err] = placements_.FindForward(position_, s);
   if (err) {
     out.err = err;
     return out;
@@ -30,23 +33,23 @@ GrabResult Walker::GrabSegmentGroup(std::string_view s, std::string_view stop) {
   const Node* last = group;
   // The segments go to the collector; the group is laid out once, on every
   // way out, so that what was collected before a failure is kept too.
-  auto finish = [&]() -> GrabResult& {
-    out.group = collector_.Finish(&placed_);
-    out.segs.resize(placed_.size());
-    for (std::size_t i = 0; i < placed_.size(); ++i) out.segs[i] = EdiSeg{placed_[i], nodes_[i]};
+  auto finish = [&]() -> util::Result<CollectedGroup>& {
+    out.value.group = collector_.Finish(&placed_);
+    out.value.segments.resize(placed_.size());
+    for (std::size_t i = 0; i < placed_.size(); ++i) out.value.segments[i] = PlacedSegment{placed_[i], nodes_[i]};
     nodes_.clear();
     return out;
   };
   collector_.Clear();
   nodes_.clear();
   for (;;) {
-    collector_.Collect(std::move(*CurVal));
+    collector_.Collect(std::move(*current_));
     nodes_.push_back(node);
     last = node;
 
-    auto [next, rerr] = Edi->NextSegment();
+    auto [next, rerr] = reader_->NextSegment();
     if (rerr == util::ErrEOF) {
-      CurVal.reset();
+      current_.reset();
       // Nothing mandatory may lie between the last segment and the end.
       auto [n, e] = placements_.FindForward(last, "");
       if (e && e != ErrNotFound) {
@@ -56,13 +59,13 @@ GrabResult Walker::GrabSegmentGroup(std::string_view s, std::string_view stop) {
       break;
     }
     if (rerr) {
-      CurVal.reset();
+      current_.reset();
       out.err = rerr;
       return std::move(finish());
     }
-    CurVal = std::move(next);
-    if (SameTag(CurVal->Tag(), stop)) break;
-    auto [found, ferr] = placements_.FindLimit(last, group, CurVal->Tag(), stop);
+    current_ = std::move(next);
+    if (SameTag(current_->Tag(), stop)) break;
+    auto [found, ferr] = placements_.FindLimit(last, group, current_->Tag(), stop);
     if (ferr == ErrGroupEnds) break;
     if (ferr) {
       out.err = ferr;
@@ -70,7 +73,7 @@ GrabResult Walker::GrabSegmentGroup(std::string_view s, std::string_view stop) {
     }
     node = found;
   }
-  Cur = last;
+  position_ = last;
   return std::move(finish());
 }
 

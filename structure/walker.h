@@ -1,57 +1,104 @@
 // The structure walker: carries the interchange's segments through the
-// structure description tree and collects one named segment group per request.
+// structure description tree and collects one named segment group per
+// request.
+//
+// Position and current segment
+//
+// The walker keeps two things between requests: its position, the tree node
+// of the last segment it collected (the root before the first request, or
+// the node StartAt chose), and its current segment, the one it has read but
+// not yet collected (none once the input has ended or failed). A request
+// names a group; the current segment must carry that tag.
+//
+// Placement rules
+//
+// 1. The group's node is found from the position by FindForward: the
+//    position itself when it carries the name, else its children in order,
+//    else the children after it of each enclosing node, climbing towards
+//    the root. Passing over a mandatory node fails the request
+//    (ErrSkippedMandatoryNode); nothing found is ErrNotFound.
+// 2. Each next segment is placed by FindLimit from the node of the segment
+//    before it, searching forward and climbing, but never out of the
+//    group's node: reaching the group's end ends the group (ErrGroupEnds is
+//    not a failure there), and so does a node named stop passed over on the
+//    way, or a segment whose tag is stop. The segment that ends the group
+//    stays current for the next request.
+// 3. A segment that has no place ahead (ErrNotFound) or whose placement
+//    passes over a mandatory node fails the request.
+// 4. At the end of the input, a forward search from the node of the last
+//    collected segment must not pass over a mandatory node on its way to
+//    the end of the tree: ErrSkippedMandatoryNode fails the request.
+//
+// Tags are compared as SameTag compares them. The searches of rules 1 and 2
+// are remembered in a PlacementCache: the tree does not change during a walk.
 #pragma once
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "edi/segment_reader.h"
 #include "edi/segment.h"
+#include "edi/segment_reader.h"
 #include "structure/errors.h"
-#include "structure/placement_cache.h"
 #include "structure/node.h"
+#include "structure/placement_cache.h"
 #include "structure/segment_group.h"
 #include "util/error.h"
+#include "util/result.h"
 
 namespace structure {
 
-// One collected segment and the tree node it matched. Edi points into the
-// SegmentGroup of the same GrabResult.
-struct EdiSeg {
-  const edi::Segment* Edi = nullptr;
-  const Node* Seg = nullptr;
+// One collected segment and the tree node it was placed at. segment points
+// into the SegmentGroup of the same CollectedGroup.
+struct PlacedSegment {
+  const edi::Segment* segment = nullptr;
+  const Node* node = nullptr;
 };
 
-// The result of one request: the map, the segments in message order, and an
-// error (empty on success).
-struct GrabResult {
+// What one request collects: the segments by tag, and the same segments in
+// message order with their nodes.
+struct CollectedGroup {
   SegmentGroup group;
-  std::vector<EdiSeg> segs;
-  util::Error err;
+  std::vector<PlacedSegment> segments;
 };
 
 // One walker per rendering run; single-threaded; reads the tree only.
 class Walker {
  public:
-  edi::SegmentReader* Edi;                   // the segment reader (not owned)
-  std::optional<edi::Segment> CurVal;  // read but not yet collected; none at the end of input
-  const Node* Cur;                 // node of the last collected segment; the root at first
+  // A walker positioned at root whose current segment is the reader's next
+  // one (none when that read fails, which is not reported: the first request
+  // then finds no current segment). reader and root must outlive it.
+  Walker(edi::SegmentReader& reader, const Node& root);
+
+  // Moves the position to the node named tag that FindForward finds from
+  // the position (from the root: a top-level node only). On failure
+  // (ErrNotFound, ErrSkippedMandatoryNode) the position stays.
+  util::Error StartAt(std::string_view tag);
+
+  // Switches the reader's conversion of Latin-1 values to UTF-8, for the
+  // segments read from now on (the current segment is already read).
+  void SetLatin1Conversion(bool on) { reader_->SetEncode(on); }
 
   // Collects the group named s, which must begin at the current segment:
   // ErrMissingSegmentGroup (nothing consumed) when there is no current
-  // segment or its tag is not s. Collects every following segment that has a
-  // place inside the group's node; a segment tagged stop, or a search passing
-  // a node named stop, ends the group before it. The segment that ends the
-  // group stays current. Other failures: the four walker errors, a read error.
-  GrabResult GrabSegmentGroup(std::string_view s, std::string_view stop);
+  // segment or its tag is not s. Collects every following segment placed
+  // inside the group's node by the rules above; a segment tagged stop, or a
+  // search passing a node named stop, ends the group before it. Other
+  // failures: the walker errors of structure/errors.h, a read error. On
+  // failure the value holds what was collected before it.
+  util::Result<CollectedGroup> GrabSegmentGroup(std::string_view s, std::string_view stop);
 
+  // The segment read but not yet collected; null at the end of the input.
+  const edi::Segment* current() const { return current_ ? &*current_ : nullptr; }
+  // The node of the last collected segment; the root (or StartAt's node) at
+  // first.
+  const Node* position() const { return position_; }
   const Node* root() const { return root_; }
 
  private:
-  friend Walker NewWalker(edi::SegmentReader& edi, const Node& root);
-  Walker(edi::SegmentReader& edi, const Node& root) : Edi(&edi), Cur(&root), root_(&root) {}
-
+  edi::SegmentReader* reader_;
+  std::optional<edi::Segment> current_;
+  const Node* position_;
   const Node* root_;
   // Buffers reused from one request to the next.
   SegmentGroup::Collector collector_;
@@ -59,9 +106,5 @@ class Walker {
   std::vector<const Node*> nodes_;  // the node each collected segment matched
   PlacementCache placements_;
 };
-
-// A walker positioned at root whose current segment is the reader's next one
-// (none when that read fails). edi and root must outlive it.
-Walker NewWalker(edi::SegmentReader& edi, const Node& root);
 
 }  // namespace structure

@@ -33,23 +33,23 @@ class Walk {
     }
     text_ = "UNB+UNOC:3'" + text_;
     src_ = std::make_unique<edi::MemorySource>(text_);
-    auto [p, err] = edi::NewSegmentReader(*src_);
+    auto [p, err] = edi::SegmentReader::Open(*src_);
     EXPECT_FALSE(err);
     edi_ = std::make_unique<edi::SegmentReader>(std::move(p));
     edi_->NextSegment();
-    walker_ = std::make_unique<Walker>(NewWalker(*edi_, *tree_));
+    walker_ = std::make_unique<Walker>(*edi_, *tree_);
   }
 
   // The collected segments' tags, or the error's text.
   std::string Grab(const std::string& s, const std::string& stop = "") {
-    GrabResult r = walker_->GrabSegmentGroup(s, stop);
+    auto r = walker_->GrabSegmentGroup(s, stop);
     if (r.err) return r.err.Text().data();
     std::string out;
-    for (const EdiSeg& e : r.segs) (out += out.empty() ? "" : " ") += e.Edi->Tag();
+    for (const PlacedSegment& e : r.value.segments) (out += out.empty() ? "" : " ") += e.segment->Tag();
     return out;
   }
   // The current segment's tag, or "none".
-  std::string Current() const { return std::string(walker_->CurVal ? walker_->CurVal->Tag() : "none"); }
+  std::string Current() const { return std::string(walker_->current() ? walker_->current()->Tag() : "none"); }
   Walker& walker() { return *walker_; }
   Node& tree() { return *tree_; }
 
@@ -68,7 +68,7 @@ const std::string kNotFound = "Node not found: inconsistent document";
 TEST(WalkerTest, StartsAtTheSegmentAfterUNB) {
   Walk w("UNH BGM");
   EXPECT_EQ(w.Current(), "UNH");
-  EXPECT_EQ(w.walker().Cur, &w.tree());
+  EXPECT_EQ(w.walker().position(), &w.tree());
   EXPECT_EQ(w.Grab("BGM"), kMissing);  // consumes nothing
   EXPECT_EQ(w.Current(), "UNH");
   EXPECT_EQ(w.Grab("UNH"), "UNH");
@@ -80,23 +80,23 @@ TEST(WalkerTest, StartsAtTheSegmentAfterUNB) {
 TEST(WalkerTest, GroupMapAndSegmentList) {
   Walk w("UNH BGM DTM RFF RFF S01");
   w.Grab("UNH");
-  GrabResult r = w.walker().GrabSegmentGroup("BGM", "");
+  auto r = w.walker().GrabSegmentGroup("BGM", "");
   ASSERT_FALSE(r.err);
-  EXPECT_EQ(r.group.size(), 3u);
-  EXPECT_EQ(r.group.Get("BGM").size(), 1u);
-  EXPECT_EQ(r.group.Get("DTM").size(), 1u);
-  EXPECT_EQ(r.group["RFF"].size(), 2u);
-  EXPECT_TRUE(r.group.Get("NAD").empty());
-  ASSERT_EQ(r.segs.size(), 4u);
-  EXPECT_EQ(r.segs[2].Edi, &r.group.Get("RFF")[0]);
-  EXPECT_EQ(r.segs[3].Edi, &r.group.Get("RFF")[1]);
-  EXPECT_EQ(r.segs[3].Seg->Path(), "$.BGM.RFF");
-  EXPECT_EQ(r.segs[0].Seg->Path(), "$.BGM");
-  EXPECT_EQ(w.walker().Cur, r.segs[3].Seg);
+  EXPECT_EQ(r.value.group.size(), 3u);
+  EXPECT_EQ(r.value.group.Get("BGM").size(), 1u);
+  EXPECT_EQ(r.value.group.Get("DTM").size(), 1u);
+  EXPECT_EQ(r.value.group["RFF"].size(), 2u);
+  EXPECT_TRUE(r.value.group.Get("NAD").empty());
+  ASSERT_EQ(r.value.segments.size(), 4u);
+  EXPECT_EQ(r.value.segments[2].segment, &r.value.group.Get("RFF")[0]);
+  EXPECT_EQ(r.value.segments[3].segment, &r.value.group.Get("RFF")[1]);
+  EXPECT_EQ(r.value.segments[3].node->Path(), "$.BGM.RFF");
+  EXPECT_EQ(r.value.segments[0].node->Path(), "$.BGM");
+  EXPECT_EQ(w.walker().position(), r.value.segments[3].node);
   EXPECT_EQ(w.Current(), "S01");
   // The segment pointers survive moving the result.
-  GrabResult moved = std::move(r);
-  EXPECT_EQ(moved.segs[3].Edi->Tag(), "RFF");
+  auto moved = std::move(r);
+  EXPECT_EQ(moved.value.segments[3].segment->Tag(), "RFF");
 }
 
 TEST(WalkerTest, GroupsEndWhereTheTreeSaysSo) {
@@ -191,10 +191,10 @@ TEST(WalkerTest, EmptyTree) {
 
 TEST(WalkerTest, FindForwardPlacesThePosition) {
   Walk w("UNH BGM");
-  auto [unh, err] = w.walker().Cur->FindForward("UNH");
+  auto [unh, err] = w.walker().position()->FindForward("UNH");
   ASSERT_FALSE(err);
   EXPECT_EQ(unh->Path(), "$.UNH");
-  auto [none, err2] = w.walker().Cur->FindForward("NAD");  // only one level down
+  auto [none, err2] = w.walker().position()->FindForward("NAD");  // only one level down
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(err2, ErrNotFound);
 }
@@ -203,7 +203,7 @@ TEST(WalkerTest, FindForwardPlacesThePosition) {
 class BrokenSource : public edi::ByteSource {
  public:
   explicit BrokenSource(std::string data) : data_(std::move(data)) {}
-  std::pair<std::size_t, util::Error> Read(char* buf, std::size_t n) override {
+  util::Result<std::size_t> Read(char* buf, std::size_t n) override {
     if (data_.empty()) return {0, err};
     std::size_t k = std::min(n, data_.size());
     data_.copy(buf, k);
@@ -219,19 +219,19 @@ class BrokenSource : public edi::ByteSource {
 TEST(WalkerTest, ReadErrorsPassUnchanged) {
   auto tree = LoadReference(kTree);
   BrokenSource src("UNB'UNH'BGM'DTM'RFF");
-  auto [ep, e] = edi::NewSegmentReader(src);
+  auto [ep, e] = edi::SegmentReader::Open(src);
   ASSERT_FALSE(e);
   ep.NextSegment();
-  Walker w = NewWalker(ep, *tree);
+  Walker w(ep, *tree);
   EXPECT_FALSE(w.GrabSegmentGroup("UNH", "").err);
   EXPECT_EQ(w.GrabSegmentGroup("BGM", "").err, src.err);
 
   // A failed first read leaves no current segment.
   BrokenSource src2("UNB'UNH");
-  auto [ep2, e2] = edi::NewSegmentReader(src2);
+  auto [ep2, e2] = edi::SegmentReader::Open(src2);
   ep2.NextSegment();
-  Walker w2 = NewWalker(ep2, *tree);
-  EXPECT_FALSE(w2.CurVal.has_value());
+  Walker w2(ep2, *tree);
+  EXPECT_EQ(w2.current(), nullptr);
   EXPECT_EQ(w2.GrabSegmentGroup("UNH", "").err, ErrMissingSegmentGroup);
 }
 

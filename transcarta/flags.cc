@@ -1,5 +1,7 @@
 #include "transcarta/flags.h"
 
+#include "platform/quote.h"
+
 namespace transcarta {
 
 bool ParseBool(const std::string& text, bool* value) {
@@ -39,39 +41,6 @@ void FlagSet::String(const std::string& name, std::string* target, const std::st
   flags_[name] = std::move(f);
 }
 
-namespace {
-
-// The text as a double-quoted Go-style string literal, enough for option
-// values and defaults: quotes, backslashes and control bytes are escaped.
-std::string Quote(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\a': out += "\\a"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\v': out += "\\v"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          static const char kHex[] = "0123456789abcdef";
-          out += "\\x";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
-
 std::string FlagSet::Usage() const {
   std::string out = "Usage of " + program_ + ":\n";
   for (const auto& [name, f] : flags_) {
@@ -81,7 +50,7 @@ std::string FlagSet::Usage() const {
     line += line.size() <= 4 ? "\t" : "\n    \t";
     for (char c : f.help) line += c == '\n' ? std::string("\n    \t") : std::string(1, c);
     if (f.is_bool ? f.def != "false" : !f.def.empty()) {
-      line += " (default " + (f.is_bool ? f.def : Quote(f.def)) + ")";
+      line += " (default " + (f.is_bool ? f.def : platform::Quote(f.def)) + ")";
     }
     out += line + "\n";
   }
@@ -134,7 +103,8 @@ bool FlagSet::ParseOne(const std::vector<std::string>& args, size_t* i, Outcome*
     if (!has_value) {
       *f.bool_target = true;
     } else if (!ParseBool(value, f.bool_target)) {
-      *outcome = Complain("invalid boolean value " + Quote(value) + " for -" + name + ": parse error", diagnostics);
+      *outcome = Complain("invalid boolean value " + platform::Quote(value) + " for -" + name + ": parse error",
+                          diagnostics);
       return false;
     }
     return true;

@@ -1,7 +1,6 @@
-// Command-line option parsing in the platform's conventional style: options
-// start with one or two hyphens, a text option takes its value after "=" or
-// as the next argument, a boolean option alone means true and takes a value
-// only after "=". "--" ends the options and is dropped; the first argument
+// Command-line option parsing: options start with one or two hyphens, a
+// text option takes its value after "=" or as the next argument, a boolean
+// option alone means true and takes a value only after "=". "--" ends the options and is dropped; the first argument
 // that is not an option (or a lone "-") ends them and is kept.
 #pragma once
 
@@ -56,8 +55,7 @@ class FlagSet {
   std::vector<std::string> args_;
 };
 
-// Reads a boolean in the platform's spellings: 1 t T TRUE true True and
-// 0 f F FALSE false False. False when text is none of them.
+// Reads a boolean spelled 1 t T TRUE true True or 0 f F FALSE false False. False when text is none of them.
 bool ParseBool(const std::string& text, bool* value);
 
 }  // namespace transcarta

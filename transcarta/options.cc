@@ -1,5 +1,7 @@
 #include "transcarta/options.h"
 
+#include "platform/json_reader.h"
+
 namespace transcarta {
 
 FlagSet::Outcome ParseOptions(const std::string& program, const std::vector<std::string>& args, Options* options,
@@ -15,6 +17,20 @@ FlagSet::Outcome ParseOptions(const std::string& program, const std::vector<std:
   FlagSet::Outcome outcome = flags.Parse(args, diagnostics);
   options->args = flags.Args();
   return outcome;
+}
+
+std::string UsageLine(const std::string& program, std::time_t now) {
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &local);
+  return std::string(stamp) + " " + program + " <medeur.json> <template> [file]\n";
+}
+
+util::Result<ExtraValues> DecodeExtraData(const std::string& text) {
+  util::Result<platform::Dyn> r = platform::DecodeJsonObject(text);
+  if (r.err) return {{}, r.err};
+  return {std::move(r.value.MutableObject()), {}};
 }
 
 }  // namespace transcarta

@@ -1,10 +1,15 @@
-// The program's five options and its positional arguments.
+// The command line: the program's five options, its positional arguments,
+// the line written when they are missing, and the extra template values of
+// -extra-data.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "platform/dyn.h"
 #include "transcarta/flags.h"
+#include "util/result.h"
 
 namespace transcarta {
 
@@ -16,10 +21,6 @@ struct Options {
   std::string patientname;                // -patientname: overrides the patient's name
   std::string extra_data;                 // -extra-data: JSON object of extra template values
   std::vector<std::string> args;          // the positional arguments, in order
-  // Not an option: set by the entry point, whose process ends after the run,
-  // so that the Document is not taken apart record by record at the end
-  // (which takes a noticeable share of a large record's run).
-  bool leave_document_at_exit = false;
 };
 
 // Reads the command line (args without the program's name) into *options.
@@ -27,5 +28,20 @@ struct Options {
 // listing for help or a malformed option are appended to *diagnostics.
 FlagSet::Outcome ParseOptions(const std::string& program, const std::vector<std::string>& args, Options* options,
                               std::string* diagnostics);
+
+// The line written when the command line lacks its positional arguments:
+// local date and time as "YYYY/MM/DD HH:MM:SS", a space, program,
+// " <medeur.json> <template> [file]" and a line feed.
+std::string UsageLine(const std::string& program, std::time_t now);
+
+// The extra template values: member name to value. Values keep their JSON
+// kinds (text, number as a 64-bit float, boolean, null, list, map), nested
+// to any depth.
+using ExtraValues = platform::Dyn::Object;
+
+// Decodes text, which must be a JSON object or null. Null gives no entries
+// and no error. On failure the value is empty (members read before the
+// failure are not kept) and the error carries the decoder's message.
+util::Result<ExtraValues> DecodeExtraData(const std::string& text);
 
 }  // namespace transcarta

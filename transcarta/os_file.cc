@@ -3,22 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <cstring>
+
+#include "util/fd_io.h"
 
 namespace transcarta {
 
-util::Error OsError(std::string_view op, std::string_view path, int errnum) {
-  std::string reason = std::strerror(errnum);
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  std::string text;
-  text.append(op).append(" ").append(path).append(": ").append(reason);
-  return util::Error::New(std::move(text));
-}
-
 InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (owned_) ::close(fd_);
 }
 
 util::Error InputFile::Open(const std::string& path) {
@@ -26,26 +18,35 @@ util::Error InputFile::Open(const std::string& path) {
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return OsError("open", path, errno);
-  if (fd_ >= 0) ::close(fd_);
+  if (fd < 0) return util::OsError("open", path, errno);
+  if (owned_) ::close(fd_);
   fd_ = fd;
-  path_ = path;
+  owned_ = true;
+  name_ = path;
   return util::Error();
 }
 
-util::Error ReadFile(const std::string& path, std::string* content) {
-  content->clear();
+void InputFile::OpenStandardInput() {
+  if (owned_) ::close(fd_);
+  fd_ = STDIN_FILENO;
+  owned_ = false;
+  name_ = "/dev/stdin";
+}
+
+util::Result<std::string> ReadFile(const std::string& path) {
+  util::Result<std::string> r;
   InputFile file;
-  if (util::Error err = file.Open(path)) return err;
+  if ((r.err = file.Open(path))) return r;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(file.fd(), buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return OsError("read", path, errno);
+    auto [n, err] = util::ReadFd(file.fd(), buf, sizeof buf, path);
+    if (err) {
+      r.value.clear();
+      r.err = err;
+      return r;
     }
-    if (n == 0) return util::Error();
-    content->append(buf, static_cast<size_t>(n));
+    if (n == 0) return r;
+    r.value.append(buf, n);
   }
 }
 

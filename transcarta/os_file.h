@@ -1,21 +1,17 @@
-// Files as the program opens and reads them, with failures worded in the
-// platform's style: the operation, the path and the system's reason, for
-// instance "open x.html: no such file or directory".
+// Files as the program opens and reads them. Failures name the operation,
+// the path and the system's reason, for instance
+// "open x.html: no such file or directory" (util::OsError).
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "util/error.h"
+#include "util/result.h"
 
 namespace transcarta {
 
-// "<op> <path>: <reason>", the reason being the system's text for errnum
-// with its first letter in lower case.
-util::Error OsError(std::string_view op, std::string_view path, int errnum);
-
-// Reads the whole file at path into *content (emptied first).
-util::Error ReadFile(const std::string& path, std::string* content);
+// The whole file at path; empty on failure.
+util::Result<std::string> ReadFile(const std::string& path);
 
 // An input file open for reading, closed when the value goes away.
 class InputFile {
@@ -27,14 +23,17 @@ class InputFile {
 
   // Opens path for reading. A directory opens too; reading it then fails.
   util::Error Open(const std::string& path);
+  // Takes standard input, named "/dev/stdin", which is never closed.
+  void OpenStandardInput();
   // The descriptor, or -1 when nothing is open.
   int fd() const { return fd_; }
-  // The path given to Open, for error texts.
-  const std::string& path() const { return path_; }
+  // The name for error texts: the path given to Open, or "/dev/stdin".
+  const std::string& name() const { return name_; }
 
  private:
   int fd_ = -1;
-  std::string path_;
+  bool owned_ = false;  // whether the destructor closes fd_
+  std::string name_;
 };
 
 }  // namespace transcarta

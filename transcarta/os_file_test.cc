@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,17 +12,25 @@ namespace transcarta {
 namespace {
 
 TEST(OsFile, FailuresNameOperationPathAndReason) {
-  std::string content = "old";
-  util::Error err = ReadFile("/nonexistent-dir/x.html", &content);
+  auto [content, err] = ReadFile("/nonexistent-dir/x.html");
   ASSERT_TRUE(err);
   EXPECT_EQ(err.Text(), "open /nonexistent-dir/x.html: no such file or directory");
   EXPECT_EQ(content, "");
 
-  err = ReadFile("/tmp", &content);  // a directory opens, but does not read
-  ASSERT_TRUE(err);
-  EXPECT_EQ(err.Text(), "read /tmp: is a directory");
+  auto dir = ReadFile("/tmp");  // a directory opens, but does not read
+  ASSERT_TRUE(dir.err);
+  EXPECT_EQ(dir.err.Text(), "read /tmp: is a directory");
+  EXPECT_EQ(dir.value, "");
+}
 
-  EXPECT_EQ(OsError("open", "a b", EACCES).Text(), "open a b: permission denied");
+TEST(OsFile, StandardInputIsNamedAndNotClosed) {
+  {
+    InputFile input;
+    input.OpenStandardInput();
+    EXPECT_EQ(input.fd(), STDIN_FILENO);
+    EXPECT_EQ(input.name(), "/dev/stdin");
+  }
+  EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
 }
 
 TEST(OsFile, ReadsWholeFile) {
@@ -32,8 +41,8 @@ TEST(OsFile, ReadsWholeFile) {
   for (int i = 0; i < 200000; ++i) data += static_cast<char>(i % 251);
   ASSERT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
   close(fd);
-  std::string content;
-  EXPECT_FALSE(ReadFile(name, &content));
+  auto [content, err] = ReadFile(name);
+  EXPECT_FALSE(err);
   EXPECT_EQ(content, data);
   unlink(name);
 }

@@ -2,27 +2,15 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
-#include "transcarta/os_file.h"
+#include "platform/html_escape.h"
+#include "util/fd_io.h"
 
 namespace transcarta {
 
-util::Error WriteAll(int fd, std::string_view data, std::string_view name) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return OsError("write", name, errno);
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return util::Error();
-}
-
-util::Error PageWriter::WriteFd(std::string_view data) {
-  if (!err_) err_ = WriteAll(fd_, data, "/dev/stdout");
+util::Error PageWriter::WriteThrough(std::string_view data) {
+  if (!err_) err_ = util::WriteAll(fd_, data, "/dev/stdout");
   return err_;
 }
 
@@ -40,7 +28,7 @@ util::Error PageWriter::WriteOut(std::string_view data) {
   while (data.size() > kSize - n_ && !err_) {
     if (n_ == 0) {
       // Large write into an empty buffer: no copy.
-      WriteFd(data);
+      WriteThrough(data);
       data = {};
     } else {
       size_t k = kSize - n_;
@@ -60,7 +48,7 @@ util::Error PageWriter::WriteOut(std::string_view data) {
 
 void PageWriter::PassOn() {
   if (!err_ && n_ > 0) {
-    WriteFd(std::string_view(buf_.data(), n_));
+    WriteThrough(std::string_view(buf_.data(), n_));
     n_ = 0;
   }
 }
@@ -71,5 +59,11 @@ util::Error PageWriter::Flush() {
   SetRoom();
   return err_;
 }
+
+std::string ErrorBlock(std::string_view text) {
+  return "<div class=\"error\"><strong>Error:</strong> " + platform::HtmlEscape(text) + "</div>";
+}
+
+void DumpError(std::string_view text) { util::WriteAll(STDOUT_FILENO, ErrorBlock(text), "/dev/stdout"); }
 
 }  // namespace transcarta

@@ -1,12 +1,14 @@
 // The page output: a 4096-byte buffer over a file descriptor (standard
-// output in the program). Content passes to the descriptor whenever the
-// buffer cannot take the next write and once more at Flush, so an error block
-// written straight to the descriptor lands after the page text that has
-// already left the buffer.
+// output in the program), and the HTML error block that reports a failure.
+// Page content passes to the descriptor whenever the buffer cannot take the
+// next write and once more at Flush; the error block is written straight to
+// standard output, so it lands after the page text that has already left the
+// buffer.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "util/error.h"
@@ -38,7 +40,8 @@ class PageWriter : public util::Writer {
   util::Error WriteOut(std::string_view data) override;
 
  private:
-  util::Error WriteFd(std::string_view data);
+  // Writes data to the descriptor, unless a write failed before.
+  util::Error WriteThrough(std::string_view data);
   // Offers the buffer's free part to Write; none after a failure.
   void SetRoom();
   // Passes the n_ buffered bytes on, unless a write failed before.
@@ -50,8 +53,14 @@ class PageWriter : public util::Writer {
   std::array<char, kSize> buf_;
 };
 
-// Writes all of data to fd, retrying after interruptions and partial
-// writes. The failure names the operation: "write <name>: <reason>".
-util::Error WriteAll(int fd, std::string_view data, std::string_view name);
+// The block for a failure text:
+// <div class="error"><strong>Error:</strong> TEXT</div>, with no line feed;
+// the text escaped by platform::HtmlEscape.
+std::string ErrorBlock(std::string_view text);
+
+// Writes ErrorBlock(text) straight to standard output, bypassing the page
+// writer. A failure to write is ignored.
+void DumpError(std::string_view text);
+inline void DumpError(const util::Error& err) { DumpError(err.Text()); }
 
 }  // namespace transcarta

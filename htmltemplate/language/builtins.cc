@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/fmt.h"
+#include "platform/html_escape.h"
 #include "platform/printable.h"
 #include "platform/quote.h"
 #include "util/result.h"
@@ -395,23 +396,7 @@ CallResult CallBuiltin(Builtin b, std::span<const Value> args) {
   }
 }
 
-std::string HtmlEscapeArgs(std::span<const Value> args) {
-  std::string s = PrintArgs(args);
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '"': out += "&#34;"; break;
-      case '\'': out += "&#39;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\0': out += "\xEF\xBF\xBD"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string HtmlEscapeArgs(std::span<const Value> args) { return platform::HtmlEscape(PrintArgs(args)); }
 
 std::string JsEscapeArgs(std::span<const Value> args) {
   std::string s = PrintArgs(args);

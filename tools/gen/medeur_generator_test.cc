@@ -9,6 +9,7 @@
 #include "edi/segment_reader.h"
 #include "structure/load_reference.h"
 #include "structure/walker.h"
+#include "transcarta/document/assembly.h"
 #include "transcarta/document/document.h"
 #include "transcarta/os_file.h"
 
@@ -24,7 +25,7 @@ std::string Make(const GeneratorOptions& o) {
 // Reads every segment back with the program's own reader.
 std::vector<edi::Segment> ReadBack(const std::string& data, bool encode) {
   edi::MemorySource source(data);
-  auto [reader, err] = edi::NewSegmentReader(source);
+  auto [reader, err] = edi::SegmentReader::Open(source);
   EXPECT_FALSE(err);
   reader.SetEncode(encode);
   std::vector<edi::Segment> out;
@@ -107,8 +108,8 @@ TEST(Generate, WellFormedInterchangeWithEveryGroup) {
 // The bundled structure description takes the whole record: the assembly
 // stops only at the trailer, so benchmarks and fuzzing cover every contact.
 TEST(Generate, TheBundledDescriptionWalksToTheTrailer) {
-  std::string description;
-  ASSERT_FALSE(transcarta::ReadFile("examples/medeur.json", &description));
+  auto [description, read_err] = transcarta::ReadFile("examples/medeur.json");
+  ASSERT_FALSE(read_err);
   std::unique_ptr<structure::Node> root = structure::LoadReference(description);
   for (uint64_t seed : {1, 2, 3, 4}) {
     GeneratorOptions o;
@@ -116,19 +117,19 @@ TEST(Generate, TheBundledDescriptionWalksToTheTrailer) {
     o.contacts = 300;
     std::string data = Make(o);
     edi::MemorySource source(data);
-    auto [reader, err] = edi::NewSegmentReader(source);
+    auto [reader, err] = edi::SegmentReader::Open(source);
     ASSERT_FALSE(err);
-    ASSERT_FALSE(reader.NextSegment().second);  // UNB
+    ASSERT_FALSE(reader.NextSegment().err);  // UNB
     reader.SetEncode(true);
-    structure::Walker walker = structure::NewWalker(reader, *root);
-    document::NewDocumentResult made = document::NewDocument(walker, "ISO-8859-1", true);
-    ASSERT_FALSE(made.err) << made.err.Text();
-    ASSERT_TRUE(walker.CurVal.has_value()) << seed;
-    EXPECT_EQ(walker.CurVal->Value(0, 0), "UNT") << seed;
-    EXPECT_FALSE(made.doc.Episodes.empty());
-    EXPECT_FALSE(made.doc.Indicators.empty());
-    EXPECT_FALSE(made.doc.Medication.empty());
-    EXPECT_GT(made.doc.Journal.size(), 200u);
+    structure::Walker walker(reader, *root);
+    auto [doc, assembly_err] = document::Assemble(walker, "ISO-8859-1", true);
+    ASSERT_FALSE(assembly_err) << assembly_err.Text();
+    ASSERT_NE(walker.current(), nullptr) << seed;
+    EXPECT_EQ(walker.current()->Value(0, 0), "UNT") << seed;
+    EXPECT_FALSE(doc.Episodes.empty());
+    EXPECT_FALSE(doc.Indicators.empty());
+    EXPECT_FALSE(doc.Medication.empty());
+    EXPECT_GT(doc.Journal.size(), 200u);
   }
 }
 

@@ -38,7 +38,7 @@ std::vector<Case> LoadCases(const std::string& path, std::string* error) {
   while (std::getline(in, line)) {
     ++n;
     if (line.empty()) continue;
-    platform::DecodeResult r = platform::DecodeJson(line);
+    util::Result<platform::Dyn> r = platform::DecodeJson(line);
     if (r.err || r.value.kind() != platform::Dyn::Kind::Object) {
       *error = path + ":" + std::to_string(n) + ": bad case line";
       return {};

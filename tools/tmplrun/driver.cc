@@ -57,7 +57,7 @@ const FuncMap& DriverFuncs() {
 
 DriverOutcome RunDriver(std::string_view template_text, std::string_view json_data) {
   DriverOutcome result;
-  platform::DecodeResult data = platform::DecodeJson(json_data);
+  util::Result<platform::Dyn> data = platform::DecodeJson(json_data);
   if (data.err) {
     result.status = kDriverUsage;
     result.error = "bad JSON data: " + std::string(data.err.Text());

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "transcarta/document/assemble_for_test.h"
+#include "transcarta/document/assembly_testing.h"
 #include "transcarta/document/document.h"
 
 namespace document {
@@ -25,7 +25,7 @@ constexpr std::string_view kPrescription =
     "S11+1+C'\nCLI+VRS+2167751:HPK::PARACETAMOL 500MG'\nQTY+46:30'\nDTM+7:20211115:102'\nFTX+PRE+++3dd1'\n";
 
 TEST(ParseContact, LinesMeasurementsAndPrescriptions) {
-  auto a = testing::Assemble(WithContacts(
+  auto a = testing::AssembleMessage(WithContacts(
       "S06+1+:::Consult'\nDTM+193:20211115:102'\nRFF+G1:3'\n"
       "S07+1+S'\nFTX+ZZZ+++Hoofdpijn'\nRFF+G3:E2'\n"
       "S07+2+O'\nRFF+G3:E2'\n"  // no text: no line
@@ -55,7 +55,7 @@ TEST(ParseContact, LinesMeasurementsAndPrescriptions) {
 }
 
 TEST(ParseContact, KindAuthorAndDroppedEntries) {
-  auto a = testing::Assemble(WithContacts(
+  auto a = testing::AssembleMessage(WithContacts(
       "S06+1+:::overig'\nDTM+193:20210106:102'\nRFF+G1:3'\nS07+1+S'\nFTX+ZZZ+++a'\n"
       "S06+2+:::Overig'\nDTM+193:20210105:102'\nRFF+G1:77'\nS07+1+S'\nFTX+ZZZ+++b'\n"
       "S06+3+:::OVERIG'\nDTM+193:20210104:102'\nS07+1+S'\nFTX+ZZZ+++c'\n"
@@ -83,7 +83,7 @@ TEST(ParseContact, KindAuthorAndDroppedEntries) {
 }
 
 TEST(ParseContact, GroupOutOfOrderEndsTheContacts) {
-  auto a = testing::Assemble(WithContacts(
+  auto a = testing::AssembleMessage(WithContacts(
       "S06+1+:::Consult'\nDTM+193:20210101:102'\n"
       "S07+1+S'\nFTX+ZZZ+++Eerste'\n"
       "S08+1'\nINV+1+:::Gewicht'\nRSL+NV+80++:::kg'\n"
@@ -97,7 +97,7 @@ TEST(ParseContact, GroupOutOfOrderEndsTheContacts) {
 }
 
 TEST(ParseContact, JournalNewestFirstTiesInMessageOrder) {
-  auto a = testing::Assemble(WithContacts(
+  auto a = testing::AssembleMessage(WithContacts(
       "S06+1+:::A'\nDTM+193:20190704:102'\nS07+1+S'\nFTX+ZZZ+++a'\n"
       "S06+2+:::B'\nDTM+193:202107040900:203'\nS07+1+S'\nFTX+ZZZ+++b'\n" +
       std::string(kPrescription) +
@@ -116,7 +116,7 @@ TEST(ParseContact, WalkerErrorInsideAContactEndsTheAssembly) {
     {"name":"UNH"},{"name":"BGM"},{"name":"S01","children":[{"name":"NAD"}]},{"name":"S02","children":[{"name":"PNA"}]},
     {"name":"S06","children":[{"name":"DTM"},
       {"name":"S07","children":[{"name":"FTX"},{"name":"RFF","mandatory":true},{"name":"QTY"}]}]}]})");
-  auto a = testing::Assemble(WithContacts("S06+1'\nS07+1+S'\nFTX+ZZZ+++a'\nQTY+1:1'\n"),
+  auto a = testing::AssembleMessage(WithContacts("S06+1'\nS07+1+S'\nFTX+ZZZ+++a'\nQTY+1:1'\n"),
                              {.description = description.get()});
   EXPECT_EQ(a.err, structure::ErrSkippedMandatoryNode) << a.err.Text();
 }

@@ -108,13 +108,13 @@ void PrescriptionText(const Value& self, std::string& out) { out += AsPrescripti
 
 // ---- Document
 
-// The walker as reflection sees it: an opaque pointer, never visible to
-// templates nor written as JSON.
+// The hidden field "parser" stands for the walker the Document was read
+// from: never visible to templates nor written as JSON, printed by %v as an
+// address (never nil for a Document). The Document keeps no walker: the
+// address shown is the record's own.
 const Type kWalkerType{.kind = Kind::Record, .name = "*parse.Parser", .pointer = true};
 
-Value DocumentWalker(const void* record) {
-  return Value::Of(&kWalkerType, static_cast<const Document*>(record)->parser_);
-}
+Value DocumentWalker(const void* record) { return Value::Of(&kWalkerType, record); }
 
 const Field kDocumentFields[] = {
     {.name = "parser", .hidden = true, .get = &DocumentWalker},

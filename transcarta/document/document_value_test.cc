@@ -5,7 +5,7 @@
 #include "platform/fmt.h"
 #include "platform/json_writer.h"
 #include "platform/value.h"
-#include "transcarta/document/assemble_for_test.h"
+#include "transcarta/document/assembly_testing.h"
 #include "transcarta/document/document.h"
 
 namespace document {
@@ -30,7 +30,7 @@ testing::Assembled Sample() {
        "S07+1+S'\nFTX+ZZZ+++Beter'\n"
        "S11+1'\nCLI+VRS+2167751:HPK::PARACETAMOL 500MG'\nQTY+46:20'\nDTM+7:20211201:102'\n";
   m += "UNT+1+1'\n";
-  auto a = testing::Assemble(m);
+  auto a = testing::AssembleMessage(m);
   a.doc.Created = platform::Time::Date(2021, 12, 1, 12, 30, 0, 500000000);
   return a;
 }
@@ -93,8 +93,8 @@ TEST(DocumentValue, Json) {
   ASSERT_FALSE(a.err) << a.err.Text();
   std::string out;
   ASSERT_FALSE(platform::AppendJson(out, platform::ValueOf(a.doc)));
-  // Checked with the reference platform's encoder: decoding this into the
-  // platform's form of the records and encoding it again gives the same bytes.
+  // Checked against an independent encoder: decoding this into the records'
+  // field layout and encoding it again gives the same bytes.
   EXPECT_EQ(out,
       R"json({"Encoding":"UTF-8",)json"
       R"json("HIS":"MEDICOM",)json"

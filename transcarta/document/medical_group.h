@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "deconstruct/edi_date.h"
-#include "deconstruct/medical_data_leaves.h"
 #include "platform/value.h"
 
 namespace document {
@@ -38,17 +37,6 @@ struct MedicalGroups : std::vector<MedicalGroup> {
   bool Less(std::size_t i, std::size_t j) const;
   void Swap(std::size_t i, std::size_t j) { std::swap((*this)[i], (*this)[j]); }
 };
-
-// Whether a head's entries are episodes (kind exactly "EPI" or "PRO") rather
-// than indicators.
-bool IsEpisodeKind(const std::string& kind);
-
-// Combines a head and one of its entries: anchor and dates of the head; title,
-// description (emptied when equal to the title) and ICPC of the entry; Type
-// and SortPriority by the head's kind, then the entry's CIN qualifier:
-// EPI -> "E"/50, PRO -> "E+"/100, MED/GRA/STA -> "A"/0, else HeaderType/0.
-MedicalGroup CompositeMedicalGroup(const deconstruct::MedicalGroupHeader& mgh,
-                                   const deconstruct::MedicalGroupLeaf& mgl);
 
 }  // namespace document
 

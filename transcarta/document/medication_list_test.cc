@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "transcarta/document/assembly.h"
 #include "transcarta/document/document.h"
 #include "transcarta/document/sort.h"
 
@@ -38,13 +39,13 @@ TEST(AddMedication, FoldsByNameAndHeadTakesNewestValues) {
   first.Continuous = true;
   first.Prescriber = "01";
   first.Hpk = "123";
-  d.addMedication(first, {}, true);
+  AddMedication(d, first, {}, true);
   MedicationPrescription newer = Rx("Paracetamol", "20200301", "20200601", "2dd1", false);
   newer.Continuous = false;
   newer.Prescriber = "02";
   newer.Hpk = "456";
-  d.addMedication(newer, {}, true);
-  d.addMedication(Rx("Paracetamol", "20191201", "20200101", "1dd1", true), {}, true);
+  AddMedication(d, newer, {}, true);
+  AddMedication(d, Rx("Paracetamol", "20191201", "20200101", "1dd1", true), {}, true);
 
   ASSERT_EQ(d.Medication.size(), 1u);
   const MedicationPrescription& head = *d.Medication[0];
@@ -85,8 +86,8 @@ TEST(AddMedication, NewerRuleOnEqualStarts) {
   };
   for (const Case& c : cases) {
     Document d;
-    d.addMedication(Rx("X", "20200101", c.head_end, "oud"), {}, true);
-    d.addMedication(Rx("X", "20200101", c.end, "nieuw"), {}, true);
+    AddMedication(d, Rx("X", "20200101", c.head_end, "oud"), {}, true);
+    AddMedication(d, Rx("X", "20200101", c.end, "nieuw"), {}, true);
     ASSERT_EQ(d.Medication.size(), 1u);
     EXPECT_EQ(d.Medication[0]->Instructions, c.takes_over ? "nieuw" : "oud") << c.head_end << " vs " << c.end;
     EXPECT_EQ(d.Medication[0]->Fold.size(), 2u);
@@ -96,7 +97,7 @@ TEST(AddMedication, NewerRuleOnEqualStarts) {
 TEST(AddMedication, NamesAreComparedExactly) {
   Document d;
   for (const char* name : {"Paracetamol", "paracetamol", "Paracetamol ", "", "", "Paracetamol"}) {
-    d.addMedication(Rx(name, "20200101", ""), {}, true);
+    AddMedication(d, Rx(name, "20200101", ""), {}, true);
   }
   ASSERT_EQ(d.Medication.size(), 4u);
   EXPECT_EQ(d.MedicationMap.size(), 4u);
@@ -108,7 +109,7 @@ TEST(AddMedication, NamesAreComparedExactly) {
 TEST(AddMedication, MissingStartTakesTheContactDate) {
   for (bool fold : {true, false}) {
     Document d;
-    d.addMedication(Rx("X", "", "20200601"), EdiDate{"20200505", "CCYYMMDD"}, fold);
+    AddMedication(d, Rx("X", "", "20200601"), EdiDate{"20200505", "CCYYMMDD"}, fold);
     ASSERT_EQ(d.Medication.size(), 1u);
     EXPECT_EQ(d.Medication[0]->StartDate, (EdiDate{"20200505", "CCYYMMDD"}));
     if (fold) {
@@ -119,8 +120,8 @@ TEST(AddMedication, MissingStartTakesTheContactDate) {
 
 TEST(AddMedication, FoldingOffKeepsEveryPrescription) {
   Document d;
-  d.addMedication(Rx("X", "20200101", ""), {}, false);
-  d.addMedication(Rx("X", "20200201", ""), {}, false);
+  AddMedication(d, Rx("X", "20200101", ""), {}, false);
+  AddMedication(d, Rx("X", "20200201", ""), {}, false);
   ASSERT_EQ(d.Medication.size(), 2u);
   EXPECT_TRUE(d.MedicationMap.empty());
   for (const MedicationPrescription* mp : d.Medication) EXPECT_TRUE(mp->Fold.empty());
@@ -128,7 +129,7 @@ TEST(AddMedication, FoldingOffKeepsEveryPrescription) {
 
 TEST(AddMedication, ReferencesSurviveGrowthAndMoves) {
   Document d;
-  for (int i = 0; i < 2000; ++i) d.addMedication(Rx(i % 2 ? "A" : "B", "20200101", ""), {}, true);
+  for (int i = 0; i < 2000; ++i) AddMedication(d, Rx(i % 2 ? "A" : "B", "20200101", ""), {}, true);
   Document moved = std::move(d);
   ASSERT_EQ(moved.Medication.size(), 2u);
   EXPECT_EQ(moved.MedicationMap.at("A")->Fold.size(), 1000u);

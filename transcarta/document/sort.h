@@ -97,8 +97,7 @@ void SortPositions(std::vector<std::size_t>& order, Less less) {
 // Less than, where a and b are positions before sorting. Stable: entries
 // whose keys are equal keep their order, so equal-dated entries stay in
 // message order on every run and build. (For lists of up to 12 entries this
-// is also the order the reference platform's general sort gives, which sorts
-// such short lists by insertion.) Entries are moved only by list.Swap, once
+// is also the order a plain insertion sort gives.) Entries are moved only by list.Swap, once
 // the order is known, so the list's records are not copied.
 template <class List, class Less>
 void SortWith(List& list, Less less) {

@@ -10,7 +10,7 @@
 #include "transcarta/document/journal_entry.h"
 #include "transcarta/document/medical_group.h"
 #include "transcarta/document/medication_prescription.h"
-#include "util/warn.h"
+#include "util/stderr_capture_testing.h"
 
 namespace document {
 namespace {
@@ -103,7 +103,7 @@ TEST(Sort, ShortListsAreLeftAlone) {
   Sort(none);
   EXPECT_TRUE(none.empty());
   JournalEntries one = {Entry("a", {"bad", "CCYYMMDD"})};
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   Sort(one);
   EXPECT_EQ(capture.Take(), "");  // no comparison, so no warning
   EXPECT_EQ(one[0].Author, "a");
@@ -112,7 +112,7 @@ TEST(Sort, ShortListsAreLeftAlone) {
 TEST(Sort, UnreadableDateWarnsAtEachComparisonAndSortsByItsRawText) {
   JournalEntries j = {Entry("a", Day("20200101")),
                       Entry("b", {"20210230", "CCYYMMDD"})};
-  util::StderrCapture capture;
+  util::testing::StderrCapture capture;
   Sort(j);
   std::string warnings = capture.Take();
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
@@ -138,7 +138,7 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
     SortWith(list, [&list](std::size_t a, std::size_t b) { return list.Less(a, b); });
   };
   auto check = [](auto make, auto through_less, auto names) {
-    util::StderrCapture capture;
+    util::testing::StderrCapture capture;
     auto want = make();
     through_less(want);
     std::string want_warnings = capture.Take();

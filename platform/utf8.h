@@ -1,0 +1,60 @@
+// UTF-8: the one decoder of the program, and the encoder. Valid UTF-8 here
+// is the shortest form of a scalar value (no surrogates, nothing past
+// U+10FFFF); every byte that does not start a valid sequence reads as one
+// U+FFFD.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr char32_t kRuneError = 0xFFFD;
+
+// One decoded rune and the number of bytes it took.
+struct DecodedRune {
+  char32_t rune;
+  size_t size;
+};
+
+// Decodes the rune starting at s[i] (i < s.size()). A byte that does not
+// start a complete, shortest-form, non-surrogate sequence decodes as
+// {kRuneError, 1}, so each bad byte is one replacement character; a valid
+// encoding of U+FFFD itself takes three bytes.
+inline DecodedRune DecodeRune(std::string_view s, size_t i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return {c, 1};
+  size_t n = s.size() - i;
+  auto cont = [&](size_t k) { return k < n && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
+  auto byte = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
+  if (c >= 0xC2 && c <= 0xDF) {
+    if (cont(1)) return {((c & 0x1Fu) << 6) | byte(1), 2};
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    if (cont(1) && cont(2)) {
+      unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+      bool ok = (c == 0xE0) ? c1 >= 0xA0 : (c == 0xED) ? c1 <= 0x9F : true;
+      if (ok) return {((c & 0x0Fu) << 12) | (byte(1) << 6) | byte(2), 3};
+    }
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    if (cont(1) && cont(2) && cont(3)) {
+      unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+      bool ok = (c == 0xF0) ? c1 >= 0x90 : (c == 0xF4) ? c1 <= 0x8F : true;
+      if (ok) return {((c & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3), 4};
+    }
+  }
+  return {kRuneError, 1};
+}
+
+// Appends the UTF-8 encoding of r; surrogates and values past U+10FFFF are
+// written as U+FFFD.
+void AppendRune(std::string& out, char32_t r);
+
+// Is every byte of s part of valid UTF-8?
+bool ValidUtf8(std::string_view s);
+
+// The number of runes in s, each byte that DecodeRune reads as {kRuneError,
+// 1} counting as one.
+size_t RuneCount(std::string_view s);
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+#include "transcarta/run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <utility>
+
+#include "deconstruct/unb_encoding.h"
+#include "edi/segment_reader.h"
+#include "platform/dyn.h"
+#include "structure/load_reference.h"
+#include "structure/walker.h"
+#include "transcarta/document/assembly.h"
+#include "transcarta/os_file.h"
+#include "util/fd_io.h"
+
+namespace transcarta {
+namespace {
+
+// Complaints, listings and traces; a failure to write is ignored.
+void WriteStderr(std::string_view text) { util::WriteFd(STDERR_FILENO, text); }
+
+// Today's local date as DD-MM-YYYY.
+std::string TodayText() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+  return buf;
+}
+
+// The Document of the program's run, kept reachable until the process ends.
+document::Document* kept_until_exit = nullptr;
+
+}  // namespace
+
+int Run(const std::vector<std::string>& argv, PageWriter& page) {
+  // 1. The options.
+  std::string program = argv.empty() ? "" : argv[0];
+  std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
+  Options options;
+  std::string diagnostics;
+  FlagSet::Outcome outcome = ParseOptions(program, args, &options, &diagnostics);
+  WriteStderr(diagnostics);
+  if (outcome == FlagSet::Outcome::kHelp) return 0;
+  if (outcome == FlagSet::Outcome::kMalformed) return 2;
+  if (options.args.size() < 2) {
+    WriteStderr(UsageLine(program, std::time(nullptr)));
+    return 0;
+  }
+
+  // 2. The structure description. An unreadable file is taken as empty,
+  // which fails to decode.
+  std::unique_ptr<structure::Node> description = structure::LoadReference(ReadFile(options.args[0]).value);
+
+  // 3. The extra values.
+  ExtraValues extra;
+  if (!options.extra_data.empty()) {
+    auto [values, err] = DecodeExtraData(options.extra_data);
+    if (err) DumpError(err);
+    extra = std::move(values);
+  }
+
+  // 4. The page template, then 5. the interchange (closed on every way out).
+  auto [page_template, err] = LoadTemplate(options.args[1]);
+  InputFile input;
+  if (!err) {
+    const std::string path = options.args.size() > 2 ? options.args[2] : "";
+    if (path.empty()) {
+      input.OpenStandardInput();
+    } else {
+      err = input.Open(path);
+    }
+  }
+  // 6. The page.
+  if (!err) {
+    edi::FdSource source(input.fd(), input.name());
+    auto rendered = Render(page, source, {*description, page_template, extra}, options);
+    delete kept_until_exit;
+    kept_until_exit = rendered.value.release();
+    err = rendered.err;
+  }
+  if (err) DumpError(err);
+  page.Flush();
+  return 0;
+}
+
+util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi::ByteSource& source,
+                                                         const RenderInputs& inputs, const Options& options) {
+  // The first segment: UNB, and the character set it names.
+  auto [reader, err] = edi::SegmentReader::Open(source);
+  if (err) return {nullptr, err};
+  auto [unb, next_err] = reader.NextSegment();
+  if (next_err) return {nullptr, next_err};
+  if (unb.Value(0, 0) != "UNB") return {nullptr, EdiMissingEncodingError};
+  std::string encoding = deconstruct::UNBGuessEncoding(unb);
+  reader.SetEncode(encoding != deconstruct::kEncodingUTF8);
+
+  // The walk takes the segment after UNB as its current one.
+  structure::Walker walker(reader, inputs.description);
+  auto [assembled, assembly_err] = document::Assemble(walker, encoding, options.fold_medication);
+  util::Result<std::unique_ptr<document::Document>> out{
+      std::make_unique<document::Document>(std::move(assembled)), assembly_err};
+  if (out.err) return out;
+  document::Document& doc = *out.value;
+
+  if (!options.patientname.empty()) OverwritePatientName(doc, options.patientname);
+  ApplyConverterFixes(doc);
+
+  // The extra values, in this order, so that later entries replace earlier ones.
+  std::map<std::string, platform::Value>& extra = doc.Extra;
+  extra["csrf_token"] = platform::Value::String(options.csrf_token);
+  extra["date"] = platform::Value::OwnedString(TodayText());
+  for (const auto& [key, value] : inputs.extra) extra[key] = platform::DynValue(value);
+  extra["verbose_icpc_description"] = platform::Value::String(options.verbose_icpc_description ? "true" : "false");
+
+  out.err = inputs.page_template.html->Execute(page, platform::ValueOf(doc));
+  return out;
+}
+
+void ReportUnexpected(PageWriter& page, std::string_view text, std::string_view trace) {
+  page.Flush();
+  DumpError(text);
+  WriteStderr(trace);
+}
+
+void OverwritePatientName(document::Document& doc, std::string_view name) {
+  const std::string& first = doc.Patient.StructuredName.Firstname;
+  std::string& target = doc.Patient.Name;
+  if (first.empty() || first == kNoFirstNameMarker || name.find(first) != std::string_view::npos) {
+    target.assign(name);
+  } else {
+    target.assign(name).append(" (").append(first).append(")");
+  }
+}
+
+void ApplyConverterFixes(document::Document& doc) {
+  std::string& name = doc.Patient.Name;
+  if (size_t at = name.find(kNoFirstNameMarker); at != std::string::npos) name.erase(at, kNoFirstNameMarker.size());
+}
+
+}  // namespace transcarta

@@ -1,0 +1,81 @@
+// One run of the program, from the command line to the page:
+//  1. the options: a help request or a malformed option ends the run, and
+//     so does a command line without the description and the template;
+//  2. the structure description (medeur.json);
+//  3. the extra values of -extra-data: a failure is reported at once, and
+//     the page still follows, without them;
+//  4. the page template;
+//  5. the interchange, a file or standard input; its first segment, UNB,
+//     decides the character set;
+//  6. the walk and the Document's assembly, the corrections of the
+//     patient's name, the extra values, and the template's execution into
+//     the page.
+// A failure of steps 4 to 6 ends the run: the error block reporting it
+// follows the page text written so far.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "edi/byte_source.h"
+#include "structure/node.h"
+#include "transcarta/document/document.h"
+#include "transcarta/options.h"
+#include "transcarta/page_template.h"
+#include "transcarta/page_writer.h"
+#include "util/error.h"
+#include "util/result.h"
+#include "util/writer.h"
+
+namespace transcarta {
+
+// The interchange does not begin with a UNB segment.
+inline const util::Error EdiMissingEncodingError = util::Error::Fixed("EDI_MISSING_ENCODING_ERROR");
+
+// The program on its command line (argv[0] the program's name, as main
+// receives it), steps 1 to 6: the page goes to page, error blocks straight
+// to standard output, complaints and the usage line to standard error.
+// Returns the exit status: 2 for a malformed option, else 0. The run's
+// Document is kept until the process ends (taking a large one apart takes
+// a noticeable share of the run). Unexpected failures propagate to the
+// caller, which reports them with ReportUnexpected.
+int Run(const std::vector<std::string>& argv, PageWriter& page);
+
+// What steps 5 and 6 read besides the interchange; each refers to a value
+// that lives for the whole call.
+struct RenderInputs {
+  const structure::Node& description;  // the structure description
+  const Template& page_template;       // the loaded page template
+  const ExtraValues& extra;            // the decoded -extra-data
+};
+
+// Steps 5 and 6 on the interchange read from source (not closed): reads the
+// first segment, which must be UNB, chooses the character set from it and
+// switches the reader's Latin-1 conversion, walks the rest into the
+// Document, corrects the patient's name (options.patientname, when given,
+// then ApplyConverterFixes), sets the extra values and executes the template
+// into page. Returns the Document (null when the run failed before the
+// assembly, partly filled when the assembly failed) and the first error: the
+// reader's (util::ErrEOF for a short input), EdiMissingEncodingError, the
+// assembly's, or the template's.
+util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi::ByteSource& source,
+                                                         const RenderInputs& inputs, const Options& options);
+
+// Reports an unexpected failure: the page so far, then the error block for
+// text, then trace on standard error.
+void ReportUnexpected(PageWriter& page, std::string_view text, std::string_view trace);
+
+// The marker some systems send in place of a missing first name.
+inline constexpr std::string_view kNoFirstNameMarker = "GEENROEPNAAM";
+
+// Replaces the patient's Name by name, followed by " (<first name>)" unless
+// name already holds the message's first name, or that is empty or the
+// marker.
+void OverwritePatientName(document::Document& doc, std::string_view name);
+
+// Removes the first occurrence of the marker from the patient's Name.
+void ApplyConverterFixes(document::Document& doc);
+
+}  // namespace transcarta
