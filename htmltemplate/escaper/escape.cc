@@ -479,9 +479,10 @@ class Escaper {
       c0 = Join(c0, c1, At(n), node_name);
       if (c0.state == State::kError) {
         range_ = again.outer;
-        // This error names the template escaping started from and the
-        // range's line.
-        return Reword(c0, "on range loop re-entry: ", TopName() + ":" + std::to_string(n->line));
+        // An error without a place of its own names the template escaping
+        // started from and the range's line.
+        return Reword(c0, "on range loop re-entry: ",
+                      c0.err->location.empty() ? TopName() + ":" + std::to_string(n->line) : std::string());
       }
       c0 = JoinRange(c0, again);
       range_ = again.outer;
