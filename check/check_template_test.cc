@@ -221,7 +221,7 @@ class MemberTemplate {
     }
     out_ += "{{.}}";
     for (std::string_view name : model_.MemberNames(t)) {
-      Member m = model_.Find(t, name);
+      StaticMember m = model_.Find(t, name);
       if (m.method) {
         if (m.method->returns_error && !failing_) continue;
         out_ += "{{." + std::string(name);

@@ -86,8 +86,8 @@ Value TypeModel::Instance(const Type* t) const {
   return Value::Of(t, it->second);
 }
 
-Member TypeModel::Find(const Type* t, std::string_view name) const {
-  Member m;
+StaticMember TypeModel::Find(const Type* t, std::string_view name) const {
+  StaticMember m;
   if (t->kind != Kind::Record) {
     for (const platform::Method& method : t->methods) {
       if (method.name == name) {

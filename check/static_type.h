@@ -45,7 +45,7 @@ struct StaticType {
 std::string_view NameOf(const StaticType& t);
 
 // A member of a static type, found as the executor finds it.
-struct Member {
+struct StaticMember {
   bool known = true;                        // false: the type's members cannot be told
   const platform::Method* method = nullptr;  // a method (own or promoted)
   const platform::Field* field = nullptr;    // else a field (own or promoted)
@@ -70,7 +70,7 @@ class TypeModel {
   // from embedded records), then the fields of records (own, then promoted).
   // Neither found: method and field null. Records without an instance are
   // not known.
-  Member Find(const platform::Type* t, std::string_view name) const;
+  StaticMember Find(const platform::Type* t, std::string_view name) const;
 
   // The names a template may use on t: visible fields and methods, own and
   // promoted.

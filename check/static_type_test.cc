@@ -28,12 +28,12 @@ TEST(TypeModelTest, ReachesEveryRecordWithAnInstance) {
 TEST(TypeModelTest, FieldTypesComeFromTheDescriptions) {
   const platform::Type* doc = platform::TypeOf<document::Document>();
   EXPECT_EQ(Model().Root(), StaticType::Of(doc));
-  Member patient = Model().Find(doc, "Patient");
+  StaticMember patient = Model().Find(doc, "Patient");
   ASSERT_NE(patient.field, nullptr);
   EXPECT_EQ(patient.type, StaticType::Of(platform::TypeOf<deconstruct::Patient>()));
   EXPECT_EQ(Model().Find(patient.type.type, "Name").type, StaticType::Of(&platform::kStringType));
   // .Extra holds values of any type.
-  Member extra = Model().Find(doc, "Extra");
+  StaticMember extra = Model().Find(doc, "Extra");
   ASSERT_TRUE(extra.type.IsTyped());
   EXPECT_TRUE(StaticType::Of(extra.type.type->elem).IsAny());
   EXPECT_EQ(Model().Find(doc, "Nope").field, nullptr);
@@ -46,7 +46,7 @@ TEST(TypeModelTest, MethodsAndPromotedFields) {
   // The elements of the medication list point to prescriptions, whose leaf
   // is embedded.
   const platform::Type* mp = platform::TypeOf<document::MedicationPrescription*>();
-  Member start = Model().Find(mp, "StartDate");
+  StaticMember start = Model().Find(mp, "StartDate");
   ASSERT_NE(start.field, nullptr);
   EXPECT_EQ(start.type, StaticType::Of(platform::TypeOf<deconstruct::EdiDate>()));
   EXPECT_NE(Model().Find(start.type.type, "FormatAs").method, nullptr);

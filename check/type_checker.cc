@@ -333,7 +333,7 @@ class Checker {
     if (!receiver.IsTyped()) return {};
     bool has_args = args.size() > 1 || final != nullptr;
     const Type* t = receiver.type;
-    Member m = model_.Find(t, name);
+    StaticMember m = model_.Find(t, name);
     if (!m.known) return {};
     if (m.method != nullptr) {
       Call(dot, name, m.method->params, m.method->variadic, args, final, at);

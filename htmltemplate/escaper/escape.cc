@@ -13,14 +13,11 @@
 #include "htmltemplate/escaper/context.h"
 #include "htmltemplate/escaper/escaper.h"
 #include "htmltemplate/escaper/transition.h"
+#include "util/large_stack.h"
 #include "util/unexpected.h"
 
 namespace htmltemplate {
 namespace {
-
-// The most C++ stack that nested template calls may use while escaping;
-// deeper nesting is an escaping error rather than a stack overflow.
-constexpr uintptr_t kMaxEscapeStackBytes = uintptr_t{2} << 20;
 
 // One entry of the escaper list an action gets: an escaper function, or the
 // user's own predefined escaper ("html", "urlquery") kept in its place.
@@ -147,8 +144,6 @@ class Escaper {
 
   // Escapes the template `name` from HTML text and gives its end context.
   Context EscapeTop(std::string_view name) {
-    char base;
-    stack_base_ = reinterpret_cast<uintptr_t>(&base);
     top_name_ = std::string(name);
     Tree* t = set_.Find(name);
     const Node* at = t ? static_cast<const Node*>(t->root.get()) : nullptr;
@@ -246,7 +241,6 @@ class Escaper {
     Escaper e1(set_);
     e1.range_ = range_;
     e1.tree_ = tree_;
-    e1.stack_base_ = stack_base_;
     // The scratch escaper sees this one's output contexts without a copy.
     e1.parent_ = this;
     c = e1.EscapeList(c, n);
@@ -504,9 +498,9 @@ class Escaper {
   // Escapes the template `name` for the start context c (as a copy when c
   // is not HTML text) and gives its end context and the name to call.
   std::pair<Context, std::string> EscapeTree(const Context& c, const Node* at, std::string_view name) {
-    // Each nested call escapes its template body on the C++ stack.
-    char here;
-    if (stack_base_ - reinterpret_cast<uintptr_t>(&here) > kMaxEscapeStackBytes) {
+    // Each nested call escapes its template body on the C++ stack: fail
+    // rather than overflow it.
+    if (util::StackNearlyExhausted()) {
       return {ErrorAt(at, "template calls nested too deeply"), std::string(name)};
     }
     std::string dname = c.Mangle(name);
@@ -658,7 +652,6 @@ class Escaper {
   std::unordered_map<TextNode*, std::string> text_edits_;
   RangeContext* range_ = nullptr;
   // Where the stack stood when escaping began.
-  uintptr_t stack_base_ = 0;
   // The tree whose nodes are being escaped, for error locations.
   const Tree* tree_ = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "htmltemplate/language/builtins.h"
 #include "platform/fmt.h"
+#include "util/large_stack.h"
 
 namespace htmltemplate {
 
@@ -68,8 +69,6 @@ class Executor {
   }
 
   util::Error Run(const Tree& tree, const Value& data) {
-    char base;
-    stack_base_ = &base;
     tree_ = &tree;
     vars_.push_back({"$", data});
     Flow f = Walk(data, *tree.root);
@@ -198,10 +197,7 @@ class Executor {
     return Write(s);
   }
 
-  bool StackExhausted() const {
-    char here;
-    return static_cast<std::size_t>(stack_base_ - &here) > kMaxExecStackBytes;
-  }
+  static bool StackExhausted() { return util::StackNearlyExhausted(); }
 
   Flow WalkIfOrWith(const Value& dot, const BranchNode& n, bool is_with) {
     std::size_t mark = vars_.size();
@@ -827,7 +823,6 @@ class Executor {
   bool dot_boxed_ = false;
   util::Error err_;
   int depth_ = 0;
-  const char* stack_base_ = nullptr;
   std::uint64_t steps_left_;
 };
 

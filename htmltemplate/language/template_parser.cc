@@ -7,6 +7,7 @@
 
 #include "htmltemplate/language/lexer.h"
 #include "htmltemplate/language/literal.h"
+#include "util/large_stack.h"
 
 namespace htmltemplate {
 namespace {
@@ -118,7 +119,10 @@ class Parser {
     return true;
   }
   bool Enter() {
-    if (++depth_ > kMaxParseDepth) {
+    // Nesting of parentheses and control structures has no fixed bound; the
+    // parse fails, rather than overflow, when the stack is nearly used up.
+    ++depth_;
+    if (util::StackNearlyExhausted()) {
       Error("max nesting depth exceeded");
       return false;
     }
