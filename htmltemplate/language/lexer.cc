@@ -204,8 +204,8 @@ class Lexer {
           Emit(ItemType::LeftParen, start, pos_);
           continue;
         case ')':
-          --parens;
-          if (parens < 0) return Fail("unexpected right paren");
+          // An unmatched ')' is the parser's to report, where it stands.
+          if (parens > 0) --parens;
           ++pos_;
           Emit(ItemType::RightParen, start, pos_);
           continue;
