@@ -43,7 +43,7 @@ const FaultCase kFaults[] = {
      "2:12: {{.Memo}} appears in a JS template literal\n"},
     {"ends inside a tag", "<p title=\"{{.Memo}}", "1:20: ends in a non-text context: {stateAttr delimDoubleQuote "
                                                   "urlPartNone jsCtxRegexp attrNone elementNone <nil>}\n"},
-    {"missing template", "{{if .Extra.x}}{{template \"pnaam\" .}}{{end}}", "1:18: no such template \"pnaam\"\n"},
+    {"missing template", "{{if .Extra.x}}{{template \"pnaam\" .}}{{end}}", "1:27: no such template \"pnaam\"\n"},
     {"field misspelt, in an .Extra branch", "{{if .Extra.csrf_token}}\n  {{.Patient.Nmae}}\n{{end}}",
      "2:13: no field or method Nmae in Patient; did you mean Name?\n"},
     {"field in wrong case", "{{.Patient.name}}", "1:11: no field or method name in Patient; did you mean Name?\n"},

@@ -279,7 +279,8 @@ class Checker {
 
   // ---- fields
   // Where each name of a field chain starts in the source: the parser places
-  // a chain of several names at its second name.
+  // a field chain of several names at its second name, a variable with
+  // fields at its first field.
   std::vector<std::size_t> FieldOffsets(const ht::Node& n) {
     std::span<const std::string> names;
     std::size_t first = n.pos;
@@ -293,7 +294,8 @@ class Checker {
       case NodeType::Variable: {
         const auto& ident = n.As<ht::VariableNode>().ident;
         names = std::span<const std::string>(ident).subspan(1);
-        first = n.pos + ident[0].size();
+        // A variable with fields is placed at its first field.
+        first = ident.size() > 1 ? n.pos : n.pos + ident[0].size();
         break;
       }
       case NodeType::Chain:

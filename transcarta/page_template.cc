@@ -131,7 +131,7 @@ const htmltemplate::FuncMap& TemplateFunctions() {
 }
 
 std::string ConvertLinebreaksText(std::string_view text) {
-  return platform::HtmlEscape(text, platform::LineFeeds::kBreak);
+  return platform::HtmlEscape(text, platform::LineFeeds::kBreak, platform::ZeroBytes::kKeep);
 }
 
 int64_t CalcTextareaHeight(std::string_view text) {

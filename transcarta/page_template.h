@@ -37,8 +37,8 @@ PageTemplate ParseTemplate(const std::string& text);
 // ConvertLinebreaks, JSON, HasEndDates and EndDateInPast.
 const htmltemplate::FuncMap& TemplateFunctions();
 
-// The text escaped for HTML (platform::HtmlEscape), with every line feed
-// replaced by <br>.
+// The text with & < > " ' escaped for HTML (platform::HtmlEscape) and every
+// line feed replaced by <br>; a zero byte stays as it is.
 std::string ConvertLinebreaksText(std::string_view text);
 
 // One plus the number of line feeds in text.

@@ -144,6 +144,7 @@ class Escaper {
 
   // Escapes the template `name` from HTML text and gives its end context.
   Context EscapeTop(std::string_view name) {
+    top_name_ = std::string(name);
     Tree* t = set_.Find(name);
     const Node* at = t ? static_cast<const Node*>(t->root.get()) : nullptr;
     return EscapeTree(Context(), at, name).first;
@@ -170,6 +171,12 @@ class Escaper {
   };
 
   using Filter = std::function<bool(Escaper&, const Context&)>;
+
+  const std::string& TopName() const {
+    const Escaper* e = this;
+    while (e->parent_ != nullptr) e = e->parent_;
+    return e->top_name_;
+  }
 
   std::string LocationOf(const Node* n) const {
     if (n == nullptr || tree_ == nullptr) return {};
@@ -419,13 +426,23 @@ class Escaper {
 
   // Joins the contexts of the range's {{break}}s and {{continue}}s into c0.
   Context JoinRange(Context c0, const RangeContext& rc) {
+    // A {{break}} or {{continue}} reached in an error: the error is given
+    // twice the prefix and names the template escaping started from and the
+    // line of the {{break}} or {{continue}}.
+    auto failed_at = [this](const Context& c, const std::string& prefix) {
+      const auto* n = static_cast<const Node*>(c.node);
+      return Context::Error(prefix + prefix + c.err->description,
+                            n ? TopName() + ":" + std::to_string(n->line) : c.err->location);
+    };
     for (const Context& c : rc.breaks) {
+      if (c.state == State::kError) return failed_at(c, "at range loop break: ");
       c0 = Join(c0, c, static_cast<const Node*>(c.node), "range");
       if (c0.state == State::kError) {
         return Reword(c0, "at range loop break: ", LocationOf(static_cast<const Node*>(c.node)));
       }
     }
     for (const Context& c : rc.continues) {
+      if (c.state == State::kError) return failed_at(c, "at range loop continue: ");
       c0 = Join(c0, c, static_cast<const Node*>(c.node), "range");
       if (c0.state == State::kError) {
         return Reword(c0, "at range loop continue: ", LocationOf(static_cast<const Node*>(c.node)));
@@ -456,7 +473,10 @@ class Escaper {
       c0 = Join(c0, c1, At(n), node_name);
       if (c0.state == State::kError) {
         range_ = again.outer;
-        return Reword(c0, "on range loop re-entry: ", {});
+        // An error without a place of its own names the template escaping
+        // started from and the range's line.
+        return Reword(c0, "on range loop re-entry: ",
+                      c0.err->location.empty() ? TopName() + ":" + std::to_string(n->line) : std::string());
       }
       c0 = JoinRange(c0, again);
       range_ = again.outer;
@@ -619,6 +639,7 @@ class Escaper {
   // those of the parent escapers count too.
   std::map<std::string, Context, std::less<>> output_;
   const Escaper* parent_ = nullptr;
+  std::string top_name_;  // the template escaping started from
   // Context-specific copies made so far, by name; added to the set on commit.
   std::map<std::string, std::unique_ptr<Tree>, std::less<>> derived_;
   // Copies replaced by a later one of the same name, kept alive until the

@@ -119,7 +119,7 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
   if (IsNilOrInvalid(a) || IsNilOrInvalid(b)) return {IsNilOrInvalid(a) == IsNilOrInvalid(b), {}};
   if (a.kind() != b.kind()) {
     std::string msg = "non-comparable types ";
-    platform::AppendValue(msg, a);
+    platform::AppendPrintf(msg, "%s", {&a, 1});
     msg += ": ";
     msg += a.type()->name;
     msg += ", ";
@@ -130,7 +130,7 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
   }
   if (IsContainer(b)) {
     std::string msg = "non-comparable type ";
-    platform::AppendValue(msg, b);
+    platform::AppendPrintf(msg, "%s", {&b, 1});
     msg += ": ";
     msg += b.type()->name;
     return {false, util::Error::New(msg)};
@@ -183,14 +183,18 @@ CallResult Index(std::span<const Value> args) {
   if (!item.IsValid()) return Fail("index of untyped nil");
   for (std::size_t i = 1; i < args.size(); ++i) {
     item = IndirectInterface(item);
-    if (!item.IsValid()) return Fail("index of untyped nil");
+    if (!item.IsValid()) return Fail("index of nil pointer");
     switch (item.kind()) {
       case Kind::List:
       case Kind::String: {
         std::size_t len = item.Len();
         auto [x, err] = IndexArg(args[i], len);
         if (err) return Fail(err);
-        if (static_cast<std::size_t>(x) >= len) return Fail("index out of range: " + std::to_string(x));
+        // An index equal to the length passes the range check and fails on reading.
+        if (static_cast<std::size_t>(x) >= len) {
+          return Fail(item.kind() == Kind::List ? "reflect: slice index out of range"
+                                                : "reflect: string index out of range");
+        }
         if (item.kind() == Kind::List) {
           item = item.At(static_cast<std::size_t>(x));
         } else {
@@ -243,7 +247,7 @@ CallResult Slice(std::span<const Value> args) {
 
 CallResult Len(const Value& arg) {
   Value v = IndirectInterface(arg);
-  if (!v.IsValid()) return Fail(arg.IsValid() ? "len of nil pointer" : "len of untyped nil");
+  if (!v.IsValid()) return Fail(arg.IsValid() ? "len of nil pointer" : "reflect: call of reflect.Value.Type on zero Value");
   switch (v.kind()) {
     case Kind::List:
     case Kind::Map:
