@@ -183,7 +183,7 @@ CallResult Index(std::span<const Value> args) {
   if (!item.IsValid()) return Fail("index of untyped nil");
   for (std::size_t i = 1; i < args.size(); ++i) {
     item = IndirectInterface(item);
-    if (!item.IsValid()) return Fail("index of nil pointer");
+    if (!item.IsValid() || (item.type()->pointer && item.IsNil())) return Fail("index of nil pointer");
     switch (item.kind()) {
       case Kind::List:
       case Kind::String: {
@@ -247,13 +247,19 @@ CallResult Slice(std::span<const Value> args) {
 
 CallResult Len(const Value& arg) {
   Value v = IndirectInterface(arg);
-  if (!v.IsValid()) return Fail(arg.IsValid() ? "len of nil pointer" : "reflect: call of reflect.Value.Type on zero Value");
+  // The literal nil, or an interface holding nothing, has no type to take a
+  // length of; a typed nil pointer (a missing record) is a nil pointer.
+  bool untyped = !arg.IsValid() || arg.type() == &platform::kNilType || arg.type() == &platform::kInterfaceType;
+  if (!v.IsValid()) return Fail(untyped ? "reflect: call of reflect.Value.Type on zero Value" : "len of nil pointer");
   switch (v.kind()) {
     case Kind::List:
     case Kind::Map:
     case Kind::String:
       return {Value::Int(static_cast<std::int64_t>(v.Len())), {}};
     case Kind::Nil:
+      // A typed nil (a missing record) is a nil pointer; the literal nil
+      // carries no type at all.
+      if (v.type() == &platform::kNilType) return Fail("reflect: call of reflect.Value.Type on zero Value");
       return Fail("len of nil pointer");
     default:
       return Fail("len of type " + std::string(v.type()->name));

@@ -111,12 +111,7 @@ class Executor {
         text += ": executing \"";
         text += tree_->name;
         text += "\" at <";
-        std::string node = NodeString(*at_);
-        if (node.size() > 20) {
-          node.resize(20);
-          node += "...";
-        }
-        text += node;
+        text += NodeString(*at_);
         text += ">: ";
       } else {
         text += tree_->name;
