@@ -41,10 +41,11 @@ std::string EqualFault(const StaticType& a, const StaticType& b) {
   Basic ka = BasicOf(a), kb = BasicOf(b);
   if (ka != kb) return IntegerPair(ka, kb) ? std::string() : "incompatible types for comparison";
   if (ka != Basic::kNone) return {};
-  // Two values of other kinds: a nil pointer compares with anything.
-  if (a.type->pointer || b.type->pointer) return {};
-  if (a.kind() != b.kind()) return "non-comparable types " + TypeText(a) + ", " + TypeText(b);
-  if (b.kind() == Kind::List || b.kind() == Kind::Map) return "non-comparable type " + TypeText(b);
+  // Two values of other kinds compare only when both are pointers, records,
+  // lists or maps. Lists and maps (and records holding one) compare only
+  // when one of them is nil, which depends on the data.
+  auto shape = [](const StaticType& t) { return t.type->pointer ? Kind::Nil : t.kind() == Kind::Time ? Kind::Record : t.kind(); };
+  if (shape(a) != shape(b)) return "non-comparable types " + TypeText(a) + ", " + TypeText(b);
   return {};
 }
 

@@ -597,6 +597,20 @@ void Printer::FmtString(std::string_view s, char32_t verb, const Value& v) {
 
 void Printer::FmtPointer(const void* p, char32_t verb, const Value& v) {
   uint64_t u = reinterpret_cast<uintptr_t>(p);
+  if (verb == 'v' && sharp_v_) {
+    // (*T)(nil) or (*T)(0x...), never padded.
+    out_ += '(';
+    out_ += v.type()->name;
+    out_ += ")(";
+    if (u == 0) {
+      out_ += "nil";
+    } else {
+      out_ += "0x";
+      AppendUnsigned(out_, u, 16, false);
+    }
+    out_ += ')';
+    return;
+  }
   switch (verb) {
     case 'v':
       if (u == 0) {
@@ -629,9 +643,9 @@ void Printer::FmtPointer(const void* p, char32_t verb, const Value& v) {
 bool Printer::HandleMethods(const Value& v, char32_t verb) {
   if (erroring_ || sharp_v_ || !IsStringVerb(verb)) return false;
   if (v.kind() == Kind::Nil) {
-    // A method called on a nil pointer prints <nil>.
+    // A method called on a nil pointer prints <nil>, never padded.
     if (v.type() == &kNilType || !HasTextForm(v)) return false;
-    Pad("<nil>");
+    out_ += "<nil>";
     return true;
   }
   std::string text;

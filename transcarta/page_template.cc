@@ -81,12 +81,14 @@ CallResult Json(const Func&, std::span<const Value> args) {
 }
 
 CallResult HasEndDates(const Func&, std::span<const Value> args) {
-  // A nil list (nil, or a missing map value) has no entries.
-  const auto* groups = args[0].As<document::MedicalGroups>();
-  if (groups == nullptr) return {Value::Bool(false), {}};
-  bool any = std::any_of(groups->begin(), groups->end(),
-                         [](const document::MedicalGroup& g) { return !g.EndDate.String().empty(); });
-  return {Value::Bool(any), {}};
+  // A nil list (nil, or a missing map value) has no entries. The list may be
+  // a slice of one: it is read through the value.
+  const Value& groups = args[0];
+  if (groups.kind() != platform::Kind::List) return {Value::Bool(false), {}};
+  for (std::size_t i = 0, n = groups.Len(); i < n; ++i) {
+    if (!groups.At(i).As<document::MedicalGroup>()->EndDate.String().empty()) return {Value::Bool(true), {}};
+  }
+  return {Value::Bool(false), {}};
 }
 
 CallResult EndDateInPast(const Func&, std::span<const Value> args) {

@@ -60,7 +60,10 @@ std::string NormalizedName(const EscaperRef& r) {
 }
 
 std::unique_ptr<CommandNode> NewIdentCommand(const EscaperRef& r, const Node& at) {
-  auto cmd = std::make_unique<CommandNode>(at.pos, at.line);
+  // An escaper function's command stands at the start of the template
+  // (errors calling it give the position 1:0).
+  bool func = r.kind == EscaperRef::kFunc;
+  auto cmd = std::make_unique<CommandNode>(func ? 0 : at.pos, func ? 1 : at.line);
   std::unique_ptr<IdentifierNode> id;
   switch (r.kind) {
     case EscaperRef::kHtml:
@@ -72,9 +75,10 @@ std::unique_ptr<CommandNode> NewIdentCommand(const EscaperRef& r, const Node& at
       id->builtin = Builtin::Urlquery;
       break;
     case EscaperRef::kFunc:
-      id = std::make_unique<IdentifierNode>(at.pos, at.line, std::string(EscaperName(r.id)));
+      id = std::make_unique<IdentifierNode>(0, 1, std::string(EscaperName(r.id)));
       id->func = EscaperFunc(r.id);
-      id->append_text = EscaperAppender(r.id);
+      // The JS value escaper can fail, so it is called as a function.
+      if (r.id != EscaperId::kJSValEscaper) id->append_text = EscaperAppender(r.id);
       break;
   }
   cmd->args.push_back(std::move(id));

@@ -8,6 +8,7 @@
 #include "htmltemplate/escaper/js_escaper.h"
 #include "htmltemplate/escaper/srcset.h"
 #include "htmltemplate/escaper/url_escaper.h"
+#include "htmltemplate/language/builtins.h"
 #include "platform/fmt.h"
 
 namespace htmltemplate {
@@ -86,11 +87,28 @@ static_assert(InOrder(), "kInfos must be indexed by EscaperId");
 // One variadic interface{} parameter.
 constexpr const platform::Type* kAnyParams[] = {nullptr};
 
+// The failure of calling the text form (String) of a nil pointer's record:
+// the JS value escaper calls it directly, not through printing, and the
+// record's method wants a record. Empty when the value is no such pointer.
+util::Error NilTextFormError(std::span<const Value> args) {
+  if (args.size() != 1) return {};
+  const Value& v = args[0];
+  const platform::Type* t = v.type();
+  if (!v.IsNil() || !t->pointer || t->kind != platform::Kind::Record) return {};
+  std::string_view name = "String";
+  if (t->text == nullptr && !v.FindMethod(name, nullptr)) return {};
+  return NilReceiverError(t, name);
+}
+
 platform::CallResult CallEscaper(const platform::Func& self, std::span<const Value> args) {
+  auto* info = static_cast<const EscaperInfo*>(self.data);
+  if (info->id == EscaperId::kJSValEscaper) {
+    if (util::Error err = NilTextFormError(args)) return {Value(), err};
+  }
   // Escapers run one at a time and never call back into templates.
   static thread_local std::string scratch;
   scratch.clear();
-  static_cast<const EscaperInfo*>(self.data)->append(args, &scratch);
+  info->append(args, &scratch);
   // Text that needed no escaping is passed on as it is, without a copy.
   if (args.size() == 1 && args[0].type() == &platform::kStringType && args[0].AsString() == scratch) {
     return {args[0], util::Error()};

@@ -10,6 +10,7 @@
 #include "platform/html_escape.h"
 #include "platform/printable.h"
 #include "platform/quote.h"
+#include "platform/time.h"
 #include "util/result.h"
 
 namespace htmltemplate {
@@ -38,13 +39,25 @@ struct ListSlice {
   std::size_t lo, hi;
 };
 
+// The slice descriptors made so far, each with the list type it slices.
+struct SliceTypes {
+  std::mutex mu;
+  std::unordered_map<const Type*, std::unique_ptr<Type>> by_base;
+  std::unordered_map<const Type*, const Type*> base_of;
+};
+
+SliceTypes& AllSliceTypes() {
+  static SliceTypes* types = new SliceTypes();
+  return *types;
+}
+
 // The descriptor for slices of lists of type `base`: the same name and
-// element type, reading through a ListSlice.
+// element type, reading through a ListSlice. A slice of a list that was
+// never filled is itself never filled.
 const Type* SliceTypeOf(const Type* base) {
-  static std::mutex mu;
-  static std::unordered_map<const Type*, std::unique_ptr<Type>> types;
-  std::lock_guard<std::mutex> lock(mu);
-  auto& t = types[base];
+  SliceTypes& all = AllSliceTypes();
+  std::lock_guard<std::mutex> lock(all.mu);
+  auto& t = all.by_base[base];
   if (!t) {
     t = std::make_unique<Type>(Type{.kind = Kind::List, .name = base->name, .elem = base->elem});
     t->list_len = [](const void* l) {
@@ -55,8 +68,18 @@ const Type* SliceTypeOf(const Type* base) {
       auto* s = static_cast<const ListSlice*>(l);
       return s->base.At(s->lo + i);
     };
+    t->list_is_nil = [](const void* l) { return static_cast<const ListSlice*>(l)->base.IsNilList(); };
+    all.base_of[t.get()] = base;
   }
   return t.get();
+}
+
+// The list type that slices of type t were cut from; t itself for others.
+const Type* SlicedType(const Type* t) {
+  SliceTypes& all = AllSliceTypes();
+  std::lock_guard<std::mutex> lock(all.mu);
+  auto it = all.base_of.find(t);
+  return it == all.base_of.end() ? t : it->second;
 }
 
 // ---- comparison
@@ -78,8 +101,89 @@ Basic BasicKind(const Value& v) {
   }
 }
 
-bool IsNilOrInvalid(const Value& v) { return !v.IsValid() || v.IsNil(); }
-bool IsContainer(const Value& v) { return v.kind() == Kind::List || v.kind() == Kind::Map; }
+// The kind of a value that is not of a basic kind, as comparison sees it:
+// two values compare only when their shapes are the same.
+enum class Shape { None, Pointer, Record, List, Map, Func };
+
+Shape ShapeOf(const Value& v) {
+  if (!v.IsValid() || v.type() == &platform::kNilType) return Shape::None;
+  if (v.type()->pointer) return Shape::Pointer;
+  switch (v.kind()) {
+    case Kind::List:
+      return Shape::List;
+    case Kind::Map:
+      return Shape::Map;
+    case Kind::Func:
+      return Shape::Func;
+    case Kind::Nil:
+      return Shape::None;
+    default:
+      return Shape::Record;
+  }
+}
+
+// No value, untyped nil, a nil pointer or a list that was never filled.
+bool IsNilValue(const Value& v) { return !v.IsValid() || v.IsNil() || v.IsNilList(); }
+
+// Values of this type can be compared with ==: not lists, maps or
+// functions, nor records holding one.
+bool IsComparable(const Value& v) {
+  if (v.type()->pointer) return true;
+  switch (v.kind()) {
+    case Kind::List:
+    case Kind::Map:
+    case Kind::Func:
+      return false;
+    case Kind::Record:
+      for (const platform::Field& f : v.type()->fields) {
+        Value field = v.FieldValue(f);
+        if (field.IsValid() && !IsComparable(field)) return false;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+// a == b for two comparable values: the same type and the same contents,
+// field by field for records; pointers by address.
+bool SameValue(const Value& a, const Value& b) {
+  if (a.type() != b.type() || a.kind() != b.kind()) return false;
+  if (a.type()->pointer) {
+    if (a.IsNil() || b.IsNil()) return a.IsNil() && b.IsNil();
+    if (a.kind() == Kind::Error) return a.AsString().data() == b.AsString().data();
+    return a.Object() == b.Object();
+  }
+  switch (a.kind()) {
+    case Kind::Invalid:
+    case Kind::Nil:
+      return true;
+    case Kind::Bool:
+      return a.AsBool() == b.AsBool();
+    case Kind::Int:
+      return a.AsInt() == b.AsInt();
+    case Kind::Float:
+      return a.AsFloat() == b.AsFloat();
+    case Kind::String:
+      return a.AsString() == b.AsString();
+    case Kind::Error:
+      return a.AsString().data() == b.AsString().data();
+    case Kind::Record:
+      for (const platform::Field& f : a.type()->fields) {
+        if (!SameValue(a.FieldValue(f), b.FieldValue(f))) return false;
+      }
+      return true;
+    case Kind::Time: {
+      // The same instant shown in the same zone.
+      const platform::Time& t = *a.As<platform::Time>();
+      const platform::Time& u = *b.As<platform::Time>();
+      const platform::Zone &z = t.Location(), &y = u.Location();
+      return t.Equal(u) && z.kind() == y.kind() && z.Offset() == y.Offset() && z.Name() == y.Name();
+    }
+    default:
+      return a.Object() == b.Object();
+  }
+}
 
 // The order of two values of basic kinds k1 and k2, for eq and lt: values of
 // one kind compare as that kind (floats unordered with NaN); signed and
@@ -116,8 +220,8 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
     if (a.IsValid() && b.IsValid()) return {false, kIncompatibleComparison};
     return {false, {}};
   }
-  if (IsNilOrInvalid(a) || IsNilOrInvalid(b)) return {IsNilOrInvalid(a) == IsNilOrInvalid(b), {}};
-  if (a.kind() != b.kind()) {
+  Shape s1 = ShapeOf(a), s2 = ShapeOf(b);
+  if (s1 != Shape::None && s2 != Shape::None && s1 != s2) {
     std::string msg = "non-comparable types ";
     platform::AppendPrintf(msg, "%s", {&a, 1});
     msg += ": ";
@@ -128,17 +232,15 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
     platform::AppendValue(msg, b);
     return {false, util::Error::New(msg)};
   }
-  if (IsContainer(b)) {
+  if (IsNilValue(a) || IsNilValue(b)) return {IsNilValue(a) == IsNilValue(b), {}};
+  if (!IsComparable(b)) {
     std::string msg = "non-comparable type ";
     platform::AppendPrintf(msg, "%s", {&b, 1});
     msg += ": ";
     msg += b.type()->name;
     return {false, util::Error::New(msg)};
   }
-  if (a.kind() == Kind::Error && b.kind() == Kind::Error) {
-    return {a.type() == b.type() && a.AsString().data() == b.AsString().data(), {}};
-  }
-  return {a.type() == b.type() && a.Object() == b.Object(), {}};
+  return {SameValue(a, b), {}};
 }
 
 CallResult Eq(std::span<const Value> args) {
@@ -242,7 +344,7 @@ CallResult Slice(std::span<const Value> args) {
   auto lo = static_cast<std::size_t>(idx[0]), hi = static_cast<std::size_t>(idx[1]);
   if (item.kind() == Kind::String) return {Value::TypedOwned(item.type(), std::string(item.AsString().substr(lo, hi - lo))), {}};
   auto view = std::make_shared<const ListSlice>(ListSlice{item, lo, hi});
-  return {Value::Owned(SliceTypeOf(item.type()), view), {}};
+  return {Value::Owned(SliceTypeOf(SlicedType(item.type())), view), {}};
 }
 
 CallResult Len(const Value& arg) {
@@ -337,6 +439,11 @@ bool ConvertArg(const Type* param, const Value& v, Value* out) {
     *out = v;
     return true;
   }
+  // A slice of a list is a list of the same type (read through Len and At).
+  if (v.kind() == Kind::List && SlicedType(v.type()) == param) {
+    *out = v;
+    return true;
+  }
   // A pointer to a record where the record is wanted, and back.
   std::string_view have = v.type()->name, want = param->name;
   bool deref = v.type()->pointer && !param->pointer && have.size() == want.size() + 1 && have.substr(1) == want;
@@ -346,6 +453,14 @@ bool ConvertArg(const Type* param, const Value& v, Value* out) {
     return true;
   }
   return false;
+}
+
+util::Error NilReceiverError(const Type* pointer_type, std::string_view method) {
+  std::string_view record = pointer_type->name.substr(1);
+  std::string_view bare = record.substr(record.rfind('.') + 1);
+  std::string text = "value method ";
+  text.append(record).append(".").append(method).append(" called using nil *").append(bare).append(" pointer");
+  return util::Error::New(std::move(text));
 }
 
 CallResult CallBuiltin(Builtin b, std::span<const Value> args) {

@@ -40,9 +40,15 @@ namespace htmltemplate {
 
 // Whether a value may be passed for a parameter of type `param` (nullptr:
 // any value). Values of the parameter's own type pass; a pointer to a record
-// passes for the record and the other way round. *out receives the value as
-// the parameter sees it.
+// passes for the record and the other way round; a slice of a list (the slice
+// builtin's result) passes for the list's type, so functions taking a list read
+// it through Value::Len and Value::At, not as the C++ list. *out receives the
+// value as the parameter sees it.
 bool ConvertArg(const platform::Type* param, const platform::Value& v, platform::Value* out);
+
+// The failure of calling method `method` of a record through a nil pointer
+// of type `pointer_type` ("*pkg.Record"): the record's methods want a record.
+util::Error NilReceiverError(const platform::Type* pointer_type, std::string_view method);
 
 // Whether nil may be passed for a parameter of that type (pointers, lists,
 // maps, functions, errors and any value).

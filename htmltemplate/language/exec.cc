@@ -452,7 +452,8 @@ class Executor {
     // Errors of the fields name the last node the base evaluated.
     std::optional<Value> base = EvalArg(dot, nullptr, *chain.node, true);
     if (!base) return std::nullopt;
-    return EvalFieldChain(dot, *base, chain.field, chain.cache, args, final);
+    // A method's failure names the chain.
+    return EvalFieldChain(dot, *base, chain.field, chain.cache, args, final, false, &chain);
   }
 
   std::optional<Value> EvalVariable(const Value& dot, const VariableNode& var, std::span<const NodePtr> args,
@@ -476,23 +477,25 @@ class Executor {
   // `cache` belongs to the node the names come from (one entry per name).
   // `boxed`: the receiver is an element read out of an interface {} list or
   // map; so is every value a step reads out of an interface {} map.
+  // `call_at`: the node a method's failure names (else the current node).
   std::optional<Value> EvalFieldChain(const Value& dot, const Value& receiver, std::span<const std::string> ident,
                                       std::vector<NameCache>& cache, std::span<const NodePtr> args,
-                                      const Value* final, bool boxed = false) {
+                                      const Value* final, bool boxed = false, const Node* call_at = nullptr) {
     std::size_t n = ident.size();
     if (cache.size() != n) cache.assign(n, NameCache{});
     Value r = receiver;
     for (std::size_t i = 0; i + 1 < n; ++i) {
-      std::optional<Value> next = EvalField(dot, ident[i], {}, nullptr, r, cache[i], boxed);
+      std::optional<Value> next = EvalField(dot, ident[i], {}, nullptr, r, cache[i], boxed, call_at);
       if (!next) return std::nullopt;
       boxed = r.kind() == Kind::Map && HasInterfaceElems(r);
       r = *next;
     }
-    return EvalField(dot, ident[n - 1], args, final, r, cache[n - 1], boxed);
+    return EvalField(dot, ident[n - 1], args, final, r, cache[n - 1], boxed, call_at);
   }
 
   std::optional<Value> EvalField(const Value& dot, const std::string& name, std::span<const NodePtr> args,
-                                 const Value* final, const Value& receiver, NameCache& cache, bool boxed) {
+                                 const Value* final, const Value& receiver, NameCache& cache, bool boxed,
+                                 const Node* call_at) {
     bool has_args = args.size() > 1 || final != nullptr;
     if (cache.type == receiver.type() && receiver.kind() == Kind::Record) {
       if (has_args) return Error(name + " has arguments but cannot be invoked as function");
@@ -503,6 +506,14 @@ class Executor {
     }
     if (!receiver.IsValid()) return Value();
     if (receiver.IsNil()) {
+      // A record's method is found through a nil pointer, and calling it fails.
+      if (receiver.type()->pointer && receiver.type()->kind == Kind::Record) {
+        if (const platform::Method* m = receiver.FindMethod(name, nullptr)) {
+          return EvalCall(dot, name, m->params, m->variadic, args, final, [&](std::span<const Value>) {
+            return CallResult{Value(), NilReceiverError(receiver.type(), name)};
+          }, nullptr, call_at);
+        }
+      }
       return Error("nil pointer evaluating " + std::string(TypeName(receiver.type() == &platform::kNilType
                                                                       ? nullptr
                                                                       : receiver.type())) +
@@ -511,7 +522,7 @@ class Executor {
     Value recv;
     if (const platform::Method* m = receiver.FindMethod(name, &recv)) {
       return EvalCall(dot, name, m->params, m->variadic, args, final,
-                      [&](std::span<const Value> argv) { return recv.Call(*m, argv); });
+                      [&](std::span<const Value> argv) { return recv.Call(*m, argv); }, nullptr, call_at);
     }
     switch (receiver.kind()) {
       case Kind::Record: {
@@ -573,12 +584,13 @@ class Executor {
 
   // Calls a function or method after checking and converting its arguments
   // (args[0] is the function's own node). A wrong argument count is reported
-  // at `count_at` when given (a function's name), else at the current node.
+  // at `count_at` when given (a function's name), else at the current node;
+  // the call's failure at `call_at` when given, else at the current node.
   template <class CallFn>
   std::optional<Value> EvalCall(const Value& dot, std::string_view name, std::span<const Type* const> params,
                                 bool variadic, std::span<const NodePtr> args, const Value* final, CallFn&& call,
-                                const Node* count_at = nullptr) {
-    const Node* at = at_;
+                                const Node* count_at = nullptr, const Node* call_at = nullptr) {
+    const Node* at = call_at != nullptr ? call_at : at_;
     if (count_at != nullptr) at_ = count_at;
     std::size_t given = args.empty() ? 0 : args.size() - 1;
     std::size_t num_in = given + (final ? 1 : 0);

@@ -7,9 +7,11 @@ Usage: function_cases.py TRANSCARTA            runs every case
                                                build of tools/goref
 
 cases.txt holds one template per line: a call with nil, a missing map value,
-an empty or wrong-kind argument, or the wrong number of arguments. Each is
-rendered on examples/sample.edi; the page (with its error block, if any) and
-the exit status must be as recorded. The expected pages were made with
+an empty or wrong-kind argument, or the wrong number of arguments, and the
+Document's values compared and printed. Each is rendered on
+examples/sample.edi, or on tests/functions/NAME.edi when the line starts with
+"[NAME] "; the page (with its error block, if any) and the exit status must be
+as recorded. The expected pages were made with
 tools/goref, which executes the same template on the same Document with the
 reference engine (its type names, main.X, are the program's own package
 names here).
@@ -33,6 +35,8 @@ PACKAGES = {
     "MedicalGroups": "document", "MedicalGroup": "document", "MedicationPrescription": "document",
     "MedicationPrescriptions": "document", "Document": "document", "JournalEntry": "document",
     "Patient": "deconstruct", "Practitioner": "deconstruct", "EdiDate": "deconstruct",
+    "KeyValue": "deconstruct", "PatientName": "deconstruct", "Address": "deconstruct",
+    "JournalLine": "deconstruct", "Measurement": "deconstruct",
 }
 
 
@@ -41,11 +45,20 @@ def cases():
         return [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
 
 
-def render(program, text, tmp):
+def split_case(line):
+    """The interchange and the template of a line of cases.txt."""
+    m = re.match(r"\[(\w+)\] ", line)
+    if m:
+        return os.path.join(HERE, m.group(1) + ".edi"), line[m.end():]
+    return INPUT, line
+
+
+def render(program, line, tmp):
+    edi, text = split_case(line)
     path = os.path.join(tmp, "t.html")
     with open(path, "w") as f:
         f.write(text)
-    r = subprocess.run([program, MEDEUR, path, INPUT], capture_output=True)
+    r = subprocess.run([program, MEDEUR, path, edi], capture_output=True)
     return r.returncode, r.stdout.decode("utf-8", "replace")
 
 
@@ -54,27 +67,41 @@ def error_block(text):
     return '<div class="error"><strong>Error:</strong> ' + escaped + "</div>"
 
 
+def ours_names(text):
+    """text with goref's type names (main.X) spelt as the program's."""
+    return re.sub(r"\bmain\.([A-Z]\w*)", lambda m: PACKAGES.get(m.group(1), "main") + "." + m.group(1), text)
+
+
+def dump_document(program, edi, tmp):
+    """The Document of edi as JSON, in a file for goref."""
+    doc = subprocess.run([program, MEDEUR, DUMP, edi], capture_output=True, check=True).stdout.decode()
+    doc = doc.removeprefix("<script>").rstrip("\n").removesuffix("</script>")
+    path = os.path.join(tmp, os.path.basename(edi) + ".json")
+    with open(path, "w") as f:
+        f.write(doc)
+    return path
+
+
 def record(program, goref):
     out = {}
     with tempfile.TemporaryDirectory() as tmp:
-        doc = subprocess.run([program, MEDEUR, DUMP, INPUT], capture_output=True, check=True).stdout.decode()
-        doc = doc.removeprefix("<script>").rstrip("\n").removesuffix("</script>")
-        doc_path = os.path.join(tmp, "doc.json")
-        with open(doc_path, "w") as f:
-            f.write(doc)
-        for text in cases():
+        docs = {}
+        for line in cases():
+            edi, text = split_case(line)
+            if edi not in docs:
+                docs[edi] = dump_document(program, edi, tmp)
             path = os.path.join(tmp, "t.html")
             with open(path, "w") as f:
                 f.write(text)
-            g = subprocess.run([goref, path, doc_path], capture_output=True)
-            page = g.stdout.decode()
+            g = subprocess.run([goref, path, docs[edi]], capture_output=True)
+            page = ours_names(g.stdout.decode())
             if g.returncode == 4:
-                err = re.sub(r"\bmain\.([A-Z]\w*)", lambda m: PACKAGES.get(m.group(1), "main") + "." + m.group(1),
-                             g.stderr.decode().strip())
-                page = error_block(err) + page
+                # The warnings of unreadable dates come before the error.
+                err = re.sub(r"\A(EdiDate: [^\n]*\n)*", "", g.stderr.decode()).strip()
+                page = error_block(ours_names(err)) + page
             elif g.returncode != 0:
-                sys.exit(f"{text}: goref status {g.returncode}: {g.stderr!r}")
-            out[text] = page
+                sys.exit(f"{line}: goref status {g.returncode}: {g.stderr!r}")
+            out[line] = page
     with open(os.path.join(HERE, "expected.json"), "w") as f:
         json.dump(out, f, indent=1, ensure_ascii=False)
         f.write("\n")

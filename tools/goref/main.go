@@ -6,7 +6,9 @@
 //
 // DOCUMENT.json is the Document as transcarta prints it with dump.tmpl: its
 // JSON form, with each medication entry as {"leaf": entry, "_fold": [...]}
-// so that the fold lists, which the JSON form leaves out, come along. Dates keep their methods, the nine
+// so that the fold lists, which the JSON form leaves out, come along, and
+// with "MedicationMap" as each name and its entry's JSON form (see
+// linkMedicationMap). Dates keep their methods, the nine
 // template functions behave as the program's, and the page goes to stdout.
 // Exit status: 0 success, 3 parse error, 4 execution error, 2 usage.
 package main
@@ -20,6 +22,8 @@ import (
 	"os"
 	"strings"
 	"time"
+
+	"goref/parse"
 )
 
 type EdiDate struct {
@@ -188,6 +192,7 @@ func (m MedicationPrescription) String() string {
 type MedicationPrescriptions []*MedicationPrescription
 
 type Document struct {
+	parser        *parse.Parser
 	Encoding      string
 	HIS           string
 	Created       time.Time
@@ -200,14 +205,14 @@ type Document struct {
 	Episodes      MedicalGroups
 	Indicators    MedicalGroups
 	Medication    MedicationPrescriptions
-	MedicationMap map[string]*MedicationPrescription
+	MedicationMap map[string]*MedicationPrescription `json:"-"`
 	Journal       []JournalEntry
 	Extra         map[string]interface{}
 	Sender        Practitioner
 	Recipient     Practitioner
 }
 
-func (d *Document) GetPractitionerName(s string) string {
+func (d Document) GetPractitionerName(s string) string {
 	if d.GP.Anchor == s {
 		return d.GP.Name
 	}
@@ -220,6 +225,41 @@ func (d *Document) GetPractitionerName(s string) string {
 		}
 	}
 	return s
+}
+
+// linkMedicationMap fills doc.MedicationMap from the document's
+// "MedicationMap" member (null, or each name with its entry's JSON form):
+// every name points at the Medication entry of that form, as in the program,
+// where the map refers to the list's own entries.
+func linkMedicationMap(doc *Document, raw []byte) error {
+	var f struct {
+		MedicationMap map[string]json.RawMessage
+	}
+	if err := json.Unmarshal(raw, &f); err != nil {
+		return err
+	}
+	if f.MedicationMap == nil {
+		return nil
+	}
+	doc.MedicationMap = map[string]*MedicationPrescription{}
+	for name, form := range f.MedicationMap {
+		var found *MedicationPrescription
+		for _, m := range doc.Medication {
+			b, err := json.Marshal(m)
+			if err != nil {
+				return err
+			}
+			if bytes.Equal(b, form) {
+				found = m
+				break
+			}
+		}
+		if found == nil {
+			return fmt.Errorf("MedicationMap[%q] is no Medication entry", name)
+		}
+		doc.MedicationMap[name] = found
+	}
+	return nil
 }
 
 func funcs() template.FuncMap {
@@ -307,13 +347,18 @@ func main() {
 		fmt.Fprintln(os.Stderr, "bad document:", err)
 		os.Exit(2)
 	}
+	if err := linkMedicationMap(&doc, raw); err != nil {
+		fmt.Fprintln(os.Stderr, "bad document:", err)
+		os.Exit(2)
+	}
+	doc.parser = &parse.Parser{}
 	t, err := template.New("next-gen").Funcs(funcs()).Parse(string(text))
 	if err != nil {
 		fmt.Fprintln(os.Stderr, err)
 		os.Exit(3)
 	}
 	var buf bytes.Buffer
-	err = t.Execute(&buf, &doc)
+	err = t.Execute(&buf, doc)
 	os.Stdout.Write(buf.Bytes())
 	if err != nil {
 		fmt.Fprintln(os.Stderr, err)
