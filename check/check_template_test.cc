@@ -69,6 +69,10 @@ const FaultCase kFaults[] = {
     {"method given a record", "{{.GetPractitionerName .Patient}}",
      "1:24: wrong type for value; expected string; got deconstruct.Patient\n"},
     {"point-in-time method: count", "{{.Created.AddDate 1 2}}", "1:11: wrong number of args for AddDate: want 3 got 2\n"},
+    {"point-in-time method: several results", "{{.Created.Clock}}",
+     "1:11: can't call method/function \"Clock\" with 3 results\n"},
+    {"point-in-time method: duration", "{{(.Created.Sub .Created).Hourz}}",
+     "1:26: can't evaluate field Hourz in type time.Duration; did you mean Hours?\n"},
     {"point-in-time method: kind", "{{.Created.Before \"x\"}}", "1:19: can't handle \"x\" for arg of type time.Time\n"},
     {"point-in-time method: float", "{{.Created.AddDate 1 2 3.5}}", "1:24: expected integer; found 3.5\n"},
     {"method of a method result", "{{with .Patient.Birthdate.Time}}{{.Yaer}}{{end}}",
@@ -204,6 +208,8 @@ class MemberTemplate {
     if (p == &platform::kStringType) return " \"02-01-2006\"";
     if (p != nullptr && p->kind == platform::Kind::Int) return " 1";
     if (p == platform::TypeOf<platform::Time>()) return " $.Created";
+    if (p == platform::LocationType()) return " $.Created.Location";
+    if (p != nullptr && p->kind == platform::Kind::List) return " nil";
     return " .";
   }
 
@@ -225,7 +231,7 @@ class MemberTemplate {
     for (std::string_view name : model_.MemberNames(t)) {
       StaticMember m = model_.Find(t, name);
       if (m.method) {
-        if (m.method->returns_error && !failing_) continue;
+        if ((m.method->returns_error && !failing_) || m.method->results > 1) continue;
         out_ += "{{." + std::string(name);
         for (const platform::Type* p : m.method->params) out_ += ArgFor(p);
         out_ += "}}";

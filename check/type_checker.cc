@@ -336,7 +336,7 @@ class Checker {
     StaticMember m = model_.Find(t, name);
     if (!m.known) return {};
     if (m.method != nullptr) {
-      Call(dot, name, m.method->params, m.method->variadic, args, final, at);
+      Call(dot, name, m.method->params, m.method->variadic, args, final, at, m.method->results);
       return StaticType::Of(m.method->result);
     }
     switch (t->kind) {
@@ -416,7 +416,7 @@ class Checker {
   }
 
   void Call(const StaticType& dot, std::string_view name, std::span<const Type* const> params, bool variadic,
-            Args args, const StaticType* final, std::size_t at) {
+            Args args, const StaticType* final, std::size_t at, int results = 1) {
     std::size_t given = args.empty() ? 0 : args.size() - 1;
     std::size_t num_in = given + (final ? 1 : 0);
     std::size_t fixed = params.size();
@@ -435,6 +435,10 @@ class Checker {
     } else if (num_in != params.size()) {
       Report(at, "wrong number of args for " + n + ": want " + std::to_string(params.size()) + " got " +
                      std::to_string(num_in));
+      return ArgsAlone(dot, args);
+    }
+    if (results > 1) {
+      Report(at, "can't call method/function \"" + n + "\" with " + std::to_string(results) + " results");
       return ArgsAlone(dot, args);
     }
     for (std::size_t i = 0; i < given; ++i) Arg(dot, i < fixed ? params[i] : params.back(), *args[i + 1]);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/bytes_value.h"
 #include "platform/printable.h"
 #include "platform/quote.h"
 #include "platform/utf8.h"
@@ -641,7 +642,18 @@ void Printer::FmtPointer(const void* p, char32_t verb, const Value& v) {
 }
 
 bool Printer::HandleMethods(const Value& v, char32_t verb) {
-  if (erroring_ || sharp_v_ || !IsStringVerb(verb)) return false;
+  if (erroring_) return false;
+  if (sharp_v_) {
+    // %#v: a GoString method's text.
+    Value recv;
+    const Method* m = v.IsValid() && !v.IsNil() ? v.FindMethod("GoString", &recv) : nullptr;
+    if (m == nullptr || !m->params.empty() || m->call == nullptr) return false;
+    CallResult r = recv.Call(*m, {});
+    if (r.err || r.value.kind() != Kind::String) return false;
+    Pad(r.value.AsString());
+    return true;
+  }
+  if (!IsStringVerb(verb)) return false;
   if (v.kind() == Kind::Nil) {
     // A method called on a nil pointer prints <nil>, never padded.
     if (v.type() == &kNilType || !HasTextForm(v)) return false;
@@ -740,6 +752,11 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
       return;
     }
     case Kind::List: {
+      if ((verb == 's' || verb == 'q' || verb == 'x' || verb == 'X') && IsByteList(v)) {
+        // Bytes print as their text.
+        FmtString(ByteListText(v), verb, v);
+        return;
+      }
       // %#v: []interface {}{1, "x"}
       if (sharp_v_) {
         out_ += v.type()->name;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/bytes_value.h"
 #include "platform/fmt.h"
 #include "platform/quote.h"
 #include "platform/utf8.h"
@@ -292,6 +293,12 @@ class Writer {
       case Kind::List: {
         if (v.IsNilList()) {
           out_ += "null";
+          return {};
+        }
+        if (IsByteList(v)) {
+          out_ += '"';
+          AppendBase64(out_, ByteListText(v));
+          out_ += '"';
           return {};
         }
         out_ += '[';

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/layout.h"
+#include "platform/quote.h"
 
 namespace platform {
 
@@ -228,6 +229,94 @@ Time Time::AddDate(int64_t years, int64_t months, int64_t days) const {
   CivilFields f = Fields();
   return Date(WrapAdd(f.year, years), WrapAdd(f.month, months), WrapAdd(f.day, days), f.hour, f.minute, f.second,
               nsec_, zone_.IsLocal() ? Zone::Local() : zone_);
+}
+
+int64_t Time::Remainder(int64_t d) const {
+  __int128 r = (static_cast<__int128>(sec_) * kSecond + nsec_) % d;
+  return static_cast<int64_t>(r < 0 ? r + d : r);
+}
+
+Time Time::Truncate(int64_t d) const { return d <= 0 ? *this : Add(-Remainder(d)); }
+
+Time Time::Round(int64_t d) const {
+  if (d <= 0) return *this;
+  int64_t r = Remainder(d);
+  if (static_cast<uint64_t>(r) + static_cast<uint64_t>(r) < static_cast<uint64_t>(d)) return Add(-r);
+  return Add(d - r);
+}
+
+bool Time::IsDST() const {
+  if (!zone_.IsLocal()) return false;
+  time_t t = static_cast<time_t>(Unix());
+  struct tm tm;
+  tzset();
+  if (static_cast<int64_t>(t) != Unix() || localtime_r(&t, &tm) == nullptr) return false;
+  return tm.tm_isdst > 0;
+}
+
+std::string Time::GoString() const {
+  CivilFields f = Fields();
+  std::string out = "time.Date(" + std::to_string(f.year) + ", time." + MonthName(f.month) + ", " +
+                    std::to_string(f.day) + ", " + std::to_string(f.hour) + ", " + std::to_string(f.minute) + ", " +
+                    std::to_string(f.second) + ", " + std::to_string(nsec_) + ", ";
+  if (zone_.IsUTC()) {
+    out += "time.UTC";
+  } else if (zone_.IsLocal()) {
+    out += "time.Local";
+  } else {
+    out += "time.Location(";
+    QuoteTo(out, zone_.Name());
+    out += ')';
+  }
+  out += ')';
+  return out;
+}
+
+namespace {
+
+// Appends u / 10^prec with prec fraction digits, trailing zeros (and a bare
+// point) left out.
+void AppendFraction(std::string& out, uint64_t u, int prec) {
+  uint64_t pow = 1;
+  for (int i = 0; i < prec; ++i) pow *= 10;
+  out += std::to_string(u / pow);
+  uint64_t frac = u % pow;
+  if (frac == 0) return;
+  std::string digits = std::to_string(frac);
+  digits.insert(0, static_cast<size_t>(prec) - digits.size(), '0');
+  digits.erase(digits.find_last_not_of('0') + 1);
+  out += '.';
+  out += digits;
+}
+
+}  // namespace
+
+std::string DurationString(int64_t d) {
+  if (d == 0) return "0s";
+  std::string out;
+  uint64_t u = static_cast<uint64_t>(d);
+  if (d < 0) {
+    out += '-';
+    u = ~u + 1;
+  }
+  if (u < static_cast<uint64_t>(kSecond)) {
+    if (u < static_cast<uint64_t>(kMicrosecond)) {
+      out += std::to_string(u) + "ns";
+    } else if (u < static_cast<uint64_t>(kMillisecond)) {
+      AppendFraction(out, u, 3);
+      out += "\xc2\xb5s";  // U+00B5 MICRO SIGN
+    } else {
+      AppendFraction(out, u, 6);
+      out += "ms";
+    }
+    return out;
+  }
+  uint64_t hours = u / kHour, minutes = u / kMinute % 60;
+  if (hours > 0) out += std::to_string(hours) + "h";
+  if (u >= static_cast<uint64_t>(kMinute)) out += std::to_string(minutes) + "m";
+  AppendFraction(out, u % kMinute, 9);
+  out += 's';
+  return out;
 }
 
 std::string Time::Format(std::string_view layout) const { return FormatTime(*this, layout); }

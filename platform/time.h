@@ -99,6 +99,17 @@ class Time {
   int64_t Sub(const Time& u) const;
   // The time years, months and days later, normalised as Date does.
   Time AddDate(int64_t years, int64_t months, int64_t days) const;
+  // The time rounded down (Truncate) or to the nearest, halves up (Round),
+  // to a multiple of d nanoseconds counted from the zero time; unchanged for
+  // d <= 0.
+  Time Truncate(int64_t d) const;
+  Time Round(int64_t d) const;
+  // Daylight saving time is in force: only ever in the local zone.
+  bool IsDST() const;
+  // The time as a call that makes it:
+  // "time.Date(2021, time.December, 1, 12, 30, 0, 0, time.UTC)", with
+  // time.Local or time.Location("NAME") for other zones.
+  std::string GoString() const;
 
   // The zone the time is shown in (for the local zone: resolved for this
   // instant), its abbreviation and its offset in seconds east of UTC.
@@ -118,10 +129,18 @@ class Time {
   static Time FromAbs(int64_t abs_seconds, int32_t nsec, Zone zone);
 
  private:
+  // Nanoseconds since the zero time, modulo d > 0 (never negative).
+  int64_t Remainder(int64_t d) const;
+
   int64_t sec_ = 0;    // seconds since January 1, year 1, 00:00:00 UTC
   int32_t nsec_ = 0;   // 0..999999999
   Zone zone_;          // for kLocal: resolved for this instant
 };
+
+// A duration of d nanoseconds in its text form: "0s", "1.5µs", "2ms",
+// "1h2m3.5s", "-1m0s" (the seconds always, minutes and hours when the
+// duration reaches them; fractions without trailing zeros).
+std::string DurationString(int64_t d);
 
 // Appends the time in RFC 3339 with nanoseconds (trailing zeros of the
 // fraction dropped; "Z" for UTC), the text the JSON writer puts between

@@ -163,6 +163,66 @@ TEST(Time, ExtremeInstantsDoNotOverflow) {
   EXPECT_FALSE(Time().AddDate(kMax, kMax, kMax).Add(kMin).String().empty());
 }
 
+TEST(Time, DurationText) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  struct Case {
+    int64_t d;
+    const char* text;
+  } cases[] = {
+      {0, "0s"},
+      {1, "1ns"},
+      {-1, "-1ns"},
+      {999, "999ns"},
+      {1000, "1\u00b5s"},
+      {1500, "1.5\u00b5s"},
+      {999999, "999.999\u00b5s"},
+      {1000000, "1ms"},
+      {1234567, "1.234567ms"},
+      {999999999, "999.999999ms"},
+      {1000000000, "1s"},
+      {1500000000, "1.5s"},
+      {60 * kSecond, "1m0s"},
+      {61 * kSecond, "1m1s"},
+      {kHour, "1h0m0s"},
+      {3661 * kSecond + 5, "1h1m1.000000005s"},
+      {-3661 * kSecond, "-1h1m1s"},
+      {100 * kHour, "100h0m0s"},
+      {kMax, "2562047h47m16.854775807s"},
+      {kMin, "-2562047h47m16.854775808s"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DurationString(c.d), c.text) << c.d;
+}
+
+TEST(Time, RoundAndTruncate) {
+  // Multiples count from the zero time, before it too; halves round up.
+  Time t = Time::Date(2021, 12, 1, 12, 30, 45, 123456789);
+  EXPECT_EQ(t.Round(kHour).String(), "2021-12-01 13:00:00 +0000 UTC");
+  EXPECT_EQ(t.Truncate(7 * kHour).String(), "2021-12-01 08:00:00 +0000 UTC");
+  EXPECT_EQ(t.Round(1000).String(), "2021-12-01 12:30:45.123457 +0000 UTC");
+  EXPECT_EQ(t.Round(0).String(), t.String());
+  EXPECT_EQ(t.Truncate(-1).String(), t.String());
+  EXPECT_EQ(t.Round(std::numeric_limits<int64_t>::max()).String(), "2046-12-09 22:30:57.983430649 +0000 UTC");
+  EXPECT_EQ(t.Truncate(std::numeric_limits<int64_t>::max()).String(), "1754-08-30 22:43:41.128654842 +0000 UTC");
+  EXPECT_EQ(t.In(Zone::Fixed("CET", 3600)).Truncate(24 * kHour).String(), "2021-12-01 01:00:00 +0100 CET");
+  Time early = Time::Date(-5, 1, 1, 0, 0, 0, 0);
+  EXPECT_EQ(early.Round(7 * kHour).String(), "-0005-01-01 03:00:00 +0000 UTC");
+  EXPECT_EQ(early.Truncate(7 * kHour).String(), "-0006-12-31 20:00:00 +0000 UTC");
+  Time late = Time::Date(12345, 1, 1, 0, 0, 0, 5);
+  EXPECT_EQ(late.Round(3).String(), "12345-01-01 00:00:00.000000006 +0000 UTC");
+  EXPECT_EQ(late.Truncate(3).String(), "12345-01-01 00:00:00.000000003 +0000 UTC");
+}
+
+TEST(Time, GoString) {
+  Time t = Time::Date(2021, 12, 1, 12, 30, 45, 123456789);
+  EXPECT_EQ(t.GoString(), "time.Date(2021, time.December, 1, 12, 30, 45, 123456789, time.UTC)");
+  EXPECT_EQ(t.In(Zone::Fixed("", 3600)).GoString(),
+            "time.Date(2021, time.December, 1, 13, 30, 45, 123456789, time.Location(\"\"))");
+  EXPECT_EQ(t.In(Zone::Fixed("CET", 3600)).GoString(),
+            "time.Date(2021, time.December, 1, 13, 30, 45, 123456789, time.Location(\"CET\"))");
+  EXPECT_EQ(Time::Date(-5, 1, 1, 0, 0, 0, 0).GoString(), "time.Date(-5, time.January, 1, 0, 0, 0, 0, time.UTC)");
+  EXPECT_FALSE(t.IsDST());
+}
+
 TEST(Time, NamesOfMonthsAndWeekdays) {
   EXPECT_EQ(MonthName(1), "January");
   EXPECT_EQ(MonthName(12), "December");

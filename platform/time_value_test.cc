@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,43 @@ TEST(TimeValue, Methods) {
   EXPECT_EQ(Text(CallMethod(shifted, "UTC").value), "2021-03-04 05:06:07.000000008 +0000 UTC");
 
   EXPECT_EQ(v.FindMethod("Nope", nullptr), nullptr);
+}
+
+TEST(TimeValue, Durations) {
+  Value t = Value::Make(Time::Date(2021, 12, 1, 12, 30, 45, 123456789));
+  Value d = CallMethod(t, "Sub", {Value::Make(Time())}).value;
+  EXPECT_EQ(d.type(), DurationType());
+  EXPECT_EQ(d.type()->name, "time.Duration");
+  EXPECT_EQ(Text(d), "2562047h47m16.854775807s");  // clamped
+
+  auto dur = [](int64_t n) { return Value::TypedInt(DurationType(), n); };
+  struct Case {
+    int64_t d;
+    double hours, minutes, seconds;
+  } cases[] = {
+      {1, 2.777777777777778e-13, 1.6666666666666667e-11, 1e-09},
+      {999999, 2.777775e-07, 1.666665e-05, 0.000999999},
+      {3661000000005, 1.0169444444458333, 61.01666666675, 3661.000000005},
+      {-3661000000000, -1.0169444444444444, -61.016666666666666, -3661},
+      {std::numeric_limits<int64_t>::max(), 2.5620477880152157e+06, 1.5372286728091294e+08, 9.223372036854776e+09},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CallMethod(dur(c.d), "Hours").value.AsFloat(), c.hours) << c.d;
+    EXPECT_EQ(CallMethod(dur(c.d), "Minutes").value.AsFloat(), c.minutes) << c.d;
+    EXPECT_EQ(CallMethod(dur(c.d), "Seconds").value.AsFloat(), c.seconds) << c.d;
+  }
+  constexpr int64_t kS = 1000000000;
+  EXPECT_EQ(CallMethod(dur(1500000000), "Round", {dur(kS)}).value.AsInt(), 2 * kS);
+  EXPECT_EQ(CallMethod(dur(-1500000000), "Round", {dur(kS)}).value.AsInt(), -2 * kS);
+  EXPECT_EQ(CallMethod(dur(999999999), "Round", {dur(kS)}).value.AsInt(), kS);
+  EXPECT_EQ(CallMethod(dur(std::numeric_limits<int64_t>::max()), "Round", {dur(3 * kS)}).value.AsInt(),
+            std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(CallMethod(dur(-3661 * kS), "Truncate", {dur(60 * kS)}).value.AsInt(), -3660 * kS);
+  EXPECT_EQ(CallMethod(dur(5), "Truncate", {dur(0)}).value.AsInt(), 5);
+  EXPECT_EQ(CallMethod(dur(std::numeric_limits<int64_t>::min()), "Abs").value.AsInt(),
+            std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(CallMethod(dur(-1234567), "Milliseconds").value.AsInt(), -1);
+  EXPECT_EQ(CallMethod(dur(-1234567), "Microseconds").value.AsInt(), -1234);
 }
 
 }  // namespace

@@ -95,6 +95,10 @@ struct Method {
   const Type* result = nullptr;
   // The Go-side signature also returns an error.
   bool returns_error = false;
+  // The number of results when there are several and the last is no error
+  // (a time's Clock gives three): the method exists but templates cannot
+  // call it, and `call` is not used.
+  uint8_t results = 1;
   // Calls the method. `args` have been checked against `params` by the caller.
   CallResult (*call)(const Value& receiver, std::span<const Value> args) = nullptr;
 };

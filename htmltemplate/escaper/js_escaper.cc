@@ -6,6 +6,7 @@
 #include "htmltemplate/escaper/escaper_utf8.h"
 #include "platform/fmt.h"
 #include "platform/json_writer.h"
+#include "platform/time_value.h"
 
 namespace htmltemplate {
 namespace {
@@ -143,7 +144,10 @@ void AppendJSValueOf(std::span<const Value> args, std::string* out) {
       return;
     }
     std::string text;
-    if (a.kind() != Kind::Error && a.type()->json == nullptr && a.AppendTextForm(text)) {
+    // A location's text form belongs to the reference, not to the record
+    // behind it, which is what is written: as JSON.
+    bool text_form = a.kind() != Kind::Error && a.type()->json == nullptr && a.type() != platform::LocationType();
+    if (text_form && a.AppendTextForm(text)) {
       platform::AppendJsonString(json, text);
     } else {
       AppendJson(a, &json);

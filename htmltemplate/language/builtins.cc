@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/bytes_value.h"
 #include "platform/fmt.h"
 #include "platform/html_escape.h"
 #include "platform/printable.h"
@@ -21,8 +22,6 @@ using platform::Type;
 using platform::Value;
 
 namespace {
-
-constexpr Type kUint8Type{.kind = Kind::Int, .name = "uint8"};
 
 const util::Error kInvalidComparisonType = util::Error::Fixed("invalid type for comparison");
 const util::Error kIncompatibleComparison = util::Error::Fixed("incompatible types for comparison");
@@ -91,7 +90,7 @@ Basic BasicKind(const Value& v) {
     case Kind::Bool:
       return Basic::Bool;
     case Kind::Int:
-      return v.type() == &kUint8Type ? Basic::Uint : Basic::Int;
+      return v.type() == platform::Uint8Type() ? Basic::Uint : Basic::Int;
     case Kind::Float:
       return Basic::Float;
     case Kind::String:
@@ -300,7 +299,7 @@ CallResult Index(std::span<const Value> args) {
         if (item.kind() == Kind::List) {
           item = item.At(static_cast<std::size_t>(x));
         } else {
-          item = Value::TypedInt(&kUint8Type, static_cast<unsigned char>(item.AsString()[x]));
+          item = Value::TypedInt(platform::Uint8Type(), static_cast<unsigned char>(item.AsString()[x]));
         }
         break;
       }
@@ -399,7 +398,7 @@ void AppendHexEscape(std::string& out, const char* prefix, char32_t r, int digit
 
 }  // namespace
 
-const Type* ByteType() { return &kUint8Type; }
+const Type* ByteType() { return platform::Uint8Type(); }
 
 bool IsTrue(const Value& v) {
   switch (v.kind()) {

@@ -511,7 +511,7 @@ class Executor {
         if (const platform::Method* m = receiver.FindMethod(name, nullptr)) {
           return EvalCall(dot, name, m->params, m->variadic, args, final, [&](std::span<const Value>) {
             return CallResult{Value(), NilReceiverError(receiver.type(), name)};
-          }, nullptr, call_at);
+          }, nullptr, call_at, m->results);
         }
       }
       return Error("nil pointer evaluating " + std::string(TypeName(receiver.type() == &platform::kNilType
@@ -522,7 +522,7 @@ class Executor {
     Value recv;
     if (const platform::Method* m = receiver.FindMethod(name, &recv)) {
       return EvalCall(dot, name, m->params, m->variadic, args, final,
-                      [&](std::span<const Value> argv) { return recv.Call(*m, argv); }, nullptr, call_at);
+                      [&](std::span<const Value> argv) { return recv.Call(*m, argv); }, nullptr, call_at, m->results);
     }
     switch (receiver.kind()) {
       case Kind::Record: {
@@ -586,10 +586,11 @@ class Executor {
   // (args[0] is the function's own node). A wrong argument count is reported
   // at `count_at` when given (a function's name), else at the current node;
   // the call's failure at `call_at` when given, else at the current node.
+  // A callable with several results (`results`) cannot be called.
   template <class CallFn>
   std::optional<Value> EvalCall(const Value& dot, std::string_view name, std::span<const Type* const> params,
                                 bool variadic, std::span<const NodePtr> args, const Value* final, CallFn&& call,
-                                const Node* count_at = nullptr, const Node* call_at = nullptr) {
+                                const Node* count_at = nullptr, const Node* call_at = nullptr, int results = 1) {
     const Node* at = call_at != nullptr ? call_at : at_;
     if (count_at != nullptr) at_ = count_at;
     std::size_t given = args.empty() ? 0 : args.size() - 1;
@@ -605,6 +606,10 @@ class Executor {
     } else if (num_in != params.size()) {
       return Error("wrong number of args for " + std::string(name) + ": want " + std::to_string(params.size()) +
                    " got " + std::to_string(num_in));
+    }
+    if (results > 1) {
+      return Error("can't call method/function \"" + std::string(name) + "\" with " + std::to_string(results) +
+                   " results");
     }
     at_ = at;
     Args argv;

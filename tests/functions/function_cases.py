@@ -34,6 +34,7 @@ DUMP = os.path.join(ROOT, "tools", "goref", "dump.tmpl")
 PACKAGES = {
     "MedicalGroups": "document", "MedicalGroup": "document", "MedicationPrescription": "document",
     "MedicationPrescriptions": "document", "Document": "document", "JournalEntry": "document",
+    "JournalEntries": "document",
     "Patient": "deconstruct", "Practitioner": "deconstruct", "EdiDate": "deconstruct",
     "KeyValue": "deconstruct", "PatientName": "deconstruct", "Address": "deconstruct",
     "JournalLine": "deconstruct", "Measurement": "deconstruct",

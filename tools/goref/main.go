@@ -143,6 +143,8 @@ type JournalEntry struct {
 	Results    []Measurement
 }
 
+type JournalEntries []JournalEntry
+
 type MedicationPrescriptionLeaf struct {
 	StartDate    EdiDate `json:"start_date"`
 	EndDate      EdiDate `json:"end_date"`
@@ -206,7 +208,7 @@ type Document struct {
 	Indicators    MedicalGroups
 	Medication    MedicationPrescriptions
 	MedicationMap map[string]*MedicationPrescription `json:"-"`
-	Journal       []JournalEntry
+	Journal       JournalEntries
 	Extra         map[string]interface{}
 	Sender        Practitioner
 	Recipient     Practitioner
