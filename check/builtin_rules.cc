@@ -10,7 +10,7 @@ using platform::Kind;
 using Tag = StaticType::Tag;
 
 // The comparison classes of the eq and lt builtins.
-enum class Basic { kNone, kBool, kInt, kUint, kFloat, kString };
+enum class Basic { kNone, kBool, kInt, kUint, kFloat, kComplex, kString };
 
 Basic BasicOf(const StaticType& t) {
   switch (t.kind()) {
@@ -20,6 +20,8 @@ Basic BasicOf(const StaticType& t) {
       return t.type == htmltemplate::ByteType() ? Basic::kUint : Basic::kInt;
     case Kind::Float:
       return Basic::kFloat;
+    case Kind::Complex:
+      return Basic::kComplex;
     case Kind::String:
       return Basic::kString;
     default:
@@ -56,7 +58,7 @@ std::string LessFault(const StaticType& a, const StaticType& b) {
   if (!a.IsTyped() || !b.IsTyped()) return {};
   Basic ka = BasicOf(a), kb = BasicOf(b);
   if (ka != kb) return IntegerPair(ka, kb) ? std::string() : "incompatible types for comparison";
-  if (ka == Basic::kBool) return "invalid type for comparison";
+  if (ka == Basic::kBool || ka == Basic::kComplex) return "invalid type for comparison";
   return {};
 }
 

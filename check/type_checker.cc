@@ -264,6 +264,7 @@ class Checker {
 
   // The type of a number constant as a command or an argument of any type.
   StaticType Constant(const ht::NumberNode& n) {
+    if (n.is_complex) return StaticType::Of(&platform::kComplex128Type);
     std::string_view text = n.text;
     bool hex_int = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
                    text.find_first_of("pP") == std::string_view::npos;

@@ -343,6 +343,7 @@ class Printer {
   void FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& v);
   void FmtFloat(double d, char32_t verb, const Value& v);
   void FmtString(std::string_view s, char32_t verb, const Value& v);
+  void FmtComplex(const Value& v, char32_t verb);
   void FmtSx(std::string_view s, bool upper);
   void FmtQ(std::string_view s);
   void FmtPointer(const void* p, char32_t verb, const Value& v);
@@ -473,6 +474,34 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
   if (static_cast<int>(digits.size()) < prec) s.append(static_cast<size_t>(prec) - digits.size(), '0');
   s += digits;
   Pad(s, false);
+}
+
+void Printer::FmtComplex(const Value& v, char32_t verb) {
+  switch (verb) {
+    case 'v':
+    case 'b':
+    case 'g':
+    case 'G':
+    case 'x':
+    case 'X':
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+      break;
+    default:
+      BadVerb(verb, &v);
+      return;
+  }
+  // (re+imi): each part as a float, with the width and precision; the
+  // imaginary one always signed.
+  out_ += '(';
+  FmtFloat(v.Real(), verb, v);
+  bool plus = plus_;
+  plus_ = true;
+  FmtFloat(v.Imag(), verb, v);
+  plus_ = plus;
+  out_ += "i)";
 }
 
 void Printer::FmtFloat(double d, char32_t verb, const Value& v) {
@@ -728,6 +757,9 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
     }
     case Kind::Float:
       FmtFloat(v.AsFloat(), verb, v);
+      return;
+    case Kind::Complex:
+      FmtComplex(v, verb);
       return;
     case Kind::String:
       FmtString(v.AsString(), verb, v);

@@ -287,6 +287,8 @@ class Writer {
         AppendFloat64(out_, d);
         return {};
       }
+      case Kind::Complex:
+        return util::Error::New("json: unsupported type: " + std::string(t->name));
       case Kind::String:
         AppendJsonString(out_, v.AsString());
         return {};

@@ -49,6 +49,7 @@ enum class Kind : uint8_t {
   Bool,
   Int,
   Float,
+  Complex,
   String,
   List,
   Map,
@@ -170,6 +171,7 @@ inline constexpr Type kBoolType{.kind = Kind::Bool, .name = "bool"};
 inline constexpr Type kIntType{.kind = Kind::Int, .name = "int"};
 inline constexpr Type kInt64Type{.kind = Kind::Int, .name = "int64"};
 inline constexpr Type kFloat64Type{.kind = Kind::Float, .name = "float64"};
+inline constexpr Type kComplex128Type{.kind = Kind::Complex, .name = "complex128"};
 inline constexpr Type kStringType{.kind = Kind::String, .name = "string"};
 // The error made by errors.New / fmt.Errorf.
 inline constexpr Type kErrorType{.kind = Kind::Error, .name = "*errors.errorString", .pointer = true};
@@ -202,6 +204,12 @@ class Value {
   static Value Float(double d) {
     Value v(&kFloat64Type, Kind::Float);
     v.u_.d = d;
+    return v;
+  }
+  // A "complex128".
+  static Value Complex(double re, double im) {
+    Value v(&kComplex128Type, Kind::Complex);
+    v.u_.c = {re, im};
     return v;
   }
   // A "string" that borrows `s`.
@@ -255,6 +263,9 @@ class Value {
   bool AsBool() const { return u_.b; }
   int64_t AsInt() const { return u_.i; }
   double AsFloat() const { return u_.d; }
+  // The real and imaginary parts of Complex kinds.
+  double Real() const { return u_.c.re; }
+  double Imag() const { return u_.c.im; }
   // The text of String and Error kinds.
   std::string_view AsString() const { return std::string_view(u_.s.data, u_.s.size); }
   // The C++ object of Record, List, Map, Time and Func kinds.
@@ -319,12 +330,16 @@ class Value {
     const char* data;
     size_t size;
   };
+  struct Cx {
+    double re, im;
+  };
   const Type* type_ = &kInvalidType;
   Kind kind_ = Kind::Invalid;
   union {
     bool b;
     int64_t i;
     double d;
+    Cx c;
     Str s;
     const void* p;
   } u_{.s = {nullptr, 0}};

@@ -218,10 +218,12 @@ struct Number {
   bool is_int = false;    // fits int64
   bool is_uint = false;   // fits uint64
   bool is_float = false;  // representable as float64
+  bool is_complex = false;  // written as an imaginary or complex constant
   bool is_char = false;   // written as a character constant
   std::int64_t int64 = 0;
   std::uint64_t uint64 = 0;
   double float64 = 0;
+  double real = 0, imag = 0;  // of a complex constant
   std::string text;  // as written
 };
 

@@ -83,7 +83,7 @@ const Type* SlicedType(const Type* t) {
 
 // ---- comparison
 
-enum class Basic { Invalid, Bool, Int, Uint, Float, String };
+enum class Basic { Invalid, Bool, Int, Uint, Float, Complex, String };
 
 Basic BasicKind(const Value& v) {
   switch (v.kind()) {
@@ -93,6 +93,8 @@ Basic BasicKind(const Value& v) {
       return v.type() == platform::Uint8Type() ? Basic::Uint : Basic::Int;
     case Kind::Float:
       return Basic::Float;
+    case Kind::Complex:
+      return Basic::Complex;
     case Kind::String:
       return Basic::String;
     default:
@@ -203,6 +205,10 @@ std::optional<std::partial_ordering> OrderBasic(const Value& a, Basic k1, const 
       return a.AsFloat() <=> b.AsFloat();
     case Basic::String:
       return a.AsString() <=> b.AsString();
+    case Basic::Complex:
+      // Complex numbers are equal or not, never ordered.
+      if (a.Real() == b.Real() && a.Imag() == b.Imag()) return std::partial_ordering::equivalent;
+      return std::partial_ordering::unordered;
     case Basic::Invalid:
       break;
   }
@@ -261,7 +267,7 @@ util::Result<bool> Less(const Value& x, const Value& y) {
   if (k1 == Basic::Invalid || k2 == Basic::Invalid) return {false, kInvalidComparisonType};
   std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
   if (!order) return {false, kIncompatibleComparison};
-  if (k1 == Basic::Bool) return {false, kInvalidComparisonType};
+  if (k1 == Basic::Bool || k1 == Basic::Complex) return {false, kInvalidComparisonType};
   return {*order < 0, {}};
 }
 
@@ -411,6 +417,8 @@ bool IsTrue(const Value& v) {
       return v.AsInt() != 0;
     case Kind::Float:
       return v.AsFloat() != 0;
+    case Kind::Complex:
+      return v.Real() != 0 || v.Imag() != 0;
     case Kind::String:
       return !v.AsString().empty();
     case Kind::List:

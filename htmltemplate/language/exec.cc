@@ -435,6 +435,7 @@ class Executor {
 
   std::optional<Value> IdealConstant(const NumberNode& n) {
     at_ = &n;
+    if (n.is_complex) return Value::Complex(n.real, n.imag);
     std::string_view text = n.text;
     bool hex_int = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
                    text.find_first_of("pP") == std::string_view::npos;

@@ -50,6 +50,12 @@ class Lexer {
     return {std::move(items_), err_};
   }
 
+  // The end of the first number in the source (see RealPartLength).
+  std::size_t RealPartLength() {
+    ScanNumber();
+    return pos_;
+  }
+
  private:
   void Emit(ItemType t, std::size_t start, std::size_t end) {
     items_.push_back({t, start, line_, src_.substr(start, end - start)});
@@ -355,5 +361,7 @@ class Lexer {
 }  // namespace
 
 util::Result<std::vector<Item>> Lex(std::string_view src) { return Lexer(src).Run(); }
+
+std::size_t RealPartLength(std::string_view number) { return Lexer(number).RealPartLength(); }
 
 }  // namespace htmltemplate

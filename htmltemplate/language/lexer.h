@@ -51,4 +51,8 @@ struct Item {
 // then too, and the Error item's val views the error's text.
 util::Result<std::vector<Item>> Lex(std::string_view src);
 
+// The length of the real part of a complex constant as it is lexed (3 for
+// "1.5-2i"); the whole length for any other number.
+std::size_t RealPartLength(std::string_view number);
+
 }  // namespace htmltemplate

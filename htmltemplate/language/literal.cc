@@ -1,5 +1,6 @@
 #include "htmltemplate/language/literal.h"
 
+#include "htmltemplate/language/lexer.h"
 #include "platform/quote.h"
 
 #include <cerrno>
@@ -174,8 +175,9 @@ bool ParseIntegerLiteral(std::string_view s, bool* neg, bool* has_sign, std::uin
   return true;
 }
 
-// A float literal: decimal, or hexadecimal with a 'p' exponent.
-bool ParseFloatLiteral(std::string_view s, double* out) {
+// A float literal: decimal, or hexadecimal with a 'p' exponent. Sets
+// *out_of_range (when given) for a well-formed literal too large for a float.
+bool ParseFloatLiteral(std::string_view s, double* out, bool* out_of_range = nullptr) {
   if (!UnderscoresOk(s)) return false;
   std::string t = WithoutUnderscores(s);
   std::size_t i = 0;
@@ -204,9 +206,31 @@ bool ParseFloatLiteral(std::string_view s, double* out) {
   char* end = nullptr;
   double d = std::strtod(t.c_str(), &end);
   if (end != t.c_str() + t.size()) return false;
-  if (std::isinf(d)) return false;  // out of range
+  if (std::isinf(d)) {
+    if (out_of_range) *out_of_range = true;
+    return false;
+  }
   *out = d;
   return true;
+}
+
+// A complex constant: also a float (and an integer) when it has no
+// imaginary part.
+void SetComplex(Number* n, double re, double im) {
+  n->is_complex = true;
+  n->real = re;
+  n->imag = im;
+  if (im != 0) return;
+  n->is_float = true;
+  n->float64 = re;
+  if (std::trunc(re) == re && re >= -9223372036854775808.0 && re < 9223372036854775808.0) {
+    n->is_int = true;
+    n->int64 = static_cast<std::int64_t>(re);
+  }
+  if (std::trunc(re) == re && re >= 0 && re < 18446744073709551616.0) {
+    n->is_uint = true;
+    n->uint64 = static_cast<std::uint64_t>(re);
+  }
 }
 
 std::string Quoted(std::string_view s) {
@@ -267,7 +291,36 @@ util::Result<Number> ParseNumber(std::string_view text, bool is_char) {
     return r;
   }
   if (!text.empty() && text.back() == 'i') {
-    return {{}, util::Error::New("imaginary numbers are not supported: " + Quoted(text))};
+    std::size_t split = RealPartLength(text);
+    if (split < text.size()) {
+      // A complex constant: both parts must be floats.
+      std::string_view parts[2] = {text.substr(0, split), text.substr(split, text.size() - split - 1)};
+      // Each part is first read as a signed decimal or hexadecimal number:
+      // an 'i', a sign alone or an octal or binary prefix stops that.
+      for (std::string_view p : parts) {
+        std::size_t i = p[0] == '+' || p[0] == '-' ? 1 : 0;
+        bool prefixed = p.size() >= i + 2 && p[i] == '0' && std::string_view("bBoO").find(p[i + 1]) != std::string_view::npos;
+        if (i == p.size() || prefixed || p.find('i') != std::string_view::npos) {
+          return {{}, util::Error::New("syntax error scanning complex number")};
+        }
+      }
+      double values[2];
+      for (int i = 0; i < 2; ++i) {
+        bool range = false;
+        if (!ParseFloatLiteral(parts[i], &values[i], &range)) {
+          return {{}, util::Error::New("strconv.ParseFloat: parsing " + Quoted(parts[i]) +
+                                       (range ? ": value out of range" : ": invalid syntax"))};
+        }
+      }
+      SetComplex(n, values[0], values[1]);
+      return r;
+    }
+    // An imaginary constant; one that is no float is no number at all.
+    double f;
+    if (ParseFloatLiteral(text.substr(0, text.size() - 1), &f)) {
+      SetComplex(n, 0, f);
+      return r;
+    }
   }
   bool neg, has_sign;
   std::uint64_t mag;
