@@ -214,23 +214,27 @@ bool ParseFloatLiteral(std::string_view s, double* out, bool* out_of_range = nul
   return true;
 }
 
+// A float constant: also an integer when it is a whole number in range.
+void SetFloat(Number* n, double f) {
+  n->is_float = true;
+  n->float64 = f;
+  if (std::trunc(f) == f && f >= -9223372036854775808.0 && f < 9223372036854775808.0) {
+    n->is_int = true;
+    n->int64 = static_cast<std::int64_t>(f);
+  }
+  if (std::trunc(f) == f && f >= 0 && f < 18446744073709551616.0) {
+    n->is_uint = true;
+    n->uint64 = static_cast<std::uint64_t>(f);
+  }
+}
+
 // A complex constant: also a float (and an integer) when it has no
 // imaginary part.
 void SetComplex(Number* n, double re, double im) {
   n->is_complex = true;
   n->real = re;
   n->imag = im;
-  if (im != 0) return;
-  n->is_float = true;
-  n->float64 = re;
-  if (std::trunc(re) == re && re >= -9223372036854775808.0 && re < 9223372036854775808.0) {
-    n->is_int = true;
-    n->int64 = static_cast<std::int64_t>(re);
-  }
-  if (std::trunc(re) == re && re >= 0 && re < 18446744073709551616.0) {
-    n->is_uint = true;
-    n->uint64 = static_cast<std::uint64_t>(re);
-  }
+  if (im == 0) SetFloat(n, re);
 }
 
 std::string Quoted(std::string_view s) {
@@ -349,16 +353,7 @@ util::Result<Number> ParseNumber(std::string_view text, bool is_char) {
       if (text.find_first_of(".eEpP") == std::string_view::npos) {
         return {{}, util::Error::New("integer overflow: " + Quoted(text))};
       }
-      n->is_float = true;
-      n->float64 = f;
-      if (std::trunc(f) == f && f >= -9223372036854775808.0 && f < 9223372036854775808.0) {
-        n->is_int = true;
-        n->int64 = static_cast<std::int64_t>(f);
-      }
-      if (std::trunc(f) == f && f >= 0 && f < 18446744073709551616.0) {
-        n->is_uint = true;
-        n->uint64 = static_cast<std::uint64_t>(f);
-      }
+      SetFloat(n, f);
     }
   }
   if (!n->is_int && !n->is_uint && !n->is_float) {
