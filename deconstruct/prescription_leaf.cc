@@ -19,7 +19,7 @@ std::string_view WithoutMedPrefix(std::string_view s) {
 bool IsBlank(std::string_view s) { return s.find_last_not_of(" \r\n") == std::string_view::npos; }
 
 // The product code field that a code list names; null for other lists.
-std::string* ProductCodeField(MedicationPrescriptionLeaf& m, std::string_view list) {
+Text* ProductCodeField(MedicationPrescriptionLeaf& m, std::string_view list) {
   if (list == "HPK") return &m.Hpk;
   if (list == "GPK") return &m.Gpk;
   if (list == "ATC") return &m.Atc;
@@ -65,7 +65,7 @@ Quantity QTYParse(SegmentList ss) {
   return q;
 }
 
-MedicationPrescriptionLeaf ParseMedicationPrescriptionLeaf(const structure::SegmentGroup& group) {
+MedicationPrescriptionLeaf ParseMedicationPrescriptionLeaf(const structure::SegmentGroup& group, TextArena& arena) {
   SegmentList ftx = group.Get("FTX");
   SegmentList cli = group.Get("CLI");
   SegmentList dtm = group.Get("DTM");
@@ -73,37 +73,42 @@ MedicationPrescriptionLeaf ParseMedicationPrescriptionLeaf(const structure::Segm
   MedicationPrescriptionLeaf m;
 
   std::string recipe_line = FreetextByType(ftx, "LIN");
-  m.Instructions = FreetextByType(ftx, "PRE");
+  std::string instructions = FreetextByType(ftx, "PRE");
   std::string_view name = CLIByType(cli, "VRS");
   if (name.empty()) name = CLIByType(cli, "MED");
-  recipe_line = DedupMedication(WithoutMedPrefix(recipe_line), m.Instructions);
-  m.Recipe = IsBlank(name) ? std::string(WithoutMedPrefix(recipe_line)) : std::string(name);
+  if (IsBlank(name)) {
+    m.Recipe = arena.Add(WithoutMedPrefix(DedupMedication(WithoutMedPrefix(recipe_line), instructions)));
+  } else {
+    m.Recipe = arena.Add(name);
+  }
+  m.Instructions = arena.Add(instructions);
 
   Quantity q = QTYParse(group.Get("QTY"));
-  m.Quantity = std::move(q.text);
+  m.Quantity = arena.Add(q.text);
   m.Continuous = q.continuous;
 
-  m.StartDate = DTMFindByUsage(dtm, "7");
-  if (m.StartDate.Date.empty()) m.StartDate = DTMFindByUsage(dtm, "2");
-  if (m.StartDate.Date.empty()) m.StartDate = DTMFindByUsage(dtm, "4");
-  m.EndDate = DTMFindByUsage(dtm, "36");
+  EdiDate start = DTMFindByUsage(dtm, "7");
+  if (start.Date.empty()) start = DTMFindByUsage(dtm, "2");
+  if (start.Date.empty()) start = DTMFindByUsage(dtm, "4");
+  m.StartDate = StoredDate::From(start, arena);
+  m.EndDate = StoredDate::From(DTMFindByUsage(dtm, "36"), arena);
 
   m.Chronic = FieldValue(s11, 2, 0) == "C";
   m.Guarded = FieldValue(s11, 3, 0) == "B";
-  m.Prescriber = FieldValue(group.Get("SPR"), 2, 0);
-  m.MagOms = FreetextByType(ftx, "MAG");
+  m.Prescriber = arena.Add(FieldValue(group.Get("SPR"), 2, 0));
+  m.MagOms = arena.Add(FreetextByType(ftx, "MAG"));
 
   SegmentList spc = group.Get("SPC");
   for (const edi::Segment& s : cli) {
     std::string_view qualifier = s.Value(1, 0);
-    std::string* field = nullptr;
+    Text* field = nullptr;
     if (qualifier == "MED" || qualifier == "VRS") {
       field = ProductCodeField(m, s.Value(2, 1));
-      if (field != nullptr) *field = s.Value(2, 0);
+      if (field != nullptr) *field = arena.Add(s.Value(2, 0));
     } else if (qualifier == "MAG") {
       // A magistral preparation's product code stands in the SPC segments.
       field = ProductCodeField(m, FieldValue(spc, 2, 1));
-      if (field != nullptr) *field = FieldValue(spc, 2, 0);
+      if (field != nullptr) *field = arena.Add(FieldValue(spc, 2, 0));
     }
   }
   m.Magistral = !cli.empty() && cli.back().Value(1, 0) == "MAG";

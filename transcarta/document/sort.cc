@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "deconstruct/edi_date.h"
+#include "deconstruct/stored_date.h"
 
 namespace document {
 namespace {
@@ -18,8 +19,8 @@ namespace {
 // without a library call.
 class DateKey {
  public:
-  explicit DateKey(const deconstruct::EdiDate& date) : date_(&date) {
-    text_ = date.QuietString(&warns_);
+  explicit DateKey(const deconstruct::StoredDate& date) : date_(&date) {
+    text_ = date.Edi().QuietString(&warns_);
     packed_ = text_.size() <= 16;
     if (packed_) {
       for (std::size_t i = 0; i < text_.size(); ++i) {
@@ -48,7 +49,7 @@ class DateKey {
   }
 
  private:
-  const deconstruct::EdiDate* date_;
+  const deconstruct::StoredDate* date_;
   std::string text_;
   std::uint64_t hi_ = 0, lo_ = 0;
   bool warns_ = false;
@@ -63,7 +64,7 @@ bool Newer(const DateKey& a, const DateKey& b) {
   return a.Compare(b) > 0;
 }
 
-bool Newer(const deconstruct::EdiDate& a, const deconstruct::EdiDate& b) {
+bool Newer(const deconstruct::StoredDate& a, const deconstruct::StoredDate& b) {
   std::string x = a.String();
   std::string y = b.String();
   return x > y;
