@@ -24,6 +24,8 @@ struct StoredDate {
   std::string String() const { return Edi().String(); }
 
   friend bool operator==(const StoredDate&, const StoredDate&) = default;
+  // The same date as an EdiDate holds.
+  friend bool operator==(const StoredDate& a, const EdiDate& b) { return a.Date == b.Date && a.Format == b.Format; }
 };
 
 }  // namespace deconstruct

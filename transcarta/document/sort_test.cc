@@ -10,27 +10,30 @@
 #include "transcarta/document/journal_entry.h"
 #include "transcarta/document/medical_group.h"
 #include "transcarta/document/medication_prescription.h"
+#include "transcarta/document/texts_testing.h"
 #include "util/stderr_capture_testing.h"
 
 namespace document {
 namespace {
 
 using deconstruct::EdiDate;
+using testing::KeepDate;
+using testing::KeepText;
 
 EdiDate Day(const char* yyyymmdd) { return yyyymmdd[0] ? EdiDate{yyyymmdd, "CCYYMMDD"} : EdiDate{}; }
 
-MedicalGroup Group(const char* anchor, int priority, EdiDate date = {}) {
+MedicalGroup Group(const char* anchor, int priority, const EdiDate& date = {}) {
   MedicalGroup g;
-  g.Anchor = anchor;
+  g.Anchor = KeepText(anchor);
   g.SortPriority = priority;
-  g.Date = date;
+  g.Date = KeepDate(date);
   return g;
 }
 
-JournalEntry Entry(const char* author, EdiDate date) {
+JournalEntry Entry(const char* author, const EdiDate& date) {
   JournalEntry e;
-  e.Author = author;
-  e.Date = date;
+  e.Author = KeepText(author);
+  e.Date = KeepDate(date);
   return e;
 }
 
@@ -44,7 +47,7 @@ TEST(Sort, MedicalGroupsByPriorityThenNewestStart) {
   };
   Sort(gs);
   std::vector<std::string> got;
-  for (const auto& g : gs) got.push_back(g.Anchor);
+  for (const auto& g : gs) got.push_back(std::string(g.Anchor));
   EXPECT_EQ(got, (std::vector<std::string>{"pro2019", "epi2021", "epi2020", "epi-none", "ind"}));
 }
 
@@ -52,16 +55,16 @@ TEST(Sort, PrescriptionsByNewestStartThenNewestEnd) {
   std::deque<MedicationPrescription> store;
   auto add = [&](const char* start, const char* end, const char* recipe) {
     MedicationPrescription& mp = store.emplace_back();
-    mp.StartDate = Day(start);
-    mp.EndDate = Day(end);
-    mp.Recipe = recipe;
+    mp.StartDate = KeepDate(Day(start));
+    mp.EndDate = KeepDate(Day(end));
+    mp.Recipe = KeepText(recipe);
     return &mp;
   };
   MedicationPrescriptions l = {add("20210301", "", "open"), add("20200101", "20200201", "old"),
                                add("20210301", "20210601", "june"), add("", "", "none")};
   Sort(l);
   std::vector<std::string> got;
-  for (const auto* mp : l) got.push_back(mp->Recipe);
+  for (const auto* mp : l) got.push_back(std::string(mp->Recipe));
   EXPECT_EQ(got, (std::vector<std::string>{"june", "open", "old", "none"}));
 }
 
@@ -155,7 +158,7 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
     return j;
   }, through_less, [](const JournalEntries& j) {
     std::vector<std::string> v;
-    for (const auto& e : j) v.push_back(e.Author);
+    for (const auto& e : j) v.push_back(std::string(e.Author));
     return v;
   });
 
@@ -165,7 +168,7 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
     return g;
   }, through_less, [](const MedicalGroups& g) {
     std::vector<std::string> v;
-    for (const auto& e : g) v.push_back(e.Anchor);
+    for (const auto& e : g) v.push_back(std::string(e.Anchor));
     return v;
   });
 
@@ -174,15 +177,15 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
     MedicationPrescriptions l;
     for (int i = 0; i < n; ++i) {
       MedicationPrescription& mp = storage.emplace_back();
-      mp.Recipe = std::to_string(i);
-      mp.StartDate = date(i, 2);
-      mp.EndDate = date(i, 3);
+      mp.Recipe = KeepText(std::to_string(i));
+      mp.StartDate = KeepDate(date(i, 2));
+      mp.EndDate = KeepDate(date(i, 3));
       l.push_back(&mp);
     }
     return l;
   }, through_less, [](const MedicationPrescriptions& l) {
     std::vector<std::string> v;
-    for (const auto* mp : l) v.push_back(mp->Recipe);
+    for (const auto* mp : l) v.push_back(std::string(mp->Recipe));
     return v;
   });
 }
