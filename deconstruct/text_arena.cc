@@ -1,5 +1,6 @@
 #include "deconstruct/text_arena.h"
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 
@@ -19,8 +20,53 @@ std::string_view Text::view() const {
 
 void PrintTo(const Text& t, std::ostream* os) { *os << '"' << t.view() << '"'; }
 
+namespace {
+
+size_t HashOf(std::string_view s) {
+  // FNV-1a: short texts, few and cheap operations.
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
 Text TextArena::Add(std::string_view s) {
   if (s.empty()) return {};
+  if (s.size() > kShort) return Text(Store(s));
+  if (slots_.empty()) slots_.assign(1024, nullptr);
+  const size_t hash = HashOf(s);
+  const unsigned char** slot = Slot(s, hash);
+  if (*slot != nullptr) return Text(*slot);
+  const unsigned char* p = Store(s);
+  if ((used_ + 1) * 2 <= slots_.size()) {
+    *slot = p;
+    ++used_;
+  } else if (slots_.size() < kMaxSlots) {
+    Grow();
+    *Slot(s, hash) = p;
+    ++used_;
+  }
+  return Text(p);
+}
+
+const unsigned char** TextArena::Slot(std::string_view s, size_t hash) {
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const unsigned char*& slot = slots_[i];
+    if (slot == nullptr || Text(slot).view() == s) return &slot;
+  }
+}
+
+void TextArena::Grow() {
+  std::vector<const unsigned char*> old(slots_.size() * 2, nullptr);
+  old.swap(slots_);
+  for (const unsigned char* p : old) {
+    if (p != nullptr) *Slot(Text(p).view(), HashOf(Text(p).view())) = p;
+  }
+}
+
+const unsigned char* TextArena::Store(std::string_view s) {
   unsigned char head[10];
   size_t head_size = 0;
   for (size_t n = s.size();; n >>= 7) {
@@ -51,7 +97,7 @@ Text TextArena::Add(std::string_view s) {
   }
   std::memcpy(at, head, head_size);
   std::memcpy(at + head_size, s.data(), s.size());
-  return Text(at);
+  return at;
 }
 
 }  // namespace deconstruct

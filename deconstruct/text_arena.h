@@ -42,7 +42,9 @@ class Text {
 };
 
 // Owner of texts. Texts are never freed nor moved before the arena is
-// destroyed; moving the arena keeps every Text valid. Not copyable.
+// destroyed; moving the arena keeps every Text valid. Not copyable. Short
+// texts are kept once: adding a short text the arena already holds gives
+// the held one (records repeat names, codes, dates and quantities).
 class TextArena {
  public:
   TextArena() = default;
@@ -59,8 +61,21 @@ class TextArena {
 
  private:
   static constexpr size_t kBlock = 64 * 1024;
+  // Texts of up to this many bytes are looked up before they are added.
+  static constexpr size_t kShort = 40;
+  // The lookup table stops growing at this many slots (half of them used).
+  static constexpr size_t kMaxSlots = size_t{1} << 17;
+
+  // Copies s, with its length before it, into the blocks.
+  const unsigned char* Store(std::string_view s);
+  // The slot for s in slots_: the one holding s, or the empty one where it
+  // would go.
+  const unsigned char** Slot(std::string_view s, size_t hash);
+  void Grow();
 
   std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::vector<const unsigned char*> slots_;  // the short texts held, by hash; null when free
+  size_t used_ = 0;
   unsigned char* at_ = nullptr;
   size_t left_ = 0;
   size_t reserved_ = 0;

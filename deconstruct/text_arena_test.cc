@@ -48,5 +48,22 @@ TEST(TextArena, EmptyTextsAndComparison) {
   EXPECT_EQ(platform::Sprintf("%q", {platform::ValueOf(a)}), "\"abc\"");
 }
 
+// Short texts are held once, also past the lookup table's growth steps;
+// long ones each time they are added.
+TEST(TextArena, ShortTextsAreHeldOnce) {
+  TextArena arena;
+  std::vector<Text> first;
+  for (int i = 0; i < 5000; ++i) first.push_back(arena.Add("t" + std::to_string(i)));
+  const size_t reserved = arena.Reserved();
+  for (int i = 0; i < 5000; ++i) {
+    Text again = arena.Add("t" + std::to_string(i));
+    EXPECT_EQ(again.view(), "t" + std::to_string(i));
+    EXPECT_EQ(again.view().data(), first[i].view().data()) << i;
+  }
+  EXPECT_EQ(arena.Reserved(), reserved);
+  const std::string long_text(41, 'x');
+  EXPECT_NE(arena.Add(long_text).view().data(), arena.Add(long_text).view().data());
+}
+
 }  // namespace
 }  // namespace deconstruct
