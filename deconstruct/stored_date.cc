@@ -2,26 +2,25 @@
 
 #include <string_view>
 
-#include "deconstruct/tables.h"
 
 namespace deconstruct {
 namespace {
 
 // The format names that dates read from the message can have, kept once
 // for the life of the program.
+constexpr std::string_view kKnownFormats[] = {"CCYYMMDD", "CCYYMMDDHHMM", "CCYYMMDDHHMMSS",
+                                              "HHMMSS",   "CCYYMMDD-CCYYMMDD", "Secondes"};
+constexpr size_t kKnownCount = sizeof(kKnownFormats) / sizeof(kKnownFormats[0]);
+
 struct FormatNames {
   TextArena arena;
-  Text names[8];
-  size_t n = 0;
+  Text names[kKnownCount];
 };
 
 const FormatNames& KnownFormats() {
   static const FormatNames* names = [] {
     auto* f = new FormatNames;
-    for (std::string_view name : {"CCYYMMDD", "CCYYMMDDHHMM", "CCYYMMDDHHMMSS", "HHMMSS", "CCYYMMDD-CCYYMMDD",
-                                  "Secondes"}) {
-      f->names[f->n++] = f->arena.Add(name);
-    }
+    for (size_t i = 0; i < kKnownCount; ++i) f->names[i] = f->arena.Add(kKnownFormats[i]);
     return f;
   }();
   return *names;
@@ -32,10 +31,10 @@ const FormatNames& KnownFormats() {
 StoredDate StoredDate::From(const EdiDate& date, TextArena& arena) {
   StoredDate d;
   d.Date = arena.Add(date.Date);
-  const FormatNames& known = KnownFormats();
-  for (size_t i = 0; i < known.n; ++i) {
-    if (known.names[i] == date.Format) {
-      d.Format = known.names[i];
+  if (date.Format.empty()) return d;
+  for (size_t i = 0; i < kKnownCount; ++i) {
+    if (kKnownFormats[i] == date.Format) {
+      d.Format = KnownFormats().names[i];
       return d;
     }
   }

@@ -91,6 +91,9 @@ bool MedicationPrescriptions::Less(std::size_t i, std::size_t j) const {
 }
 
 void Sort(MedicalGroups& list) {
+  // A list of fewer than two entries makes no comparison: no key is taken.
+  if (list.size() < 2) return;
+
   std::vector<DateKey> dates;
   dates.reserve(list.size());
   for (const MedicalGroup& g : list) dates.emplace_back(g.Date);
@@ -101,6 +104,8 @@ void Sort(MedicalGroups& list) {
 }
 
 void Sort(JournalEntries& list) {
+  if (list.size() < 2) return;
+
   std::vector<DateKey> dates;
   dates.reserve(list.size());
   for (const JournalEntry& e : list) dates.emplace_back(e.Date);
@@ -108,6 +113,8 @@ void Sort(JournalEntries& list) {
 }
 
 void Sort(MedicationPrescriptions& list) {
+  if (list.size() < 2) return;
+
   std::vector<DateKey> starts;
   std::vector<DateKey> ends;
   starts.reserve(list.size());
