@@ -72,31 +72,51 @@ MedicationPrescriptionLeaf ParseMedicationPrescriptionLeaf(const structure::Segm
   SegmentList s11 = group.Get("S11");
   MedicationPrescriptionLeaf m;
 
-  std::string recipe_line = FreetextByType(ftx, "LIN");
-  std::string instructions = FreetextByType(ftx, "PRE");
+  // The three free texts in one pass over the FTX segments.
+  FreetextWriter recipe_line, instructions, mag_oms;
+  for (const edi::Segment& s : ftx) {
+    std::string_view kind = s.Value(1, 0);
+    FreetextWriter* w = kind == "LIN"   ? &recipe_line
+                        : kind == "PRE" ? &instructions
+                        : kind == "MAG" ? &mag_oms
+                                        : nullptr;
+    if (w == nullptr) continue;
+    for (std::string_view part : s.Component(4)) w->WritePart(part);
+    w->EndSegment();
+  }
   std::string_view name = CLIByType(cli, "VRS");
   if (name.empty()) name = CLIByType(cli, "MED");
   if (IsBlank(name)) {
-    m.Recipe = arena.Add(WithoutMedPrefix(DedupMedication(WithoutMedPrefix(recipe_line), instructions)));
+    std::string deduped = DedupMedication(WithoutMedPrefix(recipe_line.String()), instructions.String());
+    m.Recipe = arena.Add(WithoutMedPrefix(deduped));
   } else {
     m.Recipe = arena.Add(name);
   }
-  m.Instructions = arena.Add(instructions);
+  m.Instructions = arena.Add(instructions.String());
 
   Quantity q = QTYParse(group.Get("QTY"));
   m.Quantity = arena.Add(q.text);
   m.Continuous = q.continuous;
 
-  EdiDate start = DTMFindByUsage(dtm, "7");
-  if (start.Date.empty()) start = DTMFindByUsage(dtm, "2");
-  if (start.Date.empty()) start = DTMFindByUsage(dtm, "4");
+  // The first DTM of each usage, found in one pass.
+  constexpr std::string_view kUsages[] = {"7", "2", "4", "36"};
+  SegmentList first[4];
+  for (size_t i = 0; i < dtm.size(); ++i) {
+    std::string_view usage = dtm[i].Value(1, 0);
+    for (size_t u = 0; u < 4; ++u) {
+      if (usage == kUsages[u] && first[u].empty()) first[u] = dtm.subspan(i, 1);
+    }
+  }
+  EdiDate start = DTMFindByUsage(first[0], kUsages[0]);
+  if (start.Date.empty()) start = DTMFindByUsage(first[1], kUsages[1]);
+  if (start.Date.empty()) start = DTMFindByUsage(first[2], kUsages[2]);
   m.StartDate = StoredDate::From(start, arena);
-  m.EndDate = StoredDate::From(DTMFindByUsage(dtm, "36"), arena);
+  m.EndDate = StoredDate::From(DTMFindByUsage(first[3], kUsages[3]), arena);
 
   m.Chronic = FieldValue(s11, 2, 0) == "C";
   m.Guarded = FieldValue(s11, 3, 0) == "B";
   m.Prescriber = arena.Add(FieldValue(group.Get("SPR"), 2, 0));
-  m.MagOms = arena.Add(FreetextByType(ftx, "MAG"));
+  m.MagOms = arena.Add(mag_oms.String());
 
   SegmentList spc = group.Get("SPC");
   for (const edi::Segment& s : cli) {

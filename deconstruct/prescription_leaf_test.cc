@@ -75,6 +75,27 @@ TEST(ParseMedicationPrescriptionLeaf, StartDateFallsBackOnEmptyValues) {
   EXPECT_EQ(none.EndDate, (EdiDate{"", "CCYYMMDD"}));
 }
 
+// Free texts of interleaved kinds, and the first date of each usage.
+TEST(ParseMedicationPrescriptionLeaf, InterleavedTextsAndRepeatedDates) {
+  MedicationPrescriptionLeaf m = Parse(Group({
+      "FTX+PRE+++eens",
+      "DTM+36:20200301:102",
+      "FTX+MAG+++m1",
+      "FTX+LIN+++Zalf eens daags",
+      "FTX+ZZZ+++overig",
+      "DTM+4:20200101:102",
+      "FTX+PRE+++daags",
+      "DTM+36:20200401:102",
+      "DTM+4:20200201:102",
+      "FTX+MAG+++m2",
+  }));
+  EXPECT_EQ(m.Instructions, "eens\ndaags");
+  EXPECT_EQ(m.MagOms, "m1\nm2");
+  EXPECT_EQ(m.Recipe, "Zalf eens daags");
+  EXPECT_EQ(m.StartDate, (EdiDate{"20200101", "CCYYMMDD"}));
+  EXPECT_EQ(m.EndDate, (EdiDate{"20200301", "CCYYMMDD"}));
+}
+
 TEST(ParseMedicationPrescriptionLeaf, FlagsAndProductCodes) {
   MedicationPrescriptionLeaf m = Parse(Group({
       "S11+1+c+b",
