@@ -1,6 +1,7 @@
 #include "deconstruct/edi_date.h"
 
 #include "deconstruct/tables.h"
+#include "platform/quote.h"
 #include "platform/value.h"
 #include "platform/warn.h"
 
@@ -55,7 +56,14 @@ bool AppendPlainDate(const std::string& date, std::string_view format, std::stri
 util::Result<platform::Time> EdiDate::Time() const {
   std::string_view layout = LayoutOf(Format);
   if (layout.empty()) return {platform::Time(), ErrUnknownDateFormat};
-  return platform::ParseTime(layout, Date);
+  util::Result<platform::Time> t = platform::ParseTime(layout, Date);
+  // A fraction of a second is a full stop and digits: after a comma the
+  // rest is extra text.
+  if (size_t comma = Date.find(','); !t.err && comma != std::string::npos) {
+    return {platform::Time(), util::Error::New("parsing time " + platform::Quote(Date) + ": extra text: " +
+                                               platform::Quote(std::string_view(Date).substr(comma)))};
+  }
+  return t;
 }
 
 std::string EdiDate::FormatAs(std::string_view as) const {

@@ -76,6 +76,9 @@ TEST(EdiDate, ShowsAnUnreadableValueAsSentAndWarnsEachTime) {
       {"", "CCYYMMDD", "parsing time \"\" as \"20060102\": cannot parse \"\" as \"2006\""},
       {"20200131.5", "CCYYMMDD", "parsing time \"20200131.5\": extra text: \".5\""},
       {"202001311230.5", "CCYYMMDDHHMM", "parsing time \"202001311230.5\": extra text: \".5\""},
+      // A fraction of a second takes a full stop; a comma is extra text.
+      {"20200105123045,5", "CCYYMMDDHHMMSS", "parsing time \"20200105123045,5\": extra text: \",5\""},
+      {"123045,5", "HHMMSS", "parsing time \"123045,5\": extra text: \",5\""},
       {"2020013112", "CCYYMMDDHHMM", "parsing time \"2020013112\" as \"200601021504\": cannot parse \"\" as \"04\""},
       {"20200131235960", "CCYYMMDDHHMMSS", "parsing time \"20200131235960\": second out of range"},
       {"240000", "HHMMSS", "parsing time \"240000\": hour out of range"},

@@ -36,18 +36,13 @@ class CappedWriter : public util::Writer {
   std::string out;
 };
 
-// The repository's examples folder, found from this file's path so that the
-// target runs from any working directory.
-std::string ExamplePath(const char* name) {
-  std::string here = __FILE__;
-  std::size_t slash = here.rfind('/');
-  std::string root = slash == std::string::npos ? "." : here.substr(0, slash) + "/..";
-  return root + "/examples/" + name;
-}
+// The repository's examples folder, named by the build so that the target
+// runs from any working directory.
+std::string ExamplePath(const char* name) { return std::string(TRANSCARTA_SOURCE_DIR) + "/examples/" + name; }
 
 struct Fixture {
   std::unique_ptr<structure::Node> root;
-  transcarta::Template tmpl;
+  transcarta::PageTemplate tmpl;
 };
 
 const Fixture& Loaded() {

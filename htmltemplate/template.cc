@@ -21,6 +21,8 @@ struct Template::Family {
 
 Template::Template(std::string name) : family_(std::make_shared<Family>()), name_(std::move(name)) {}
 
+const TemplateSet& Template::Trees() const { return family_->set; }
+
 Template& Template::Funcs(const FuncMap& funcs) {
   for (const auto& [name, f] : funcs) family_->funcs[name] = f;
   return *this;

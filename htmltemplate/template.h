@@ -44,6 +44,11 @@ class Template {
   // bound), for running untrusted templates that could loop for very long.
   Template& LimitSteps(std::uint64_t steps);
 
+  // The family's parse trees by name. Before the first execution they are as
+  // parsed; escaping then rewrites the executed ones in place. For tools that
+  // analyse a template without executing it (they escape a clone).
+  const TemplateSet& Trees() const;
+
  private:
   friend struct TemplateTesting;
   struct Family;

@@ -9,6 +9,7 @@
 #include "htmltemplate/language/exec.h"
 #include "htmltemplate/language/template_parser.h"
 #include "htmltemplate/template_testing.h"
+#include "util/large_stack.h"
 
 namespace {
 
@@ -287,23 +288,34 @@ TEST(TemplateApi, WriteFailureStopsExecution) {
   EXPECT_LT(w.got_, 20000u);  // stopped at the failure, not at the end
 }
 
-TEST(TemplateLimits, DeepNestingIsAParseError) {
+TEST(TemplateLimits, DeepNestingParsesAndRuns) {
   std::string parens = std::string(5000, '(') + "1" + std::string(5000, ')');
   std::string ifs;
   for (int i = 0; i < 5000; ++i) ifs += "{{if 1}}";
+  ifs += "x";
   for (int i = 0; i < 5000; ++i) ifs += "{{end}}";
   std::string else_ifs = "{{if 0}}";
   for (int i = 0; i < 5000; ++i) else_ifs += "{{else if 0}}";
-  else_ifs += "{{end}}";
-  for (const std::string& text : {"{{" + parens + "}}", ifs, else_ifs}) {
-    auto r = Parse("t", text, {});
-    ASSERT_TRUE(r.err);
-    EXPECT_NE(r.err.Text().find("max nesting depth exceeded"), std::string_view::npos) << r.err.Text();
+  else_ifs += "{{else}}y{{end}}";
+  struct Case {
+    std::string text, want;
+  };
+  for (const Case& c : {Case{"{{" + parens + "}}", "1"}, Case{ifs, "x"}, Case{else_ifs, "y"}}) {
+    // As in the program, deep templates run on a large stack.
+    Outcome o;
+    util::RunOnLargeStack([&] { o = RunText(c.text, Value()); });
+    EXPECT_FALSE(o.parse) << o.parse.Text();
+    EXPECT_FALSE(o.exec) << o.exec.Text();
+    EXPECT_EQ(o.out, c.want);
   }
-  // Moderate nesting is fine.
-  Outcome o = RunText("{{" + std::string(200, '(') + "1" + std::string(200, ')') + "}}", Value());
-  EXPECT_FALSE(o.parse);
-  EXPECT_EQ(o.out, "1");
+}
+
+TEST(TemplateLimits, NestingBeyondTheStackIsAParseError) {
+  // Far deeper than the stack of a test's thread holds: a clean parse error.
+  std::string parens = std::string(3000000, '(') + "1" + std::string(3000000, ')');
+  auto r = Parse("t", "{{" + parens + "}}", {});
+  ASSERT_TRUE(r.err);
+  EXPECT_NE(r.err.Text().find("max nesting depth exceeded"), std::string_view::npos) << r.err.Text();
 }
 
 TEST(TemplateLimits, EndlessRecursionIsAnExecutionError) {

@@ -190,6 +190,24 @@ void AppendHexFloat(std::string& out, double v, int prec, bool upper) {
   AppendExponent(out, upper ? 'P' : 'p', exp);
 }
 
+// %# of a hex float written at out[start:]: the point is always written, and
+// %#x pads the fraction with zeros until `digits` digits are written
+// (counting the 0 of "0x").
+void SharpHex(std::string& out, size_t start, int digits) {
+  size_t p = out.find_first_of("pP", start);
+  if (p == std::string::npos) return;
+  std::string mant = out.substr(start, p - start), tail = out.substr(p);
+  if (mant.find('.') == std::string::npos) mant += '.';
+  int count = 0;
+  for (char c : mant) {
+    if (c != '.' && c != 'x' && c != 'X') ++count;
+  }
+  if (count < digits) mant.append(static_cast<size_t>(digits - count), '0');
+  out.resize(start);
+  out += mant;
+  out += tail;
+}
+
 // |v| as strconv writes it for fmt and prec; sharp as %#.
 void AppendAbsFloat(std::string& out, double v, char fmt, int prec, bool sharp) {
   switch (fmt) {
@@ -215,9 +233,12 @@ void AppendAbsFloat(std::string& out, double v, char fmt, int prec, bool sharp) 
       return;
     }
     case 'x':
-    case 'X':
+    case 'X': {
+      size_t start = out.size();
       AppendHexFloat(out, v, prec, fmt == 'X');
+      if (sharp) SharpHex(out, start, fmt == 'x' ? (prec < 0 ? 6 : prec) : 0);
       return;
+    }
     case 'b': {
       uint64_t bits;
       std::memcpy(&bits, &v, sizeof bits);
@@ -654,17 +675,14 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
   if (depth > 0 && exported && v.IsValid() && HandleMethods(v, verb)) return;
   switch (v.kind()) {
     case Kind::Invalid:
-      if (depth == 0) {
-        out_ += "<invalid reflect.Value>";
-      } else if (verb == 'v') {
-        out_ += "<nil>";
-      } else {
-        BadVerb(verb, nullptr);
-      }
-      return;
     case Kind::Nil:
-      if (v.type() == &kNilType) {
-        if (verb == 'v') {
+      if (v.kind() == Kind::Invalid && depth == 0) {
+        out_ += "<invalid reflect.Value>";
+      } else if (v.kind() == Kind::Invalid || v.type() == &kNilType) {
+        // A nil element of a list or map prints as nil with every verb.
+        if (sharp_v_) {
+          out_ += "interface {}(nil)";
+        } else if (verb == 'v' || depth > 0) {
           out_ += "<nil>";
         } else {
           BadVerb(verb, nullptr);
@@ -689,26 +707,38 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
       FmtString(v.AsString(), verb, v);
       return;
     case Kind::Map: {
-      out_ += "map[";
+      // %#v: map[string]interface {}{"k":v, ...}
+      if (sharp_v_) {
+        out_ += v.type()->name;
+        out_ += '{';
+      } else {
+        out_ += "map[";
+      }
       bool first = true;
       v.ForEachEntry([&](std::string_view key, const Value& val) {
-        if (!first) out_ += ' ';
+        if (!first) out_ += sharp_v_ ? ", " : " ";
         first = false;
         PrintValue(Value::String(key), verb, depth + 1, true);
         out_ += ':';
         PrintValue(val, verb, depth + 1, true);
       });
-      out_ += ']';
+      out_ += sharp_v_ ? '}' : ']';
       return;
     }
     case Kind::List: {
-      out_ += '[';
+      // %#v: []interface {}{1, "x"}
+      if (sharp_v_) {
+        out_ += v.type()->name;
+        out_ += '{';
+      } else {
+        out_ += '[';
+      }
       size_t n = v.Len();
       for (size_t i = 0; i < n; ++i) {
-        if (i) out_ += ' ';
+        if (i) out_ += sharp_v_ ? ", " : " ";
         PrintValue(v.At(i), verb, depth + 1, true);
       }
-      out_ += ']';
+      out_ += sharp_v_ ? '}' : ']';
       return;
     }
     case Kind::Record: {
@@ -867,7 +897,8 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
     }
 
     // Precision.
-    if (i + 1 <= end && i < end && format[i] == '.') {
+    // A '.' that ends the format is the verb, not a precision.
+    if (i + 1 < end && format[i] == '.') {
       ++i;
       if (after_index) good_arg_num = false;
       after_index = arg_number(good_arg_num);

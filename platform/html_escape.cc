@@ -2,7 +2,7 @@
 
 namespace platform {
 
-std::string HtmlEscape(std::string_view text, LineFeeds line_feeds) {
+std::string HtmlEscape(std::string_view text, LineFeeds line_feeds, ZeroBytes zero_bytes) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
   for (char c : text) {
@@ -12,7 +12,13 @@ std::string HtmlEscape(std::string_view text, LineFeeds line_feeds) {
       case '>': out += "&gt;"; break;
       case '"': out += "&#34;"; break;
       case '\'': out += "&#39;"; break;
-      case '\0': out += "\xEF\xBF\xBD"; break;
+      case '\0':
+        if (zero_bytes == ZeroBytes::kReplace) {
+          out += "\xEF\xBF\xBD";
+        } else {
+          out += c;
+        }
+        break;
       case '\n':
         if (line_feeds == LineFeeds::kBreak) {
           out += "<br>";

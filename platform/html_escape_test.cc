@@ -23,6 +23,7 @@ TEST(HtmlEscape, EscapesInOnePass) {
     EXPECT_EQ(HtmlEscape(c.in), c.keep) << c.in;
     EXPECT_EQ(HtmlEscape(c.in, LineFeeds::kBreak), c.breaks) << c.in;
   }
+  EXPECT_EQ(HtmlEscape(std::string("<\0\n", 3), LineFeeds::kBreak, ZeroBytes::kKeep), std::string("&lt;\0<br>", 9));
 }
 
 }  // namespace

@@ -78,6 +78,24 @@ void AppendFloat64(std::string& out, double d) {
       buf[n - 2] = buf[n - 1];
       --r.ptr;
     }
+  } else if (a >= 1e16) {
+    // Whole numbers past 2^53: the shortest digits that read back, then
+    // zeros (9223372036854775807 is written 9223372036854776000).
+    r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    std::string_view sci(buf, static_cast<size_t>(r.ptr - buf));
+    size_t e = sci.find('e');
+    int exp = 0;
+    const char* ep = sci.data() + e + 1;
+    if (*ep == '+') ++ep;
+    std::from_chars(ep, sci.data() + sci.size(), exp);
+    std::string digits;
+    for (char c : sci.substr(0, e)) {
+      if (c != '.' && c != '-') digits += c;
+    }
+    if (d < 0) out += '-';
+    out += digits;
+    out.append(static_cast<size_t>(exp + 1) - digits.size(), '0');
+    return;
   } else {
     r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
   }

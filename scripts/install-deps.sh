@@ -6,7 +6,7 @@
 set -euo pipefail
 want=(g++ cmake ninja-build pkg-config libre2-dev)
 if [ "${1:-run}" = test ]; then
-  want+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev python3)
+  want+=(libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev python3)
 fi
 missing=()
 for p in "${want[@]}"; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program with g++, clang and clang against libc++, warnings as
 # errors, and runs every test on the g++ and libc++ builds and under
-# AddressSanitizer + UndefinedBehaviorSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer; builds every libFuzzer target
+# and runs each over its seeds; checks that the install rules and the Debian
+# package work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -17,12 +19,18 @@ runtests() {
   ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
-build build/gcc -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+build build/gcc -DCMAKE_CXX_COMPILER=g++
 runtests build/gcc
-build build/clang -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
-build build/libcxx -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+build build/clang -DCMAKE_CXX_COMPILER=clang++-14
+build build/libcxx -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
   -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++
 runtests build/libcxx
-build build/asan -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DTRANSCARTA_SANITIZE=ON -DTRANSCARTA_BENCH=OFF
+build build/asan -DCMAKE_CXX_COMPILER=g++ -DTRANSCARTA_SANITIZE=ON -DTRANSCARTA_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 runtests build/asan
+bash scripts/fuzz-smoke.sh build/fuzz 5
+prefix=$(mktemp -d)
+cmake --install build/gcc --prefix "$prefix" >/dev/null
+test -x "$prefix/bin/transcarta" && test -x "$prefix/bin/transcarta-check"
+(cd build/gcc && cpack >/dev/null)
+rm -rf "$prefix"
 echo "all tests passed"

@@ -9,6 +9,7 @@
 
 #include "transcarta/page_writer.h"
 #include "transcarta/run.h"
+#include "util/large_stack.h"
 #include "util/unexpected.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +17,11 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
   transcarta::PageWriter page(STDOUT_FILENO);
   try {
-    return transcarta::Run(args, page);
+    // Deep templates and deeply nested extra data recurse: the run gets a
+    // stack of its own, whatever stack the process was started with.
+    int status = 0;
+    util::RunOnLargeStack([&] { status = transcarta::Run(args, page); });
+    return status;
   } catch (const util::UnexpectedFailure& failure) {
     transcarta::ReportUnexpected(page, failure.Text(), failure.StackTrace());
   } catch (const std::exception& e) {

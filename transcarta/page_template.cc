@@ -131,21 +131,21 @@ const htmltemplate::FuncMap& TemplateFunctions() {
 }
 
 std::string ConvertLinebreaksText(std::string_view text) {
-  return platform::HtmlEscape(text, platform::LineFeeds::kBreak);
+  return platform::HtmlEscape(text, platform::LineFeeds::kBreak, platform::ZeroBytes::kKeep);
 }
 
 int64_t CalcTextareaHeight(std::string_view text) {
   return 1 + std::count(text.begin(), text.end(), '\n');
 }
 
-Template ParseTemplate(const std::string& text) {
+PageTemplate ParseTemplate(const std::string& text) {
   htmltemplate::Template t(kTemplateName);
   t.Funcs(TemplateFunctions());
   if (util::Error err = t.Parse(text)) util::Fail(std::string(err.Text()));
-  return Template{std::move(t)};
+  return PageTemplate{std::move(t)};
 }
 
-util::Result<Template> LoadTemplate(const std::string& path) {
+util::Result<PageTemplate> LoadTemplate(const std::string& path) {
   auto [text, err] = ReadFile(path);
   if (err) {
     platform::Warn("No template found!", {});

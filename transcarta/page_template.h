@@ -19,7 +19,7 @@ namespace transcarta {
 inline constexpr const char* kTemplateName = "next-gen";
 
 // The parsed page template, with the program's nine functions.
-struct Template {
+struct PageTemplate {
   std::optional<htmltemplate::Template> html;  // set once loaded
 };
 
@@ -27,18 +27,18 @@ struct Template {
 // read, writes "No template found!" to standard error and returns the read
 // error ("open <path>: <reason>"). A text that does not parse is an
 // unexpected failure (util::Fail with the engine's message).
-util::Result<Template> LoadTemplate(const std::string& path);
+util::Result<PageTemplate> LoadTemplate(const std::string& path);
 
 // Parses text as the page template; a text that does not parse is an
 // unexpected failure, as for LoadTemplate.
-Template ParseTemplate(const std::string& text);
+PageTemplate ParseTemplate(const std::string& text);
 
 // MultiLine, reformatDate, YieldDosage, CalcTextareaHeight, Includes,
 // ConvertLinebreaks, JSON, HasEndDates and EndDateInPast.
 const htmltemplate::FuncMap& TemplateFunctions();
 
-// The text escaped for HTML (platform::HtmlEscape), with every line feed
-// replaced by <br>.
+// The text with & < > " ' escaped for HTML (platform::HtmlEscape) and every
+// line feed replaced by <br>; a zero byte stays as it is.
 std::string ConvertLinebreaksText(std::string_view text);
 
 // One plus the number of line feeds in text.

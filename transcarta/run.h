@@ -47,7 +47,7 @@ int Run(const std::vector<std::string>& argv, PageWriter& page);
 // that lives for the whole call.
 struct RenderInputs {
   const structure::Node& description;  // the structure description
-  const Template& page_template;       // the loaded page template
+  const PageTemplate& page_template;       // the loaded page template
   const ExtraValues& extra;            // the decoded -extra-data
 };
 

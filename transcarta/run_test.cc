@@ -49,7 +49,7 @@ class RenderTest : public ::testing::Test {
 
   std::string dir_;
   structure::Node root_{"$"};
-  Template tmpl_ = ParseTemplate("<p>x</p>");
+  PageTemplate tmpl_ = ParseTemplate("<p>x</p>");
 };
 
 TEST_F(RenderTest, InputSideErrors) {

@@ -28,4 +28,13 @@ void RunOnLargeStack(const std::function<void()>& fn);
 // it with its own margin to fail cleanly instead of overflowing.
 std::size_t StackBytesLeft();
 
+// The stack that recursive code keeps in hand: below this much left it fails
+// with its own error instead of recursing further. Generous, so that the
+// frames between two checks fit even in a sanitizer build.
+inline constexpr std::size_t kStackReserveBytes = std::size_t{1} << 20;
+
+// True when less than kStackReserveBytes of the current thread's stack is
+// left.
+inline bool StackNearlyExhausted() { return StackBytesLeft() < kStackReserveBytes; }
+
 }  // namespace util

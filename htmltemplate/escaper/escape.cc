@@ -13,14 +13,11 @@
 #include "htmltemplate/escaper/context.h"
 #include "htmltemplate/escaper/escaper.h"
 #include "htmltemplate/escaper/transition.h"
+#include "util/large_stack.h"
 #include "util/unexpected.h"
 
 namespace htmltemplate {
 namespace {
-
-// The most C++ stack that nested template calls may use while escaping;
-// deeper nesting is an escaping error rather than a stack overflow.
-constexpr uintptr_t kMaxEscapeStackBytes = uintptr_t{2} << 20;
 
 // One entry of the escaper list an action gets: an escaper function, or the
 // user's own predefined escaper ("html", "urlquery") kept in its place.
@@ -147,8 +144,7 @@ class Escaper {
 
   // Escapes the template `name` from HTML text and gives its end context.
   Context EscapeTop(std::string_view name) {
-    char base;
-    stack_base_ = reinterpret_cast<uintptr_t>(&base);
+    top_name_ = std::string(name);
     Tree* t = set_.Find(name);
     const Node* at = t ? static_cast<const Node*>(t->root.get()) : nullptr;
     return EscapeTree(Context(), at, name).first;
@@ -175,6 +171,12 @@ class Escaper {
   };
 
   using Filter = std::function<bool(Escaper&, const Context&)>;
+
+  const std::string& TopName() const {
+    const Escaper* e = this;
+    while (e->parent_ != nullptr) e = e->parent_;
+    return e->top_name_;
+  }
 
   std::string LocationOf(const Node* n) const {
     if (n == nullptr || tree_ == nullptr) return {};
@@ -239,7 +241,6 @@ class Escaper {
     Escaper e1(set_);
     e1.range_ = range_;
     e1.tree_ = tree_;
-    e1.stack_base_ = stack_base_;
     // The scratch escaper sees this one's output contexts without a copy.
     e1.parent_ = this;
     c = e1.EscapeList(c, n);
@@ -425,13 +426,23 @@ class Escaper {
 
   // Joins the contexts of the range's {{break}}s and {{continue}}s into c0.
   Context JoinRange(Context c0, const RangeContext& rc) {
+    // A {{break}} or {{continue}} reached in an error: the error is given
+    // twice the prefix and names the template escaping started from and the
+    // line of the {{break}} or {{continue}}.
+    auto failed_at = [this](const Context& c, const std::string& prefix) {
+      const auto* n = static_cast<const Node*>(c.node);
+      return Context::Error(prefix + prefix + c.err->description,
+                            n ? TopName() + ":" + std::to_string(n->line) : c.err->location);
+    };
     for (const Context& c : rc.breaks) {
+      if (c.state == State::kError) return failed_at(c, "at range loop break: ");
       c0 = Join(c0, c, static_cast<const Node*>(c.node), "range");
       if (c0.state == State::kError) {
         return Reword(c0, "at range loop break: ", LocationOf(static_cast<const Node*>(c.node)));
       }
     }
     for (const Context& c : rc.continues) {
+      if (c.state == State::kError) return failed_at(c, "at range loop continue: ");
       c0 = Join(c0, c, static_cast<const Node*>(c.node), "range");
       if (c0.state == State::kError) {
         return Reword(c0, "at range loop continue: ", LocationOf(static_cast<const Node*>(c.node)));
@@ -462,7 +473,10 @@ class Escaper {
       c0 = Join(c0, c1, At(n), node_name);
       if (c0.state == State::kError) {
         range_ = again.outer;
-        return Reword(c0, "on range loop re-entry: ", {});
+        // An error without a place of its own names the template escaping
+        // started from and the range's line.
+        return Reword(c0, "on range loop re-entry: ",
+                      c0.err->location.empty() ? TopName() + ":" + std::to_string(n->line) : std::string());
       }
       c0 = JoinRange(c0, again);
       range_ = again.outer;
@@ -484,9 +498,9 @@ class Escaper {
   // Escapes the template `name` for the start context c (as a copy when c
   // is not HTML text) and gives its end context and the name to call.
   std::pair<Context, std::string> EscapeTree(const Context& c, const Node* at, std::string_view name) {
-    // Each nested call escapes its template body on the C++ stack.
-    char here;
-    if (stack_base_ - reinterpret_cast<uintptr_t>(&here) > kMaxEscapeStackBytes) {
+    // Each nested call escapes its template body on the C++ stack: fail
+    // rather than overflow it.
+    if (util::StackNearlyExhausted()) {
       return {ErrorAt(at, "template calls nested too deeply"), std::string(name)};
     }
     std::string dname = c.Mangle(name);
@@ -625,6 +639,7 @@ class Escaper {
   // those of the parent escapers count too.
   std::map<std::string, Context, std::less<>> output_;
   const Escaper* parent_ = nullptr;
+  std::string top_name_;  // the template escaping started from
   // Context-specific copies made so far, by name; added to the set on commit.
   std::map<std::string, std::unique_ptr<Tree>, std::less<>> derived_;
   // Copies replaced by a later one of the same name, kept alive until the
@@ -637,7 +652,6 @@ class Escaper {
   std::unordered_map<TextNode*, std::string> text_edits_;
   RangeContext* range_ = nullptr;
   // Where the stack stood when escaping began.
-  uintptr_t stack_base_ = 0;
   // The tree whose nodes are being escaped, for error locations.
   const Tree* tree_ = nullptr;
 };

@@ -110,7 +110,7 @@ TEST(Escape, ErrorsChangeNothing) {
       {"<script>{{if .}}x{{end}}/</script>", "html/template:t: '/' could start a division or regexp: \"/\""},
       {"<p title=\"{{.}}", "html/template:t: ends in a non-text context: "
                           "{stateAttr delimDoubleQuote urlPartNone jsCtxRegexp attrNone elementNone <nil>}"},
-      {"{{template \"nope\"}}", "html/template:t:1:2: no such template \"nope\""},  // the error points at the name
+      {"{{template \"nope\"}}", "html/template:t:1:11: no such template \"nope\""},  // the error points at the name
       {"{{define \"r\"}}<p title=\"{{template \"r\"}}{{end}}{{template \"r\"}}",
        "html/template:t: \"<\" in attribute name: \"<p title=\\\"\""},
       {"{{define \"r\"}}{{if .}}{{template \"r\"}}{{end}}\"{{end}}<script>{{template \"r\"}}</script>",

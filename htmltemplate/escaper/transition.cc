@@ -6,6 +6,7 @@
 #include "htmltemplate/escaper/attr_unescape.h"
 #include "htmltemplate/escaper/css_escaper.h"
 #include "htmltemplate/escaper/escaper_utf8.h"
+#include "platform/quote.h"
 
 namespace htmltemplate {
 namespace {
@@ -48,37 +49,12 @@ size_t EatAttrName(std::string_view s, size_t i, char* bad) {
   return s.size();
 }
 
-// A short text double-quoted with backslash escapes (%q), for error
-// descriptions.
+// A text double-quoted with backslash escapes (%q), cut to its first
+// `limit` runes, for error descriptions.
 std::string Quote(std::string_view s, size_t limit = std::string_view::npos) {
-  std::string q = "\"";
-  size_t runes = 0;
-  while (!s.empty() && runes < limit) {
-    utf8::Rune r = utf8::Decode(s);
-    std::string_view raw = s.substr(0, r.width);
-    s.remove_prefix(r.width);
-    ++runes;
-    if (r.r == '"' || r.r == '\\') {
-      q += '\\';
-      q += static_cast<char>(r.r);
-    } else if (r.r == '\n') {
-      q += "\\n";
-    } else if (r.r == '\t') {
-      q += "\\t";
-    } else if (r.r == '\r') {
-      q += "\\r";
-    } else if (r.r < 0x20 || r.r == 0x7F || (r.r == utf8::kRuneError && r.width == 1)) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      unsigned char b = static_cast<unsigned char>(raw[0]);
-      q += "\\x";
-      q += kHex[b >> 4];
-      q += kHex[b & 15];
-    } else {
-      q += raw;
-    }
-  }
-  q += '"';
-  return q;
+  size_t n = 0;
+  for (size_t runes = 0; n < s.size() && runes < limit; ++runes) n += utf8::Decode(s.substr(n)).width;
+  return platform::Quote(s.substr(0, n));
 }
 
 Context BadHTML(std::string description) { return Context::Error(std::move(description)); }
@@ -447,9 +423,10 @@ Step TCSSStr(Context c, std::string_view s) {
         return {BadHTML("unfinished escape sequence in CSS string: " + Quote(s)), s.size()};
       }
     } else {
-      // The string or URL ends: what it held says nothing of what follows.
+      // The string or URL ends. The URL part is kept: one that an action or
+      // the end of a text node set inside it applies to later CSS strings
+      // of the same element or attribute.
       c.state = State::kCSS;
-      c.url_part = UrlPart::kNone;
       return {c, i + 1};
     }
     c = CSSURLPart(c, s.substr(0, i + 1));

@@ -61,22 +61,9 @@ const Type* SliceTypeOf(const Type* base) {
 
 // ---- comparison
 
-enum class Basic { Invalid, Bool, Int, Uint, Float, String };
+using Basic = ComparisonClass;
 
-Basic BasicKind(const Value& v) {
-  switch (v.kind()) {
-    case Kind::Bool:
-      return Basic::Bool;
-    case Kind::Int:
-      return v.type() == &kUint8Type ? Basic::Uint : Basic::Int;
-    case Kind::Float:
-      return Basic::Float;
-    case Kind::String:
-      return Basic::String;
-    default:
-      return Basic::Invalid;
-  }
-}
+Basic BasicKind(const Value& v) { return ComparisonClassOf(v.kind(), v.type()); }
 
 bool IsNilOrInvalid(const Value& v) { return !v.IsValid() || v.IsNil(); }
 bool IsContainer(const Value& v) { return v.kind() == Kind::List || v.kind() == Kind::Map; }
@@ -86,21 +73,21 @@ bool IsContainer(const Value& v) { return v.kind() == Kind::List || v.kind() == 
 // unsigned integers compare by value. Other mixes have no order (nullopt).
 std::optional<std::partial_ordering> OrderBasic(const Value& a, Basic k1, const Value& b, Basic k2) {
   if (k1 != k2) {
-    bool ints = (k1 == Basic::Int && k2 == Basic::Uint) || (k1 == Basic::Uint && k2 == Basic::Int);
+    bool ints = (k1 == Basic::kInt && k2 == Basic::kUint) || (k1 == Basic::kUint && k2 == Basic::kInt);
     if (!ints) return std::nullopt;
   }
   switch (k1) {
-    case Basic::Bool:
+    case Basic::kBool:
       return a.AsBool() <=> b.AsBool();
-    case Basic::Int:
-    case Basic::Uint:
+    case Basic::kInt:
+    case Basic::kUint:
       // Unsigned values (bytes) are held as non-negative int64s.
       return a.AsInt() <=> b.AsInt();
-    case Basic::Float:
+    case Basic::kFloat:
       return a.AsFloat() <=> b.AsFloat();
-    case Basic::String:
+    case Basic::kString:
       return a.AsString() <=> b.AsString();
-    case Basic::Invalid:
+    case Basic::kNone:
       break;
   }
   return std::nullopt;
@@ -109,7 +96,7 @@ std::optional<std::partial_ordering> OrderBasic(const Value& a, Basic k1, const 
 // a == b for the eq builtin, or an error.
 util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
   Basic k2 = BasicKind(b);
-  if (k1 != Basic::Invalid || k2 != Basic::Invalid) {
+  if (k1 != Basic::kNone || k2 != Basic::kNone) {
     std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
     if (order) return {*order == 0, {}};
     // A missing value equals nothing; other values of different kinds do not compare.
@@ -119,7 +106,7 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
   if (IsNilOrInvalid(a) || IsNilOrInvalid(b)) return {IsNilOrInvalid(a) == IsNilOrInvalid(b), {}};
   if (a.kind() != b.kind()) {
     std::string msg = "non-comparable types ";
-    platform::AppendValue(msg, a);
+    platform::AppendPrintf(msg, "%s", {&a, 1});
     msg += ": ";
     msg += a.type()->name;
     msg += ", ";
@@ -130,7 +117,7 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
   }
   if (IsContainer(b)) {
     std::string msg = "non-comparable type ";
-    platform::AppendValue(msg, b);
+    platform::AppendPrintf(msg, "%s", {&b, 1});
     msg += ": ";
     msg += b.type()->name;
     return {false, util::Error::New(msg)};
@@ -157,10 +144,10 @@ CallResult Eq(std::span<const Value> args) {
 util::Result<bool> Less(const Value& x, const Value& y) {
   Value a = IndirectInterface(x), b = IndirectInterface(y);
   Basic k1 = BasicKind(a), k2 = BasicKind(b);
-  if (k1 == Basic::Invalid || k2 == Basic::Invalid) return {false, kInvalidComparisonType};
+  if (k1 == Basic::kNone || k2 == Basic::kNone) return {false, kInvalidComparisonType};
   std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
   if (!order) return {false, kIncompatibleComparison};
-  if (k1 == Basic::Bool) return {false, kInvalidComparisonType};
+  if (k1 == Basic::kBool) return {false, kInvalidComparisonType};
   return {*order < 0, {}};
 }
 
@@ -183,14 +170,18 @@ CallResult Index(std::span<const Value> args) {
   if (!item.IsValid()) return Fail("index of untyped nil");
   for (std::size_t i = 1; i < args.size(); ++i) {
     item = IndirectInterface(item);
-    if (!item.IsValid()) return Fail("index of untyped nil");
+    if (!item.IsValid() || (item.type()->pointer && item.IsNil())) return Fail("index of nil pointer");
     switch (item.kind()) {
       case Kind::List:
       case Kind::String: {
         std::size_t len = item.Len();
         auto [x, err] = IndexArg(args[i], len);
         if (err) return Fail(err);
-        if (static_cast<std::size_t>(x) >= len) return Fail("index out of range: " + std::to_string(x));
+        // An index equal to the length passes the range check and fails on reading.
+        if (static_cast<std::size_t>(x) >= len) {
+          return Fail(item.kind() == Kind::List ? "reflect: slice index out of range"
+                                                : "reflect: string index out of range");
+        }
         if (item.kind() == Kind::List) {
           item = item.At(static_cast<std::size_t>(x));
         } else {
@@ -243,13 +234,19 @@ CallResult Slice(std::span<const Value> args) {
 
 CallResult Len(const Value& arg) {
   Value v = IndirectInterface(arg);
-  if (!v.IsValid()) return Fail(arg.IsValid() ? "len of nil pointer" : "len of untyped nil");
+  // The literal nil, or an interface holding nothing, has no type to take a
+  // length of; a typed nil pointer (a missing record) is a nil pointer.
+  bool untyped = !arg.IsValid() || arg.type() == &platform::kNilType || arg.type() == &platform::kInterfaceType;
+  if (!v.IsValid()) return Fail(untyped ? "reflect: call of reflect.Value.Type on zero Value" : "len of nil pointer");
   switch (v.kind()) {
     case Kind::List:
     case Kind::Map:
     case Kind::String:
       return {Value::Int(static_cast<std::int64_t>(v.Len())), {}};
     case Kind::Nil:
+      // A typed nil (a missing record) is a nil pointer; the literal nil
+      // carries no type at all.
+      if (v.type() == &platform::kNilType) return Fail("reflect: call of reflect.Value.Type on zero Value");
       return Fail("len of nil pointer");
     default:
       return Fail("len of type " + std::string(v.type()->name));
@@ -286,6 +283,45 @@ void AppendHexEscape(std::string& out, const char* prefix, char32_t r, int digit
 }
 
 }  // namespace
+
+BuiltinArity ArityOf(Builtin b) {
+  switch (b) {
+    case Builtin::Not:
+    case Builtin::Len:
+      return {1, false};
+    case Builtin::Ne:
+    case Builtin::Lt:
+    case Builtin::Le:
+    case Builtin::Gt:
+    case Builtin::Ge:
+      return {2, false};
+    case Builtin::And:
+    case Builtin::Or:
+    case Builtin::Index:
+    case Builtin::Slice:
+    case Builtin::Call:
+    case Builtin::Eq:
+    case Builtin::Printf:
+      return {1, true};
+    default:
+      return {0, true};
+  }
+}
+
+ComparisonClass ComparisonClassOf(Kind kind, const Type* type) {
+  switch (kind) {
+    case Kind::Bool:
+      return ComparisonClass::kBool;
+    case Kind::Int:
+      return type == &kUint8Type ? ComparisonClass::kUint : ComparisonClass::kInt;
+    case Kind::Float:
+      return ComparisonClass::kFloat;
+    case Kind::String:
+      return ComparisonClass::kString;
+    default:
+      return ComparisonClass::kNone;
+  }
+}
 
 const Type* ByteType() { return &kUint8Type; }
 

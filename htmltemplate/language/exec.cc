@@ -7,6 +7,7 @@
 
 #include "htmltemplate/language/builtins.h"
 #include "platform/fmt.h"
+#include "util/large_stack.h"
 
 namespace htmltemplate {
 
@@ -68,8 +69,6 @@ class Executor {
   }
 
   util::Error Run(const Tree& tree, const Value& data) {
-    char base;
-    stack_base_ = &base;
     tree_ = &tree;
     vars_.push_back({"$", data});
     Flow f = Walk(data, *tree.root);
@@ -81,6 +80,9 @@ class Executor {
   struct Var {
     std::string_view name;
     Value value;
+    // Holds an element of a list or map of interface {} elements as it was
+    // read out (not yet the dynamic value): field errors name "interface {}".
+    bool boxed = false;
   };
 
   // ---- output
@@ -109,12 +111,7 @@ class Executor {
         text += ": executing \"";
         text += tree_->name;
         text += "\" at <";
-        std::string node = NodeString(*at_);
-        if (node.size() > 20) {
-          node.resize(20);
-          node += "...";
-        }
-        text += node;
+        text += NodeString(*at_);
         text += ">: ";
       } else {
         text += tree_->name;
@@ -124,6 +121,11 @@ class Executor {
       err_ = util::Error::New(std::move(text));
     }
     return std::nullopt;
+  }
+
+  static bool HasInterfaceElems(const Value& container) {
+    const Type* e = container.type()->elem;
+    return e == nullptr || e == &platform::kInterfaceType;
   }
 
   // ---- walking
@@ -190,10 +192,7 @@ class Executor {
     return Write(s);
   }
 
-  bool StackExhausted() const {
-    char here;
-    return static_cast<std::size_t>(stack_base_ - &here) > kMaxExecStackBytes;
-  }
+  static bool StackExhausted() { return util::StackNearlyExhausted(); }
 
   Flow WalkIfOrWith(const Value& dot, const BranchNode& n, bool is_with) {
     std::size_t mark = vars_.size();
@@ -206,7 +205,10 @@ class Executor {
     if (!v) return Flow::Error;
     Flow f = Flow::Normal;
     if (IsTrue(*v)) {
+      bool saved_boxed = dot_boxed_;
+      if (is_with) dot_boxed_ = false;
       f = Walk(is_with ? *v : dot, *n.list);
+      dot_boxed_ = saved_boxed;
     } else if (n.else_list) {
       f = Walk(dot, *n.else_list);
     }
@@ -219,11 +221,12 @@ class Executor {
     at_ = &r;
     std::optional<Value> pv = EvalPipeline(dot, *r.pipe);
     if (!pv) return Flow::Error;
-    at_ = r.pipe.get();
     Value val = IndirectInterface(*pv);
     // The declared variables are the last ones the pipeline pushed.
     const std::size_t decl_at = r.pipe->is_assign ? 0 : vars_.size() - r.pipe->decl.size();
     // Sets the declared variables and walks the body once.
+    // Elements of interface {} lists and maps are seen as read out.
+    const bool boxed = (val.kind() == Kind::List || val.kind() == Kind::Map) && HasInterfaceElems(val);
     auto iteration = [&](const Value& index, const Value& elem) -> Flow {
       const auto& decl = r.pipe->decl;
       if (!decl.empty()) {
@@ -233,12 +236,17 @@ class Executor {
         } else if (decl.size() > 1) {
           vars_[decl_at].value = index;
           vars_[decl_at + 1].value = elem;
+          vars_[decl_at + 1].boxed = boxed;
         } else {
           vars_[decl_at].value = elem;
+          vars_[decl_at].boxed = boxed;
         }
       }
       std::size_t inner = vars_.size();
+      bool saved_boxed = dot_boxed_;
+      dot_boxed_ = boxed;
       Flow f = Walk(elem, *r.list);
+      dot_boxed_ = saved_boxed;
       vars_.resize(inner);
       return f;
     };
@@ -306,7 +314,10 @@ class Executor {
     vars_.push_back({"$", new_dot});
     tree_ = tree;
     ++depth_;
+    bool saved_boxed = dot_boxed_;
+    dot_boxed_ = false;
     Flow f = Walk(new_dot, *tree->root);
+    dot_boxed_ = saved_boxed;
     --depth_;
     if (f != Flow::Error) tree_ = saved_tree;
     frame_base_ = saved_base;
@@ -315,15 +326,16 @@ class Executor {
   }
 
   // ---- variables
-  const Value* FindVar(std::string_view name) {
+  const Var* FindVar(std::string_view name) {
     for (std::size_t i = vars_.size(); i > frame_base_; --i)
-      if (vars_[i - 1].name == name) return &vars_[i - 1].value;
+      if (vars_[i - 1].name == name) return &vars_[i - 1];
     return nullptr;
   }
   bool SetVar(std::string_view name, const Value& v) {
     for (std::size_t i = vars_.size(); i > frame_base_; --i) {
       if (vars_[i - 1].name == name) {
         vars_[i - 1].value = v;
+        vars_[i - 1].boxed = false;
         return true;
       }
     }
@@ -389,7 +401,8 @@ class Executor {
     switch (first.type) {
       case NodeType::Field:
         at_ = &first;
-        return EvalFieldChain(dot, dot, first.As<FieldNode>().ident, first.As<FieldNode>().cache, args, final);
+        return EvalFieldChain(dot, dot, first.As<FieldNode>().ident, first.As<FieldNode>().cache, args, final,
+                              dot_boxed_);
       case NodeType::Chain:
         return EvalChain(dot, first.As<ChainNode>(), args, final);
       case NodeType::Identifier:
@@ -436,17 +449,18 @@ class Executor {
                                  const Value* final) {
     at_ = &chain;
     if (chain.node->type == NodeType::Nil) return Error("indirection through explicit nil in " + NodeString(chain));
+    // Errors of the fields name the last node the base evaluated.
     std::optional<Value> base = EvalArg(dot, nullptr, *chain.node, true);
     if (!base) return std::nullopt;
-    at_ = &chain;
     return EvalFieldChain(dot, *base, chain.field, chain.cache, args, final);
   }
 
   std::optional<Value> EvalVariable(const Value& dot, const VariableNode& var, std::span<const NodePtr> args,
                                     const Value* final) {
     at_ = &var;
-    const Value* v = FindVar(var.ident[0]);
-    if (v == nullptr) return Error("undefined variable: " + var.ident[0]);
+    const Var* entry = FindVar(var.ident[0]);
+    if (entry == nullptr) return Error("undefined variable: " + var.ident[0]);
+    const Value* v = &entry->value;
     if (var.ident.size() == 1) {
       if (args.size() > 1 || final != nullptr) {
         Error("can't give argument to non-function " + NodeString(var));
@@ -455,26 +469,30 @@ class Executor {
       return *v;
     }
     Value receiver = *v;
-    return EvalFieldChain(dot, receiver, std::span<const std::string>(var.ident).subspan(1), var.cache, args, final);
+    return EvalFieldChain(dot, receiver, std::span<const std::string>(var.ident).subspan(1), var.cache, args, final,
+                          entry->boxed);
   }
 
   // `cache` belongs to the node the names come from (one entry per name).
+  // `boxed`: the receiver is an element read out of an interface {} list or
+  // map; so is every value a step reads out of an interface {} map.
   std::optional<Value> EvalFieldChain(const Value& dot, const Value& receiver, std::span<const std::string> ident,
                                       std::vector<NameCache>& cache, std::span<const NodePtr> args,
-                                      const Value* final) {
+                                      const Value* final, bool boxed = false) {
     std::size_t n = ident.size();
     if (cache.size() != n) cache.assign(n, NameCache{});
     Value r = receiver;
     for (std::size_t i = 0; i + 1 < n; ++i) {
-      std::optional<Value> next = EvalField(dot, ident[i], {}, nullptr, r, cache[i]);
+      std::optional<Value> next = EvalField(dot, ident[i], {}, nullptr, r, cache[i], boxed);
       if (!next) return std::nullopt;
+      boxed = r.kind() == Kind::Map && HasInterfaceElems(r);
       r = *next;
     }
-    return EvalField(dot, ident[n - 1], args, final, r, cache[n - 1]);
+    return EvalField(dot, ident[n - 1], args, final, r, cache[n - 1], boxed);
   }
 
   std::optional<Value> EvalField(const Value& dot, const std::string& name, std::span<const NodePtr> args,
-                                 const Value* final, const Value& receiver, NameCache& cache) {
+                                 const Value* final, const Value& receiver, NameCache& cache, bool boxed) {
     bool has_args = args.size() > 1 || final != nullptr;
     if (cache.type == receiver.type() && receiver.kind() == Kind::Record) {
       if (has_args) return Error(name + " has arguments but cannot be invoked as function");
@@ -533,7 +551,8 @@ class Executor {
       default:
         break;
     }
-    return Error("can't evaluate field " + name + " in type " + std::string(receiver.type()->name));
+    return Error("can't evaluate field " + name + " in type " +
+                 std::string(boxed ? platform::kInterfaceType.name : receiver.type()->name));
   }
 
   // `ctx` is the node that errors name: the command, or the identifier alone
@@ -549,15 +568,18 @@ class Executor {
       f = &it->second;
     }
     return EvalCall(dot, id.ident, f->params, f->variadic, args, final,
-                    [&](std::span<const Value> argv) { return f->call(*f, argv); });
+                    [&](std::span<const Value> argv) { return f->call(*f, argv); }, &id);
   }
 
   // Calls a function or method after checking and converting its arguments
-  // (args[0] is the function's own node).
+  // (args[0] is the function's own node). A wrong argument count is reported
+  // at `count_at` when given (a function's name), else at the current node.
   template <class CallFn>
   std::optional<Value> EvalCall(const Value& dot, std::string_view name, std::span<const Type* const> params,
-                                bool variadic, std::span<const NodePtr> args, const Value* final, CallFn&& call) {
+                                bool variadic, std::span<const NodePtr> args, const Value* final, CallFn&& call,
+                                const Node* count_at = nullptr) {
     const Node* at = at_;
+    if (count_at != nullptr) at_ = count_at;
     std::size_t given = args.empty() ? 0 : args.size() - 1;
     std::size_t num_in = given + (final ? 1 : 0);
     std::size_t fixed = params.size();
@@ -572,6 +594,7 @@ class Executor {
       return Error("wrong number of args for " + std::string(name) + ": want " + std::to_string(params.size()) +
                    " got " + std::to_string(num_in));
     }
+    at_ = at;
     Args argv;
     argv.reserve(num_in);
     for (std::size_t i = 0; i < given; ++i) {
@@ -604,8 +627,9 @@ class Executor {
     if (ConvertArg(t, v, &out)) return out;
     if (v.IsNil() && CanBeNil(t) && (v.type() == &platform::kNilType || v.type() == &platform::kInterfaceType))
       return Value::NilOf(t);
-    return Error("wrong type for value; expected " + std::string(TypeName(t)) + "; got " +
-                 std::string(v.type()->name));
+    // An untyped nil here is a nil read out of an interface {} container.
+    const Type* got = v.type() == &platform::kNilType ? &platform::kInterfaceType : v.type();
+    return Error("wrong type for value; expected " + std::string(TypeName(t)) + "; got " + std::string(got->name));
   }
 
   // Evaluates an argument for a parameter of type t (nullptr: any value).
@@ -621,13 +645,16 @@ class Executor {
         if (CanBeNil(t)) return t && t != &platform::kInterfaceType ? Value::NilOf(t) : Value::Nil();
         return Error("cannot assign nil to " + std::string(t->name));
       case NodeType::Field:
-        v = EvalFieldChain(dot, dot, n.As<FieldNode>().ident, n.As<FieldNode>().cache, {}, nullptr);
+        v = EvalFieldChain(dot, dot, n.As<FieldNode>().ident, n.As<FieldNode>().cache, {}, nullptr, dot_boxed_);
         break;
       case NodeType::Variable:
         v = EvalVariable(dot, n.As<VariableNode>(), {}, nullptr);
         break;
       case NodeType::Pipeline:
         v = EvalPipeline(dot, n.As<PipeNode>());
+        // A pipeline gives the dynamic value: a nil read out of an
+        // interface {} container is no value at all.
+        if (v && raw && v->IsNil() && v->type() == &platform::kNilType) v = Value();
         break;
       case NodeType::Identifier:
         v = EvalFunction(dot, n.As<IdentifierNode>(), {}, nullptr, n);
@@ -639,7 +666,9 @@ class Executor {
         return EvalLiteralArg(t, n);
     }
     if (!v || raw) return v;
-    at_ = &n;
+    // A pipeline or chain leaves the last node it evaluated as the one an
+    // error names.
+    if (n.type != NodeType::Pipeline && n.type != NodeType::Chain) at_ = &n;
     return ValidateType(*v, t);
   }
 
@@ -680,25 +709,11 @@ class Executor {
     const Builtin b = id.builtin;
     std::size_t given = args.empty() ? 0 : args.size() - 1;
     std::size_t num_in = given + (final ? 1 : 0);
-    // Parameter counts: exact, or a minimum for the variadic ones.
-    std::size_t want = 0;
-    bool at_least = true;
-    switch (b) {
-      case Builtin::Not: case Builtin::Len:
-        want = 1, at_least = false;
-        break;
-      case Builtin::Ne: case Builtin::Lt: case Builtin::Le: case Builtin::Gt: case Builtin::Ge:
-        want = 2, at_least = false;
-        break;
-      case Builtin::And: case Builtin::Or: case Builtin::Index: case Builtin::Slice: case Builtin::Call:
-      case Builtin::Eq: case Builtin::Printf:
-        want = 1;
-        break;
-      default:
-        want = 0;
-        break;
-    }
+    const BuiltinArity arity = ArityOf(b);
+    const std::size_t want = arity.count;
+    const bool at_least = arity.at_least;
     if (at_least ? num_in < want : num_in != want) {
+      at_ = &id;  // a wrong count names the function alone
       return Error("wrong number of args for " + id.ident + ": want " + (at_least ? "at least " : "") +
                    std::to_string(want) + " got " + std::to_string(at_least ? given : num_in));
     }
@@ -731,9 +746,11 @@ class Executor {
         argv.push_back(*final);
       }
     }
-    at_ = &ctx;
     CallResult r = b == Builtin::Call ? CallFunctionValue(argv) : CallBuiltin(b, argv);
-    if (r.err) return Error("error calling " + id.ident + ": " + std::string(r.err.Text()));
+    if (r.err) {
+      at_ = &ctx;
+      return Error("error calling " + id.ident + ": " + std::string(r.err.Text()));
+    }
     return r.value;
   }
 
@@ -782,9 +799,10 @@ class Executor {
   std::size_t frame_base_ = 0;
   const Tree* tree_ = nullptr;
   const Node* at_ = nullptr;
+  // The dot is an element read out of an interface {} list or map.
+  bool dot_boxed_ = false;
   util::Error err_;
   int depth_ = 0;
-  const char* stack_base_ = nullptr;
   std::uint64_t steps_left_;
 };
 

@@ -13,10 +13,10 @@
 namespace htmltemplate {
 
 // The deepest nesting of {{template}} calls; deeper recursion fails with an
-// execution error. Execution also fails before its nesting uses more than
-// kMaxExecStackBytes of the C++ stack, whichever comes first.
+// execution error. Execution also fails, rather than overflow, when the
+// thread's stack is nearly used up (util::StackNearlyExhausted); on the
+// rendering run's large stack that is far beyond any depth met in practice.
 inline constexpr int kMaxTemplateDepth = 100000;
-inline constexpr std::size_t kMaxExecStackBytes = std::size_t{2} << 20;
 
 // Executes `tree` (one of `set`'s) with dot set to `data` and writes the
 // output to `w` through a small buffer. On failure the output produced before

@@ -204,8 +204,8 @@ class Lexer {
           Emit(ItemType::LeftParen, start, pos_);
           continue;
         case ')':
-          --parens;
-          if (parens < 0) return Fail("unexpected right paren");
+          // An unmatched ')' is the parser's to report, where it stands.
+          if (parens > 0) --parens;
           ++pos_;
           Emit(ItemType::RightParen, start, pos_);
           continue;
@@ -299,9 +299,22 @@ class Lexer {
     }
   }
 
-  // The shape of a number; its value is checked by the parser.
+  // The shape of a number; its value is checked by the parser. A complex
+  // constant is a real part followed by a signed imaginary part ("1-2i").
   bool LexNumber() {
     std::size_t start = pos_;
+    bool ok = ScanNumber();
+    if (ok && pos_ < src_.size() && (src_[pos_] == '+' || src_[pos_] == '-')) {
+      ok = ScanNumber() && src_[pos_ - 1] == 'i';
+    }
+    if (!ok) return Fail("bad number syntax: \"" + std::string(src_.substr(start, pos_ - start)) + "\"");
+    Emit(ItemType::Number, start, pos_);
+    return true;
+  }
+
+  // Scans one number (with an optional sign and imaginary 'i'). A letter or
+  // digit right after it is taken into the number and makes it bad.
+  bool ScanNumber() {
     Accept("+-");
     std::string_view digits = "0123456789_";
     if (Accept("0")) {
@@ -325,13 +338,10 @@ class Lexer {
     }
     Accept("i");
     std::size_t width;
-    bool bad = pos_ < src_.size() && IsNameRune(DecodeRune(src_, pos_, &width));
-    if (!bad && pos_ < src_.size() && (src_[pos_] == '+' || src_[pos_] == '-')) bad = true;  // complex numbers
-    if (bad) {
-      while (pos_ < src_.size() && IsNameRune(DecodeRune(src_, pos_, &width))) pos_ += width;
-      return Fail("bad number syntax: \"" + std::string(src_.substr(start, pos_ - start)) + "\"");
+    if (pos_ < src_.size() && IsNameRune(DecodeRune(src_, pos_, &width))) {
+      pos_ += width;
+      return false;
     }
-    Emit(ItemType::Number, start, pos_);
     return true;
   }
 

@@ -7,6 +7,7 @@
 
 #include "htmltemplate/language/lexer.h"
 #include "htmltemplate/language/literal.h"
+#include "util/large_stack.h"
 
 namespace htmltemplate {
 namespace {
@@ -20,7 +21,7 @@ std::string Describe(const Item& it) {
       return "EOF";
     case ItemType::Error:
       return std::string(it.val);
-    case ItemType::Block: case ItemType::Break: case ItemType::Continue: case ItemType::Define:
+    case ItemType::Dot: case ItemType::Block: case ItemType::Break: case ItemType::Continue: case ItemType::Define:
     case ItemType::Else: case ItemType::End: case ItemType::If: case ItemType::Nil:
     case ItemType::Range: case ItemType::Template: case ItemType::With:
     {
@@ -118,7 +119,10 @@ class Parser {
     return true;
   }
   bool Enter() {
-    if (++depth_ > kMaxParseDepth) {
+    // Nesting of parentheses and control structures has no fixed bound; the
+    // parse fails, rather than overflow, when the stack is nearly used up.
+    ++depth_;
+    if (util::StackNearlyExhausted()) {
       Error("max nesting depth exceeded");
       return false;
     }
@@ -261,7 +265,7 @@ class Parser {
       case ItemType::With:
         return Control<WithNode>(it, "with", false);
       case ItemType::Template:
-        return TemplateControl(it);
+        return TemplateControl();
       default:
         break;
     }
@@ -317,12 +321,13 @@ class Parser {
     return node;
   }
 
-  NodePtr TemplateControl(const Item& it) {
+  NodePtr TemplateControl() {
     constexpr std::string_view kContext = "template clause";
     std::string name;
     const Item& name_item = NextNonSpace();
     if (!ParseTemplateName(name_item, kContext, &name)) return nullptr;
-    auto node = std::make_unique<TemplateNode>(it.pos, it.line, std::move(name));
+    // Errors about the call (no such template) point at the name.
+    auto node = std::make_unique<TemplateNode>(name_item.pos, name_item.line, std::move(name));
     if (NextNonSpace().type != ItemType::RightDelim) {
       Backup();
       node->pipe = Pipeline(kContext, ItemType::RightDelim);
@@ -460,12 +465,13 @@ class Parser {
     while (Peek().type == ItemType::Field) fields.emplace_back(Next().val.substr(1));
     switch (node->type) {
       case NodeType::Field: {
-        node->pos = pos;  // errors point at the last part of a field chain
+        node->pos = pos;  // errors point at the fields of a field chain
         auto& f = node->As<FieldNode>().ident;
         f.insert(f.end(), fields.begin(), fields.end());
         return node;
       }
       case NodeType::Variable: {
+        node->pos = pos;
         auto& v = node->As<VariableNode>().ident;
         v.insert(v.end(), fields.begin(), fields.end());
         return node;

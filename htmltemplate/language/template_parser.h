@@ -14,9 +14,6 @@
 
 namespace htmltemplate {
 
-// The deepest nesting of parentheses and control structures accepted; deeper
-// input fails with a parse error rather than exhausting the stack.
-inline constexpr int kMaxParseDepth = 1000;
 
 // Parses `text` as the template `name`: the trees parsed, the one named
 // `name` first. Identifiers must name a builtin or a function of `funcs`;

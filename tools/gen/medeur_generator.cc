@@ -93,12 +93,12 @@ const std::array<const char*, 12> kJournalTexts = {
     "Waarde 5+3=8 (rekenvoorbeeld): test? ja: zeker.",
     "Verwijzing cardioloog i.v.m. pijn op de borst bij inspanning."};
 
-struct Measurement {
+struct MeasurementKind {
   const char* name;
   const char* unit;
   int lo, hi;
 };
-const std::array<Measurement, 6> kMeasurements = {{{"Systolische bloeddruk (", "mmHg", 100, 190},
+const std::array<MeasurementKind, 6> kMeasurements = {{{"Systolische bloeddruk (", "mmHg", 100, 190},
                                                    {"Diastolische bloeddruk (", "mmHg", 60, 110},
                                                    {"Glucose nuchter (", "mmol/l", 4, 12},
                                                    {"Cholesterol/HDL-ratio", "", 2, 8},
@@ -118,9 +118,9 @@ std::string Escape(std::string_view s) {
   return out;
 }
 
-class Writer {
+class InterchangeWriter {
  public:
-  Writer(const GeneratorOptions& o, const std::function<void(std::string_view)>& sink)
+  InterchangeWriter(const GeneratorOptions& o, const std::function<void(std::string_view)>& sink)
       : o_(o), sink_(sink), rng_(o.seed) {}
 
   void Run();
@@ -202,7 +202,7 @@ class Writer {
   std::vector<std::string> episode_anchors_;
 };
 
-void Writer::Practitioners() {
+void InterchangeWriter::Practitioners() {
   // Sender, recipient, GP, pharmacy, others (one of them a second GP).
   const char* qualifiers[] = {"MS", "MR", "GP", "PH", "BV", "GP", "ZZ", "BV"};
   int count = 5 + static_cast<int>(rng_.Below(4));
@@ -231,7 +231,7 @@ void Writer::Practitioners() {
   }
 }
 
-void Writer::Patient() {
+void InterchangeWriter::Patient() {
   Seg({"S02", "1"});
   std::string first = Escape(rng_.Pick(kFirstNames));
   Seg({"PNA", "PAT", "P" + Digits(6) + "::" + Digits(9), "", "LN:" + Escape(rng_.Pick(kLastNames)),
@@ -248,7 +248,7 @@ void Writer::Patient() {
   Ftx("ZZZ", "Contactpersoon: dochter, 06-" + Digits(8));
 }
 
-void Writer::Episodes() {
+void InterchangeWriter::Episodes() {
   const char* kinds[] = {"PRO", "EPI", "EPI", "EPI", "CI", "FAM", "MAR", "VAC"};
   uint64_t contacts = o_.size > 0 ? o_.size / 1000 : o_.contacts;  // about 1 KB per contact
   int count = 4 + static_cast<int>(rng_.Below(8)) + static_cast<int>(std::min<uint64_t>(contacts / 10, 200));
@@ -269,7 +269,7 @@ void Writer::Episodes() {
   }
 }
 
-void Writer::Contact(uint64_t n) {
+void InterchangeWriter::Contact(uint64_t n) {
   std::string date = Date(2000, 2023);
   Seg({"S06", std::to_string(n), ":::" + Escape(rng_.Pick(kContactKinds))});
   Seg({"DTM", "193:" + date + ":102"});
@@ -285,7 +285,7 @@ void Writer::Contact(uint64_t n) {
   }
   int results = rng_.Chance(30) ? 1 + static_cast<int>(rng_.Below(3)) : 0;
   for (int i = 0; i < results; ++i) {
-    const Measurement& m = rng_.Pick(kMeasurements);
+    const MeasurementKind& m = rng_.Pick(kMeasurements);
     Seg({"S08", std::to_string(i + 1)});
     Seg({"INV", "1", ":::" + Escape(m.name)});
     Seg({"RSL", "NV", std::to_string(rng_.Between(m.lo, m.hi)), "", std::string(":::") + Escape(m.unit),
@@ -332,7 +332,7 @@ void Writer::Contact(uint64_t n) {
   }
 }
 
-void Writer::Run() {
+void InterchangeWriter::Run() {
   if (o_.una) {
     buf_ += "UNA:+.? '";
     if (o_.crlf) {
@@ -364,7 +364,7 @@ void Writer::Run() {
 }  // namespace
 
 void Generate(const GeneratorOptions& options, const std::function<void(std::string_view)>& sink) {
-  Writer(options, sink).Run();
+  InterchangeWriter(options, sink).Run();
 }
 
 bool ParseSize(std::string_view text, uint64_t* size) {

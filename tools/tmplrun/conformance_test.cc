@@ -1,6 +1,8 @@
 // Runs the conformance cases (testdata/*.jsonl: one JSON object per line with
-// name, template, data, status and output, made with bench/go/template/casegen)
-// through the driver and compares the exit status and output byte for byte.
+// name, template, data, status, output and, for a failing case, error, made
+// with bench/go/template/casegen) through the driver and compares the exit
+// status, the output and the error text (as written to standard error, with
+// its newline) byte for byte.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +22,8 @@ struct Case {
   platform::Dyn data;
   int status = 0;
   std::string output;
+  bool has_error = false;
+  std::string error;
 };
 
 std::vector<Case> LoadCases(const std::string& path, std::string* error) {
@@ -46,6 +50,10 @@ std::vector<Case> LoadCases(const std::string& path, std::string* error) {
     if (auto it = o.find("data"); it != o.end()) c.data = it->second;
     c.status = static_cast<int>(o.at("status").AsNumber());
     c.output = o.at("output").AsString();
+    if (auto it = o.find("error"); it != o.end()) {
+      c.has_error = true;
+      c.error = it->second.AsString();
+    }
     cases.push_back(std::move(c));
   }
   return cases;
@@ -62,12 +70,11 @@ void RunFile(const std::string& path, bool required) {
   for (const Case& c : cases) {
     DriverOutcome r = RunDriverOn(c.tmpl, c.data);
     // On a parse error nothing is written.
-    bool ok = r.status == c.status && r.output == c.output;
+    bool ok = r.status == c.status && r.output == c.output && (!c.has_error || r.error + "\n" == c.error);
     if (!ok) {
       ++failed;
       ADD_FAILURE() << c.name << "\n  template: " << c.tmpl << "\n  want status " << c.status << " output ["
-                    << c.output << "]\n  got  status " << r.status << " output [" << r.output << "]\n  error: "
-                    << r.error;
+                    << c.output << "]\n  got  status " << r.status << " output [" << r.output << "]\n  want error [" << c.error << "]\n  got  error [" << r.error << "]";
     }
   }
   EXPECT_EQ(failed, 0) << "of " << cases.size() << " cases in " << path;
@@ -76,6 +83,7 @@ void RunFile(const std::string& path, bool required) {
 TEST(Conformance, PublicCases) { RunFile("tools/tmplrun/testdata/public.jsonl", true); }
 TEST(Conformance, CoreCases) { RunFile("tools/tmplrun/testdata/core_cases.jsonl", false); }
 TEST(Conformance, EscapeCases) { RunFile("tools/tmplrun/testdata/escape_cases.jsonl", false); }
+TEST(Conformance, EdgeCases) { RunFile("tools/tmplrun/testdata/edge_cases.jsonl", true); }
 
 }  // namespace
 }  // namespace htmltemplate

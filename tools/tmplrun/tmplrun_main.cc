@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/tmplrun/driver.h"
+#include "util/large_stack.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
       return htmltemplate::kDriverUsage;
     }
   }
-  htmltemplate::DriverOutcome r = htmltemplate::RunDriver(text, data);
+  // Deep templates recurse: run on a large stack, as the program does.
+  htmltemplate::DriverOutcome r;
+  util::RunOnLargeStack([&] { r = htmltemplate::RunDriver(text, data); });
   std::fwrite(r.output.data(), 1, r.output.size(), stdout);
   std::fflush(stdout);
   if (!r.error.empty()) std::cerr << r.error << "\n";

@@ -1,0 +1,149 @@
+#include "check/builtin_rules.h"
+
+#include "htmltemplate/language/builtins.h"
+
+namespace check {
+namespace {
+
+using htmltemplate::Builtin;
+using platform::Kind;
+using Tag = StaticType::Tag;
+
+// The comparison classes of the eq and lt builtins, as the engine has them.
+using Basic = htmltemplate::ComparisonClass;
+
+Basic BasicOf(const StaticType& t) { return htmltemplate::ComparisonClassOf(t.kind(), t.type); }
+
+bool IntegerPair(Basic a, Basic b) {
+  return (a == Basic::kInt && b == Basic::kUint) || (a == Basic::kUint && b == Basic::kInt);
+}
+
+bool IsNothing(const StaticType& t) { return t.tag == Tag::kNil || t.tag == Tag::kNoValue; }
+
+std::string TypeText(const StaticType& t) { return std::string(NameOf(t)); }
+
+// Why a == b always fails, or empty.
+std::string EqualFault(const StaticType& a, const StaticType& b) {
+  if (!a.IsTyped() || !b.IsTyped()) return {};
+  Basic ka = BasicOf(a), kb = BasicOf(b);
+  if (ka != kb) return IntegerPair(ka, kb) ? std::string() : "incompatible types for comparison";
+  if (ka != Basic::kNone) return {};
+  // Two values of other kinds: a nil pointer compares with anything.
+  if (a.type->pointer || b.type->pointer) return {};
+  if (a.kind() != b.kind()) return "non-comparable types " + TypeText(a) + ", " + TypeText(b);
+  if (b.kind() == Kind::List || b.kind() == Kind::Map) return "non-comparable type " + TypeText(b);
+  return {};
+}
+
+// Why a < b always fails, or empty.
+std::string LessFault(const StaticType& a, const StaticType& b) {
+  auto invalid = [](const StaticType& t) { return IsNothing(t) || (t.IsTyped() && BasicOf(t) == Basic::kNone); };
+  if (invalid(a) || invalid(b)) return "invalid type for comparison";
+  if (!a.IsTyped() || !b.IsTyped()) return {};
+  Basic ka = BasicOf(a), kb = BasicOf(b);
+  if (ka != kb) return IntegerPair(ka, kb) ? std::string() : "incompatible types for comparison";
+  if (ka == Basic::kBool) return "invalid type for comparison";
+  return {};
+}
+
+// An index argument of a list or text.
+std::string ListIndexFault(const StaticType& index) {
+  if (IsNothing(index)) return "cannot index slice/array with nil";
+  if (index.IsTyped() && index.kind() != Kind::Int) return "cannot index slice/array with type " + TypeText(index);
+  return {};
+}
+
+BuiltinOutcome Index(std::span<const StaticType> args) {
+  StaticType item = args[0];
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (IsNothing(item)) return {"index of untyped nil", {}};
+    if (!item.IsTyped()) return {};
+    const StaticType& key = args[i];
+    switch (item.kind()) {
+      case Kind::List:
+      case Kind::String:
+        if (std::string f = ListIndexFault(key); !f.empty()) return {f, {}};
+        item = item.kind() == Kind::List ? StaticType::Of(item.type->elem) : StaticType::Of(htmltemplate::ByteType());
+        break;
+      case Kind::Map:
+        if (IsNothing(key)) return {"value is nil; should be of type string", {}};
+        if (key.IsTyped() && key.type != &platform::kStringType)
+          return {"value has type " + TypeText(key) + "; should be string", {}};
+        item = StaticType::Of(item.type->elem);
+        break;
+      default:
+        return {"can't index item of type " + TypeText(item), {}};
+    }
+  }
+  return {{}, item};
+}
+
+BuiltinOutcome Slice(std::span<const StaticType> args) {
+  const StaticType& item = args[0];
+  std::size_t n = args.size() - 1;
+  if (IsNothing(item)) return {"slice of untyped nil", {}};
+  if (!item.IsTyped()) return {};
+  if (n > 3) return {"too many slice indexes: " + std::to_string(n), {}};
+  if (item.kind() == Kind::String) {
+    if (n == 3) return {"cannot 3-index slice a string", {}};
+  } else if (item.kind() != Kind::List) {
+    return {"can't slice item of type " + TypeText(item), {}};
+  }
+  for (std::size_t i = 1; i <= n; ++i) {
+    if (std::string f = ListIndexFault(args[i]); !f.empty()) return {f, {}};
+  }
+  StaticType result = item;
+  result.sliced = item.kind() == Kind::List;
+  return {{}, result};
+}
+
+BuiltinOutcome Len(const StaticType& arg) {
+  if (arg.tag == Tag::kNoValue) return {"len of untyped nil", {}};
+  if (arg.tag == Tag::kNil) return {"len of nil pointer", {}};
+  switch (arg.kind()) {
+    case Kind::Invalid: case Kind::List: case Kind::Map: case Kind::String:
+      return {{}, StaticType::Of(&platform::kIntType)};
+    default:
+      return {"len of type " + TypeText(arg), {}};
+  }
+}
+
+}  // namespace
+
+BuiltinOutcome CheckBuiltin(Builtin b, std::span<const StaticType> args) {
+  const StaticType kBool = StaticType::Of(&platform::kBoolType);
+  const StaticType kString = StaticType::Of(&platform::kStringType);
+  switch (b) {
+    case Builtin::Not:
+      return {{}, kBool};
+    case Builtin::Len:
+      return Len(args[0]);
+    case Builtin::Index:
+      return Index(args);
+    case Builtin::Slice:
+      return Slice(args);
+    case Builtin::Print: case Builtin::Printf: case Builtin::Println:
+    case Builtin::Html: case Builtin::Js: case Builtin::Urlquery:
+      return {{}, kString};
+    case Builtin::Call:
+      if (IsNothing(args[0])) return {"call of nil", {}};
+      if (args[0].IsTyped() && args[0].kind() != Kind::Func) return {"non-function of type " + TypeText(args[0]), {}};
+      return {};
+    case Builtin::Eq: case Builtin::Ne:
+      if (args.size() == 1) return {"missing argument for comparison", {}};
+      for (std::size_t i = 1; i < args.size(); ++i) {
+        if (std::string f = EqualFault(args[0], args[i]); !f.empty()) return {f, {}};
+      }
+      return {{}, kBool};
+    case Builtin::Lt: case Builtin::Le: case Builtin::Gt: case Builtin::Ge:
+      if (std::string f = LessFault(args[0], args[1]); !f.empty()) return {f, {}};
+      if (b != Builtin::Lt && b != Builtin::Ge) {
+        if (std::string f = EqualFault(args[0], args[1]); !f.empty()) return {f, {}};
+      }
+      return {{}, kBool};
+    default:
+      return {};
+  }
+}
+
+}  // namespace check

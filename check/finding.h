@@ -1,0 +1,25 @@
+// One fault found in a template, and where it is.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace check {
+
+struct Finding {
+  int line = 1;  // 1-based
+  int col = 1;   // 1-based, in bytes
+  std::string message;
+
+  friend bool operator<(const Finding& a, const Finding& b) {
+    return std::tie(a.line, a.col, a.message) < std::tie(b.line, b.col, b.message);
+  }
+  friend bool operator==(const Finding&, const Finding&) = default;
+};
+
+// The finding at byte `offset` of `source` (clamped to its end).
+Finding FindingAt(std::string_view source, std::size_t offset, std::string message);
+
+}  // namespace check
