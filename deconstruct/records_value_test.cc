@@ -25,10 +25,11 @@ TEST(RecordValues, PrintAsThePlatformPrintsTheRecords) {
   Practitioner pr;
   pr.Name = "J. Jansen";
   pr.Anchor = "P1";
+  TextArena texts;
   Patient pa;
   pa.Name = "N";
   pa.Gender = "Vrouw";
-  pa.Birthdate = {"19800515", "CCYYMMDD"};
+  pa.Birthdate = StoredDate::From({"19800515", "CCYYMMDD"}, texts);
   pa.Memos = {"a"};
   struct Case {
     const char* format;
@@ -122,13 +123,13 @@ TEST(RecordValues, EdiDateMethods) {
 // Expected texts from the reference platform's JSON encoder on records with
 // the same fields and keys.
 TEST(RecordValues, JsonKeysInOrderAndListsNeverFilledAsNull) {
+  TextArena texts;
   Patient empty;
   Patient filled;
   filled.Name = "<b>&";
   filled.OtherFields = {{"Mobiel", "06"}};
   filled.Memos = {"a"};
-  filled.Birthdate = {"19800515", "CCYYMMDD"};
-  TextArena texts;
+  filled.Birthdate = StoredDate::From({"19800515", "CCYYMMDD"}, texts);
   MedicationPrescriptionLeaf m;
   m.Recipe = texts.Add("X");
   m.Chronic = true;

@@ -149,6 +149,11 @@ class Executor {
         if (pipe.decl.empty() && pipe.cmds.size() > 1) {
           // The last text appender (an escaper) appends straight to the output.
           if (TextAppender append = PlainAppender(*pipe.cmds.back())) {
+            Value field;
+            if (pipe.cmds.size() == 2 && CachedField(dot, *pipe.cmds[0], &field)) {
+              append(std::span<const Value>(&field, 1), &buf_);
+              return WriteBuffer() ? Flow::Normal : Flow::Error;
+            }
             std::optional<Value> v = EvalCommands(dot, pipe, pipe.cmds.size() - 1, true);
             if (!v) return Flow::Error;
             Value arg = v->IsValid() ? *v : Value::Nil();
@@ -179,6 +184,26 @@ class Executor {
         Error("unknown node: " + NodeString(node));
         return Flow::Error;
     }
+  }
+
+  // The value of a command that is nothing but a chain of fields of records
+  // from dot, each resolved before as a field of the record's own type;
+  // false (nothing evaluated) when any name is not resolved so.
+  bool CachedField(const Value& dot, const CommandNode& cmd, Value* out) {
+    if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::Field) return false;
+    const FieldNode& f = cmd.args[0]->As<FieldNode>();
+    if (f.cache.size() != f.ident.size()) return false;
+    const Value* r = &dot;
+    Value next;
+    for (const NameCache& c : f.cache) {
+      if (c.type != r->type() || r->kind() != Kind::Record || c.via != nullptr) return false;
+      next = r->FieldValue(*static_cast<const platform::Field*>(c.field));
+      r = &next;
+    }
+    if (!next.IsValid()) return false;
+    at_ = &f;
+    *out = std::move(next);
+    return true;
   }
 
   bool Print(const Value& v) {

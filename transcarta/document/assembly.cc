@@ -123,7 +123,7 @@ util::Error Assembler::Patient() {
   // description admits S03 inside S02.
   auto [g, err] = walker_.GrabSegmentGroup("S02", "S03");
   if (err) return err;
-  deconstruct::PatientLeaf leaf = deconstruct::ParsePatientLeaf(g.group);
+  deconstruct::PatientLeaf leaf = deconstruct::ParsePatientLeaf(g.group, doc_.Texts());
   doc_.Patient = std::move(leaf.Patient);
   doc_.Memo = std::move(leaf.Memo);
   return {};
