@@ -1,6 +1,7 @@
 #include "deconstruct/edi_date.h"
 
 #include "deconstruct/tables.h"
+#include "platform/fmt.h"
 #include "platform/value.h"
 #include "platform/warn.h"
 
@@ -58,13 +59,22 @@ util::Result<platform::Time> EdiDate::Time() const {
   return platform::ParseTime(layout, Date);
 }
 
+namespace {
+
+// The warning line for a date that cannot be read.
+std::string InvalidDateLine(const EdiDate& date, const util::Error& err) {
+  return platform::Sprintf("EdiDate: Invalid date %v for format %v: %v",
+                           {platform::Value::String(date.Date), platform::Value::String(date.Format),
+                            platform::Value::Error(std::string(err.Text()))});
+}
+
+}  // namespace
+
 std::string EdiDate::FormatAs(std::string_view as) const {
   if (Format.empty()) return Date;
   util::Result<platform::Time> t = Time();
   if (t.err) {
-    platform::Warn("EdiDate: Invalid date %v for format %v: %v",
-               {platform::Value::String(Date), platform::Value::String(Format),
-                platform::Value::Error(std::string(t.err.Text()))});
+    platform::WarnLine(InvalidDateLine(*this, t.err));
     return Date;
   }
   return platform::FormatTime(t.value, as);
@@ -76,14 +86,14 @@ std::string EdiDate::String() const {
   return FormatAs(kDateLayout);
 }
 
-std::string EdiDate::QuietString(bool* failed) const {
-  *failed = false;
+std::string EdiDate::QuietString(std::string* warning) const {
+  warning->clear();
   std::string out;
   if (AppendPlainDate(Date, Format, out)) return out;
   if (Format.empty()) return Date;
   util::Result<platform::Time> t = Time();
   if (t.err) {
-    *failed = true;
+    *warning = InvalidDateLine(*this, t.err);
     return Date;
   }
   return platform::FormatTime(t.value, kDateLayout);

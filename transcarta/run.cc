@@ -1,6 +1,5 @@
 #include "transcarta/run.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -10,17 +9,14 @@
 #include "deconstruct/unb_encoding.h"
 #include "edi/segment_reader.h"
 #include "platform/dyn.h"
+#include "platform/warn.h"
 #include "structure/load_reference.h"
 #include "structure/walker.h"
 #include "transcarta/document/assembly.h"
 #include "transcarta/os_file.h"
-#include "util/fd_io.h"
 
 namespace transcarta {
 namespace {
-
-// Complaints, listings and traces; a failure to write is ignored.
-void WriteStderr(std::string_view text) { util::WriteFd(STDERR_FILENO, text); }
 
 // Today's local date as DD-MM-YYYY.
 std::string TodayText() {
@@ -44,11 +40,11 @@ int Run(const std::vector<std::string>& argv, PageWriter& page) {
   Options options;
   std::string diagnostics;
   FlagSet::Outcome outcome = ParseOptions(program, args, &options, &diagnostics);
-  WriteStderr(diagnostics);
+  platform::WriteStderr(diagnostics);
   if (outcome == FlagSet::Outcome::kHelp) return 0;
   if (outcome == FlagSet::Outcome::kMalformed) return 2;
   if (options.args.size() < 2) {
-    WriteStderr(UsageLine(program, std::time(nullptr)));
+    platform::WriteStderr(UsageLine(program, std::time(nullptr)));
     return 0;
   }
 
@@ -124,7 +120,7 @@ util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi
 void ReportUnexpected(PageWriter& page, std::string_view text, std::string_view trace) {
   page.Flush();
   DumpError(text);
-  WriteStderr(trace);
+  platform::WriteStderr(trace);
 }
 
 void OverwritePatientName(document::Document& doc, std::string_view name) {

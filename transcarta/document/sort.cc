@@ -8,18 +8,20 @@
 #include <vector>
 
 #include "deconstruct/edi_date.h"
+#include "platform/warn.h"
 
 namespace document {
 namespace {
 
-// A date's text form, taken once, with what taking it again would write.
+// A date's text form, taken once, with the warning line taking it again
+// writes (empty when none).
 // Text forms of up to sixteen bytes (every readable date's) are also held
 // as two numbers whose order is the texts' byte order, which compare
 // without a library call.
 class DateKey {
  public:
-  explicit DateKey(const deconstruct::EdiDate& date) : date_(&date) {
-    text_ = date.QuietString(&warns_);
+  explicit DateKey(const deconstruct::EdiDate& date) {
+    text_ = date.QuietString(&warning_);
     packed_ = text_.size() <= 16;
     if (packed_) {
       for (std::size_t i = 0; i < text_.size(); ++i) {
@@ -34,7 +36,7 @@ class DateKey {
   }
   // Writes the warning String would write, if any.
   void Take() const {
-    if (warns_) (void)date_->String();
+    if (!warning_.empty()) platform::WarnLine(warning_);
   }
   // The byte order of the text forms: negative, zero or positive.
   int Compare(const DateKey& other) const {
@@ -48,10 +50,9 @@ class DateKey {
   }
 
  private:
-  const deconstruct::EdiDate* date_;
   std::string text_;
+  std::string warning_;
   std::uint64_t hi_ = 0, lo_ = 0;
-  bool warns_ = false;
   bool packed_ = false;
 };
 
