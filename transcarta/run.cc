@@ -28,8 +28,15 @@ std::string TodayText() {
   return buf;
 }
 
-// The Document of the program's run, kept reachable until the process ends.
-document::Document* kept_until_exit = nullptr;
+// What the program's run made, kept reachable until the process ends:
+// taking apart the Document, the page template and the structure tree
+// would only cost time at exit. Each run replaces the one before.
+struct Kept {
+  std::unique_ptr<document::Document> document;
+  std::unique_ptr<structure::Node> description;
+  Template page_template;
+};
+Kept* kept_until_exit = nullptr;
 
 }  // namespace
 
@@ -72,13 +79,15 @@ int Run(const std::vector<std::string>& argv, PageWriter& page) {
     }
   }
   // 6. The page.
+  std::unique_ptr<document::Document> document;
   if (!err) {
     edi::FdSource source(input.fd(), input.name());
     auto rendered = Render(page, source, {*description, page_template, extra}, options);
-    delete kept_until_exit;
-    kept_until_exit = rendered.value.release();
     err = rendered.err;
+    document = std::move(rendered.value);
   }
+  delete kept_until_exit;
+  kept_until_exit = new Kept{std::move(document), std::move(description), std::move(page_template)};
   if (err) DumpError(err);
   page.Flush();
   return 0;
