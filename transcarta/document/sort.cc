@@ -1,6 +1,7 @@
 // The three sort orders. Keys are the dates' text forms, compared byte by
 // byte. Less takes them afresh at each call; the list sorts take each once
-// and repeat only the warning of a date that cannot be read.
+// and repeat only the warning of a date that cannot be read; a list whose
+// dates all read is put in order by its keys without comparisons.
 #include "transcarta/document/sort.h"
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "deconstruct/edi_date.h"
 #include "platform/warn.h"
+#include "transcarta/document/key_order.h"
 
 namespace document {
 namespace {
@@ -37,6 +39,16 @@ class DateKey {
   // Writes the warning String would write, if any.
   void Take() const {
     if (!warning_.empty()) platform::WarnLine(warning_);
+  }
+  // True when taking the key writes nothing and it is held as numbers.
+  bool Quiet() const { return warning_.empty() && packed_; }
+  // Appends the key as three words whose order is Compare's: the packed
+  // text, then its length (a shorter text that is equal up to the zeros
+  // that pad it comes first).
+  void AppendWords(std::vector<std::uint64_t>& out) const {
+    out.push_back(hi_);
+    out.push_back(lo_);
+    out.push_back(text_.size());
   }
   // The byte order of the text forms: negative, zero or positive.
   int Compare(const DateKey& other) const {
@@ -90,10 +102,37 @@ bool MedicationPrescriptions::Less(std::size_t i, std::size_t j) const {
   return Newer(a.EndDate, b.EndDate);
 }
 
+// True when no key writes a warning and each is held as numbers.
+bool AllQuiet(const std::vector<DateKey>& keys) {
+  for (const DateKey& k : keys) {
+    if (!k.Quiet()) return false;
+  }
+  return true;
+}
+
+// Puts list in the order of the keys, largest first, stable.
+template <class List>
+void ReorderByKeys(List& list, const std::vector<std::uint64_t>& keys, std::size_t words) {
+  std::vector<std::size_t> order = DescendingKeyOrder(keys, words);
+  Reorder(list, order);
+}
+
 void Sort(MedicalGroups& list) {
   std::vector<DateKey> dates;
   dates.reserve(list.size());
   for (const MedicalGroup& g : list) dates.emplace_back(g.Date);
+  if (AllQuiet(dates)) {
+    // The higher priority first, then the newer date: the priority's sign
+    // bit flipped orders it as an unsigned word.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(4 * list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      keys.push_back(static_cast<std::uint64_t>(static_cast<std::int64_t>(list[i].SortPriority)) ^ (1ull << 63));
+      dates[i].AppendWords(keys);
+    }
+    ReorderByKeys(list, keys, 4);
+    return;
+  }
   SortWith(list, [&](std::size_t i, std::size_t j) {
     if (list[i].SortPriority != list[j].SortPriority) return list[i].SortPriority > list[j].SortPriority;
     return Newer(dates[i], dates[j]);
@@ -104,6 +143,13 @@ void Sort(JournalEntries& list) {
   std::vector<DateKey> dates;
   dates.reserve(list.size());
   for (const JournalEntry& e : list) dates.emplace_back(e.Date);
+  if (AllQuiet(dates)) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(3 * list.size());
+    for (const DateKey& d : dates) d.AppendWords(keys);
+    ReorderByKeys(list, keys, 3);
+    return;
+  }
   SortWith(list, [&](std::size_t i, std::size_t j) { return Newer(dates[i], dates[j]); });
 }
 
@@ -115,6 +161,16 @@ void Sort(MedicationPrescriptions& list) {
   for (const MedicationPrescription* mp : list) {
     starts.emplace_back(mp->StartDate);
     ends.emplace_back(mp->EndDate);
+  }
+  if (AllQuiet(starts) && AllQuiet(ends)) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(6 * list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      starts[i].AppendWords(keys);
+      ends[i].AppendWords(keys);
+    }
+    ReorderByKeys(list, keys, 6);
+    return;
   }
   SortWith(list, [&](std::size_t i, std::size_t j) {
     starts[i].Take();
