@@ -5,7 +5,9 @@
 #include "transcarta/document/sort.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "deconstruct/edi_date.h"
@@ -16,56 +18,76 @@ namespace document {
 namespace {
 
 // A date's text form, taken once, with the warning line taking it again
-// writes (empty when none).
-// Text forms of up to sixteen bytes (every readable date's) are also held
-// as two numbers whose order is the texts' byte order, which compare
-// without a library call.
+// writes. Text forms of up to sixteen bytes (every readable date's) are
+// held as two numbers whose order is the texts' byte order, which compare
+// without a library call; a longer text and a warning are held apart, so
+// that the key of a readable date takes 32 bytes and no allocation.
 class DateKey {
  public:
   explicit DateKey(const deconstruct::EdiDate& date) {
-    text_ = date.QuietString(&warning_);
-    packed_ = text_.size() <= 16;
-    if (packed_) {
-      for (std::size_t i = 0; i < text_.size(); ++i) {
-        const std::uint64_t b = static_cast<unsigned char>(text_[i]);
+    std::string warning;
+    std::string text = date.QuietString(&warning);
+    size_ = static_cast<std::uint32_t>(text.size());
+    if (Packed()) {
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint64_t b = static_cast<unsigned char>(text[i]);
         if (i < 8) {
           hi_ |= b << (8 * (7 - i));
         } else {
           lo_ |= b << (8 * (15 - i));
         }
       }
+      text.clear();
+    }
+    if (!text.empty() || !warning.empty()) {
+      extra_ = std::make_unique<Extra>(Extra{std::move(text), std::move(warning)});
     }
   }
   // Writes the warning String would write, if any.
   void Take() const {
-    if (!warning_.empty()) platform::WarnLine(warning_);
+    if (extra_ && !extra_->warning.empty()) platform::WarnLine(extra_->warning);
   }
   // True when taking the key writes nothing and it is held as numbers.
-  bool Quiet() const { return warning_.empty() && packed_; }
+  bool Quiet() const { return extra_ == nullptr; }
   // Appends the key as three words whose order is Compare's: the packed
   // text, then its length (a shorter text that is equal up to the zeros
   // that pad it comes first).
   void AppendWords(std::vector<std::uint64_t>& out) const {
     out.push_back(hi_);
     out.push_back(lo_);
-    out.push_back(text_.size());
+    out.push_back(size_);
   }
   // The byte order of the text forms: negative, zero or positive.
   int Compare(const DateKey& other) const {
-    if (packed_ && other.packed_) {
+    if (Packed() && other.Packed()) {
       if (hi_ != other.hi_) return hi_ < other.hi_ ? -1 : 1;
       if (lo_ != other.lo_) return lo_ < other.lo_ ? -1 : 1;
       // Equal up to the zeros that pad the shorter one: the shorter is first.
-      return text_.size() == other.text_.size() ? 0 : text_.size() < other.text_.size() ? -1 : 1;
+      return size_ == other.size_ ? 0 : size_ < other.size_ ? -1 : 1;
     }
-    return text_.compare(other.text_);
+    char mine[16], theirs[16];
+    return Text(mine).compare(other.Text(theirs));
   }
 
  private:
-  std::string text_;
-  std::string warning_;
+  struct Extra {
+    std::string text;  // the text form when it is longer than sixteen bytes
+    std::string warning;
+  };
+  bool Packed() const { return size_ <= 16; }
+  // The text form; a packed one is written out into buf.
+  std::string_view Text(char (&buf)[16]) const {
+    if (!Packed()) return extra_->text;
+    for (std::size_t i = 0; i < 8; ++i) {
+      buf[i] = static_cast<char>(hi_ >> (8 * (7 - i)));
+      buf[8 + i] = static_cast<char>(lo_ >> (8 * (7 - i)));
+    }
+    return std::string_view(buf, size_);
+  }
+
   std::uint64_t hi_ = 0, lo_ = 0;
-  bool packed_ = false;
+  std::uint32_t size_ = 0;
+  std::unique_ptr<Extra> extra_;  // null when neither is needed
 };
 
 // Newer text first. The left key is taken before the right, so that the
@@ -130,6 +152,7 @@ void Sort(MedicalGroups& list) {
       keys.push_back(static_cast<std::uint64_t>(static_cast<std::int64_t>(list[i].SortPriority)) ^ (1ull << 63));
       dates[i].AppendWords(keys);
     }
+    std::vector<DateKey>().swap(dates);
     ReorderByKeys(list, keys, 4);
     return;
   }
@@ -147,6 +170,7 @@ void Sort(JournalEntries& list) {
     std::vector<std::uint64_t> keys;
     keys.reserve(3 * list.size());
     for (const DateKey& d : dates) d.AppendWords(keys);
+    std::vector<DateKey>().swap(dates);
     ReorderByKeys(list, keys, 3);
     return;
   }
@@ -169,6 +193,8 @@ void Sort(MedicationPrescriptions& list) {
       starts[i].AppendWords(keys);
       ends[i].AppendWords(keys);
     }
+    std::vector<DateKey>().swap(starts);
+    std::vector<DateKey>().swap(ends);
     ReorderByKeys(list, keys, 6);
     return;
   }
