@@ -34,6 +34,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -56,10 +57,11 @@ struct PlacedSegment {
 };
 
 // What one request collects: the segments by tag, and the same segments in
-// message order with their nodes.
+// message order with their nodes. Both are views of the walker's buffers,
+// valid until its next GrabSegmentGroup.
 struct CollectedGroup {
   SegmentGroup group;
-  std::vector<PlacedSegment> segments;
+  std::span<const PlacedSegment> segments;
 };
 
 // One walker per rendering run; single-threaded; reads the tree only.
@@ -85,7 +87,8 @@ class Walker {
   // inside the group's node by the rules above; a segment tagged stop, or a
   // search passing a node named stop, ends the group before it. Other
   // failures: the walker errors of structure/errors.h, a read error. On
-  // failure the value holds what was collected before it.
+  // failure the value holds what was collected before it. The group is
+  // valid until the next call: one set of buffers serves every request.
   util::Result<CollectedGroup> GrabSegmentGroup(std::string_view s, std::string_view stop);
 
   // The segment read but not yet collected; null at the end of the input.
@@ -104,6 +107,7 @@ class Walker {
   SegmentGroup::Collector collector_;
   std::vector<const edi::Segment*> placed_;
   std::vector<const Node*> nodes_;  // the node each collected segment matched
+  std::vector<PlacedSegment> placed_segments_;
   PlacementCache placements_;
 };
 

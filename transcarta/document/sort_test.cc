@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -125,22 +126,30 @@ TEST(Sort, UnreadableDateWarnsAtEachComparisonAndSortsByItsRawText) {
 }
 
 // The Document's lists are sorted with each date's text taken once; the
-// order and every warning, in order, must be what sorting through Less gives.
+// order and every warning, in order, must be what sorting through Less
+// gives. Lists without a warning are sorted by their keys alone (quiet).
 TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
   // Readable and unreadable dates, texts without a format (long ones, ones
   // with a NUL or a high byte, prefixes of others), equal ones.
-  const EdiDate dates[] = {Day("20210102"), {"20210230", "CCYYMMDD"}, {}, Day("20201231"),
+  const EdiDate noisy[] = {Day("20210102"), {"20210230", "CCYYMMDD"}, {}, Day("20201231"),
                            {"2021x", "CCYYMMDD"}, {"20210101", "Weird"}, Day("20210102"),
                            {"2021-01-02 and then some more", ""}, {"2021-01-02 and then", ""},
                            {std::string("2021-01-02\0", 11), ""}, {"2021-01-02\xff", ""}, {"2021-01-0", ""},
                            {"2021-01-02 and then some less", ""}};
-  const int count = static_cast<int>(std::size(dates));
-  const int n = 60;
-  auto date = [&](int i, int salt) { return dates[(i * 5 + salt) % count]; };
+  // Only keys of up to sixteen bytes that write nothing, sorted without
+  // comparisons.
+  const EdiDate quiet[] = {Day("20210102"), {}, Day("20201231"), {"20210101", ""}, Day("20210102"),
+                           {std::string("2021-01-02\0", 11), ""}, {"2021-01-02\xff", ""}, {"2021-01-0", ""},
+                           {"20210101123000", "CCYYMMDDHHMMSS"}, {"2021-01-02 and t", ""}};
+  for (const bool warns : {true, false}) {
+  const std::span<const EdiDate> dates = warns ? std::span<const EdiDate>(noisy) : std::span<const EdiDate>(quiet);
+  const int count = static_cast<int>(dates.size());
+  const int n = 300;
+  auto date = [&](int i, int salt) { return dates[(i * 7 + i / 11 + salt) % count]; };
   auto through_less = [](auto& list) {
     SortWith(list, [&list](std::size_t a, std::size_t b) { return list.Less(a, b); });
   };
-  auto check = [](auto make, auto through_less, auto names) {
+  auto check = [warns](auto make, auto through_less, auto names) {
     util::testing::StderrCapture capture;
     auto want = make();
     through_less(want);
@@ -149,7 +158,7 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
     Sort(got);
     EXPECT_EQ(capture.Take(), want_warnings);
     EXPECT_EQ(names(got), names(want));
-    EXPECT_FALSE(want_warnings.empty());
+    EXPECT_EQ(want_warnings.empty(), !warns);
   };
 
   check([&] {
@@ -164,7 +173,7 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
 
   check([&] {
     MedicalGroups g;
-    for (int i = 0; i < n; ++i) g.push_back(Group(std::to_string(i).c_str(), i % 3, date(i, 1)));
+    for (int i = 0; i < n; ++i) g.push_back(Group(std::to_string(i).c_str(), i % 3 - 1, date(i, 1)));
     return g;
   }, through_less, [](const MedicalGroups& g) {
     std::vector<std::string> v;
@@ -188,6 +197,7 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
     for (const auto* mp : l) v.push_back(std::string(mp->Recipe));
     return v;
   });
+  }
 }
 
 }  // namespace
