@@ -11,7 +11,7 @@
 
 namespace structure {
 
-// Node tag -> that tag's segments within the group, in message order.
+// FormatNode tag -> that tag's segments within the group, in message order.
 // All segments sit in one array, each tag's segments side by side; the tags
 // are a short list searched in order of first appearance.
 //

@@ -6,7 +6,7 @@
 
 namespace structure {
 
-Walker::Walker(edi::SegmentReader& reader, const Node& root) : reader_(&reader), position_(&root), root_(&root) {
+Walker::Walker(edi::SegmentReader& reader, const FormatNode& root) : reader_(&reader), position_(&root), root_(&root) {
   auto [seg, err] = reader.NextSegment();
   if (!err) current_ = std::move(seg);
 }
@@ -29,8 +29,8 @@ util::Result<CollectedGroup> Walker::GrabSegmentGroup(std::string_view s, std::s
     out.err = err;
     return out;
   }
-  const Node* node = group;
-  const Node* last = group;
+  const FormatNode* node = group;
+  const FormatNode* last = group;
   // The segments go to the collector; the group is laid out once, on every
   // way out, so that what was collected before a failure is kept too.
   auto finish = [&]() -> util::Result<CollectedGroup>& {

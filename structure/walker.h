@@ -41,7 +41,7 @@
 #include "edi/segment.h"
 #include "edi/segment_reader.h"
 #include "structure/errors.h"
-#include "structure/node.h"
+#include "structure/format_node.h"
 #include "structure/placement_cache.h"
 #include "structure/segment_group.h"
 #include "util/error.h"
@@ -53,7 +53,7 @@ namespace structure {
 // into the SegmentGroup of the same CollectedGroup.
 struct PlacedSegment {
   const edi::Segment* segment = nullptr;
-  const Node* node = nullptr;
+  const FormatNode* node = nullptr;
 };
 
 // What one request collects: the segments by tag, and the same segments in
@@ -70,7 +70,7 @@ class Walker {
   // A walker positioned at root whose current segment is the reader's next
   // one (none when that read fails, which is not reported: the first request
   // then finds no current segment). reader and root must outlive it.
-  Walker(edi::SegmentReader& reader, const Node& root);
+  Walker(edi::SegmentReader& reader, const FormatNode& root);
 
   // Moves the position to the node named tag that FindForward finds from
   // the position (from the root: a top-level node only). On failure
@@ -95,18 +95,18 @@ class Walker {
   const edi::Segment* current() const { return current_ ? &*current_ : nullptr; }
   // The node of the last collected segment; the root (or StartAt's node) at
   // first.
-  const Node* position() const { return position_; }
-  const Node* root() const { return root_; }
+  const FormatNode* position() const { return position_; }
+  const FormatNode* root() const { return root_; }
 
  private:
   edi::SegmentReader* reader_;
   std::optional<edi::Segment> current_;
-  const Node* position_;
-  const Node* root_;
+  const FormatNode* position_;
+  const FormatNode* root_;
   // Buffers reused from one request to the next.
   SegmentGroup::Collector collector_;
   std::vector<const edi::Segment*> placed_;
-  std::vector<const Node*> nodes_;  // the node each collected segment matched
+  std::vector<const FormatNode*> nodes_;  // the node each collected segment matched
   std::vector<PlacedSegment> placed_segments_;
   PlacementCache placements_;
 };

@@ -33,8 +33,8 @@ std::string TodayText() {
 // would only cost time at exit. Each run replaces the one before.
 struct Kept {
   std::unique_ptr<document::Document> document;
-  std::unique_ptr<structure::Node> description;
-  Template page_template;
+  std::unique_ptr<structure::FormatNode> description;
+  PageTemplate page_template;
 };
 Kept* kept_until_exit = nullptr;
 
@@ -57,7 +57,7 @@ int Run(const std::vector<std::string>& argv, PageWriter& page) {
 
   // 2. The structure description. An unreadable file is taken as empty,
   // which fails to decode.
-  std::unique_ptr<structure::Node> description = structure::LoadReference(ReadFile(options.args[0]).value);
+  std::unique_ptr<structure::FormatNode> description = structure::LoadReference(ReadFile(options.args[0]).value);
 
   // 3. The extra values.
   ExtraValues extra;
