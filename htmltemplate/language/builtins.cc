@@ -86,7 +86,8 @@ std::optional<std::partial_ordering> OrderBasic(const Value& a, Basic k1, const 
     case Basic::kFloat:
       return a.AsFloat() <=> b.AsFloat();
     case Basic::kString:
-      return a.AsString() <=> b.AsString();
+      // compare(), not <=>: libc++ 14 has no three-way comparison of string_views.
+      return a.AsString().compare(b.AsString()) <=> 0;
     case Basic::kNone:
       break;
   }
