@@ -77,7 +77,8 @@ const std::vector<structure::SegmentGroup>& JournalLines() {
 void BM_PrescriptionLeaves(benchmark::State& state) {
   const auto& groups = Prescriptions();
   for (auto _ : state) {
-    for (const auto& g : groups) benchmark::DoNotOptimize(deconstruct::ParseMedicationPrescriptionLeaf(g));
+    deconstruct::TextArena texts;
+    for (const auto& g : groups) benchmark::DoNotOptimize(deconstruct::ParseMedicationPrescriptionLeaf(g, texts));
   }
   state.SetItemsProcessed(state.iterations() * kGroups);
 }
@@ -100,7 +101,8 @@ BENCHMARK(BM_DedupMedicationShare)->Unit(benchmark::kMillisecond);
 void BM_JournalLineLeaves(benchmark::State& state) {
   const auto& groups = JournalLines();
   for (auto _ : state) {
-    for (const auto& g : groups) benchmark::DoNotOptimize(deconstruct::ParseJournalLineLeaf(g, "S07"));
+    deconstruct::TextArena texts;
+    for (const auto& g : groups) benchmark::DoNotOptimize(deconstruct::ParseJournalLineLeaf(g, "S07", texts));
   }
   state.SetItemsProcessed(state.iterations() * kGroups);
 }

@@ -40,8 +40,8 @@ double PeakRss() {
 #endif
 }
 
-const structure::Node& Description() {
-  static const std::unique_ptr<structure::Node> root = [] {
+const structure::FormatNode& Description() {
+  static const std::unique_ptr<structure::FormatNode> root = [] {
     std::ifstream in("examples/medeur.json", std::ios::binary);
     if (!in) {
       std::fprintf(stderr, "document_bench: run from the repository root (examples/medeur.json)\n");
@@ -88,7 +88,7 @@ Interchange Generate(uint64_t contacts) {
 }
 
 void Assemble(benchmark::State& state) {
-  const structure::Node& description = Description();
+  const structure::FormatNode& description = Description();
   Interchange in = Generate(static_cast<uint64_t>(state.range(0)));
   // What the process holds before any assembly: code, the structure
   // description, the generator's leftovers.
@@ -125,7 +125,7 @@ BENCHMARK(Assemble)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Ite
 // order and in message order reversed (oldest first, as many systems send
 // them); each comparison formats two dates.
 void SortJournal(benchmark::State& state) {
-  const structure::Node& description = Description();
+  const structure::FormatNode& description = Description();
   Interchange in = Generate(static_cast<uint64_t>(state.range(0)));
   int fd = open(in.path.c_str(), O_RDONLY);
   edi::FdSource source(fd, in.path);

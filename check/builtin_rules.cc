@@ -9,25 +9,10 @@ using htmltemplate::Builtin;
 using platform::Kind;
 using Tag = StaticType::Tag;
 
-// The comparison classes of the eq and lt builtins.
-enum class Basic { kNone, kBool, kInt, kUint, kFloat, kComplex, kString };
+// The comparison classes of the eq and lt builtins, as the engine has them.
+using Basic = htmltemplate::ComparisonClass;
 
-Basic BasicOf(const StaticType& t) {
-  switch (t.kind()) {
-    case Kind::Bool:
-      return Basic::kBool;
-    case Kind::Int:
-      return t.type == htmltemplate::ByteType() ? Basic::kUint : Basic::kInt;
-    case Kind::Float:
-      return Basic::kFloat;
-    case Kind::Complex:
-      return Basic::kComplex;
-    case Kind::String:
-      return Basic::kString;
-    default:
-      return Basic::kNone;
-  }
-}
+Basic BasicOf(const StaticType& t) { return htmltemplate::ComparisonClassOf(t.kind(), t.type); }
 
 bool IntegerPair(Basic a, Basic b) {
   return (a == Basic::kInt && b == Basic::kUint) || (a == Basic::kUint && b == Basic::kInt);

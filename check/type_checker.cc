@@ -451,22 +451,9 @@ class Checker {
     const Builtin b = id.builtin;
     std::size_t given = args.empty() ? 0 : args.size() - 1;
     std::size_t num_in = given + (final ? 1 : 0);
-    std::size_t want = 0;
-    bool at_least = true;
-    switch (b) {
-      case Builtin::Not: case Builtin::Len:
-        want = 1, at_least = false;
-        break;
-      case Builtin::Ne: case Builtin::Lt: case Builtin::Le: case Builtin::Gt: case Builtin::Ge:
-        want = 2, at_least = false;
-        break;
-      case Builtin::And: case Builtin::Or: case Builtin::Index: case Builtin::Slice: case Builtin::Call:
-      case Builtin::Eq: case Builtin::Printf:
-        want = 1;
-        break;
-      default:
-        break;
-    }
+    const ht::BuiltinArity arity = ht::ArityOf(b);
+    const std::size_t want = arity.count;
+    const bool at_least = arity.at_least;
     if (at_least ? num_in < want : num_in != want) {
       Report(ctx.pos, "wrong number of args for " + id.ident + ": want " + (at_least ? "at least " : "") +
                           std::to_string(want) + " got " + std::to_string(at_least ? given : num_in));

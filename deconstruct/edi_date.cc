@@ -1,5 +1,8 @@
 #include "deconstruct/edi_date.h"
 
+#include <cstddef>
+#include <functional>
+
 #include "deconstruct/tables.h"
 #include "platform/quote.h"
 #include "platform/value.h"
@@ -66,16 +69,55 @@ util::Result<platform::Time> EdiDate::Time() const {
   return t;
 }
 
+namespace {
+
+// Unreadable dates met lately, by value and format, with their warning
+// lines: a date printed or compared many times is parsed, and its line
+// formatted, once. A small table indexed by a hash of the value; a newer
+// date takes the place of an older one with the same index.
+struct Unreadable {
+  std::string date, format, line;
+};
+constexpr std::size_t kUnreadableSlots = 64;
+thread_local Unreadable unreadable[kUnreadableSlots];
+
+Unreadable& SlotOf(const EdiDate& date) {
+  return unreadable[std::hash<std::string_view>()(date.Date) % kUnreadableSlots];
+}
+
+// The warning line when date (with a format) cannot be read, else null;
+// the time when it can and t is given.
+const std::string* UnreadableLine(const EdiDate& date, platform::Time* t) {
+  Unreadable& slot = SlotOf(date);
+  if (!slot.line.empty() && slot.date == date.Date && slot.format == date.Format) return &slot.line;
+  util::Result<platform::Time> parsed = date.Time();
+  if (!parsed.err) {
+    *t = parsed.value;
+    return nullptr;
+  }
+  slot.date = date.Date;
+  slot.format = date.Format;
+  // "EdiDate: Invalid date %v for format %v: %v" of the value, the format
+  // and the error: each of the three prints as its text.
+  slot.line.assign("EdiDate: Invalid date ")
+      .append(date.Date)
+      .append(" for format ")
+      .append(date.Format)
+      .append(": ")
+      .append(parsed.err.Text());
+  return &slot.line;
+}
+
+}  // namespace
+
 std::string EdiDate::FormatAs(std::string_view as) const {
   if (Format.empty()) return Date;
-  util::Result<platform::Time> t = Time();
-  if (t.err) {
-    platform::Warn("EdiDate: Invalid date %v for format %v: %v",
-               {platform::Value::String(Date), platform::Value::String(Format),
-                platform::Value::Error(std::string(t.err.Text()))});
+  platform::Time t;
+  if (const std::string* line = UnreadableLine(*this, &t)) {
+    platform::WarnLine(*line);
     return Date;
   }
-  return platform::FormatTime(t.value, as);
+  return platform::FormatTime(t, as);
 }
 
 std::string EdiDate::String() const {
@@ -84,17 +126,17 @@ std::string EdiDate::String() const {
   return FormatAs(kDateLayout);
 }
 
-std::string EdiDate::QuietString(bool* failed) const {
-  *failed = false;
+std::string EdiDate::QuietString(std::string* warning) const {
+  warning->clear();
   std::string out;
   if (AppendPlainDate(Date, Format, out)) return out;
   if (Format.empty()) return Date;
-  util::Result<platform::Time> t = Time();
-  if (t.err) {
-    *failed = true;
+  platform::Time t;
+  if (const std::string* line = UnreadableLine(*this, &t)) {
+    *warning = *line;
     return Date;
   }
-  return platform::FormatTime(t.value, kDateLayout);
+  return platform::FormatTime(t, kDateLayout);
 }
 
 EdiDate DTMFindByUsage(SegmentList ss, std::string_view usage) {

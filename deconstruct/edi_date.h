@@ -32,11 +32,12 @@ struct EdiDate {
   // FormatAs with the YYYY-MM-DD layout.
   std::string String() const;
 
-  // String without the warning: sets *failed to whether String would have
-  // warned (the text is the same either way). Lets a caller that asks for
-  // the same date's text many times work it out once and still repeat the
-  // warning each time it would have been written.
-  std::string QuietString(bool* failed) const;
+  // String without the warning: sets *warning to the line String would
+  // write (without its line feed), or empties it when String writes none
+  // (the text is the same either way). Lets a caller that asks for the same
+  // date's text many times work both out once and still repeat the warning
+  // each time it would have been written (platform::WarnLine).
+  std::string QuietString(std::string* warning) const;
 
   friend bool operator==(const EdiDate&, const EdiDate&) = default;
 };

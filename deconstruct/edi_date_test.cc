@@ -105,15 +105,15 @@ TEST(EdiDate, WithoutAFormatIsShownAsSentSilently) {
   util::testing::StderrCapture capture;
   EXPECT_EQ(EdiDate({"20200131", ""}).String(), "20200131");
   EXPECT_EQ(EdiDate().String(), "");
-  bool failed = true;
-  EXPECT_EQ(EdiDate({"20200131", ""}).QuietString(&failed), "20200131");
-  EXPECT_FALSE(failed);
+  std::string warning = "x";
+  EXPECT_EQ(EdiDate({"20200131", ""}).QuietString(&warning), "20200131");
+  EXPECT_EQ(warning, "");
   EXPECT_EQ(capture.Take(), "");
 }
 
 // String takes a shortcut for plain dates; it must give what reading and
 // writing by layout give, warnings included. QuietString gives the same
-// text, says whether String warned, and writes nothing.
+// text and the line String wrote, and writes nothing.
 TEST(EdiDate, StringAndQuietStringAgreeWithFormatAs) {
   const char* formats[] = {"CCYYMMDD", "CCYYMMDDHHMM", "CCYYMMDDHHMMSS", "HHMMSS", "Secondes", "Weird", ""};
   const char* dates[] = {"20200131", "20200229", "20210229", "00000101", "99991231", "20201301",
@@ -129,9 +129,9 @@ TEST(EdiDate, StringAndQuietStringAgreeWithFormatAs) {
       std::string slow = date.FormatAs(kDateLayout);
       EXPECT_EQ(fast, slow) << d << " " << f;
       EXPECT_EQ(fast_warnings, capture.Take()) << d << " " << f;
-      bool failed = false;
-      EXPECT_EQ(date.QuietString(&failed), fast) << d << " " << f;
-      EXPECT_EQ(failed, !fast_warnings.empty()) << d << " " << f;
+      std::string warning;
+      EXPECT_EQ(date.QuietString(&warning), fast) << d << " " << f;
+      EXPECT_EQ(warning.empty() ? "" : warning + "\n", fast_warnings) << d << " " << f;
       EXPECT_EQ(capture.Take(), "");
     }
   }

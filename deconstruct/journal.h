@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "deconstruct/edi_date.h"
+#include "deconstruct/text_arena.h"
 #include "structure/segment_group.h"
 #include "platform/value.h"
 
 namespace deconstruct {
 
-// The head of a contact. JSON keys in brackets.
+// The head of a contact. JSON keys in brackets. Lines and measurements keep
+// their texts in an arena (texts refer into it).
 struct JournalHeader {
   std::string Kind;          // ["kind"] S06 (2,3)
   EdiDate JournalDate;       // ["journal_date"] DTM 193
@@ -23,31 +25,31 @@ struct JournalHeader {
 // Medication ["medication"], last, are always the empty text and false: they
 // are not stored, and the record's description shows them.
 struct JournalLine {
-  std::string SOEP;     // ["soep"] (2,0) of the group's own first segment
-  std::string Text;     // ["text"] the free text of all FTX
-  std::string Episode;  // ["episode"] RFF G3: an episode's or indicator's anchor
+  deconstruct::Text SOEP;     // ["soep"] (2,0) of the group's own first segment
+  deconstruct::Text Text;     // ["text"] the free text of all FTX
+  deconstruct::Text Episode;  // ["episode"] RFF G3: an episode's or indicator's anchor
   friend bool operator==(const JournalLine&, const JournalLine&) = default;
 };
 
 // One measurement of a contact. JSON keys in brackets.
 struct Measurement {
-  std::string Kind;            // ["kind"] INV (2,3) less a trailing " ("
-  std::string Identification;  // ["identification"] the normal-range word of RSL (5,0), else the code
-  std::string Result;          // ["result"] RSL (2,0), one space, RSL (4,3)
-  std::string Description;     // ["description"] the free text of all FTX
-  std::string Episode;         // ["episode"] RFF G3
+  Text Kind;            // ["kind"] INV (2,3) less a trailing " ("
+  Text Identification;  // ["identification"] the normal-range word of RSL (5,0), else the code
+  Text Result;          // ["result"] RSL (2,0), one space, RSL (4,3)
+  Text Description;     // ["description"] the free text of all FTX
+  Text Episode;         // ["episode"] RFF G3
   friend bool operator==(const Measurement&, const Measurement&) = default;
 };
 
 // The head of one S06 group. Never fails.
 JournalHeader ParseJournalHeaderLeaf(const structure::SegmentGroup& group);
 
-// The journal line of one S07, S09 or S10 group; soep is the group's name,
-// the tag of its own first segment. Never fails.
-JournalLine ParseJournalLineLeaf(const structure::SegmentGroup& group, std::string_view soep);
+// The journal line of one S07, S09 or S10 group, its texts kept in arena;
+// soep is the group's name, the tag of its own first segment. Never fails.
+JournalLine ParseJournalLineLeaf(const structure::SegmentGroup& group, std::string_view soep, TextArena& arena);
 
-// The measurement of one S08 group. Never fails.
-Measurement ParseMeasurementLeaf(const structure::SegmentGroup& group);
+// The measurement of one S08 group, its texts kept in arena. Never fails.
+Measurement ParseMeasurementLeaf(const structure::SegmentGroup& group, TextArena& arena);
 
 }  // namespace deconstruct
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "deconstruct/journal.h"
 #include "deconstruct/segments_testing.h"
 #include "util/stderr_capture_testing.h"
@@ -11,13 +14,11 @@ namespace {
 
 using fixture::Group;
 
-}  // namespace
-
-void PrintTo(const Measurement& m, std::ostream* os) {
-  *os << "{" << m.Kind << "|" << m.Identification << "|" << m.Result << "|" << m.Description << "|" << m.Episode << "}";
+// A record's texts in declared order, for comparing with expected texts.
+std::vector<std::string_view> Texts(const Measurement& m) {
+  return {m.Kind, m.Identification, m.Result, m.Description, m.Episode};
 }
-
-namespace {
+std::vector<std::string_view> Texts(const JournalLine& l) { return {l.SOEP, l.Text, l.Episode}; }
 
 TEST(ParseMedicalGroupHeaderLeaf, KindAnchorDatesAndLetter) {
   MedicalGroupHeader h = ParseMedicalGroupHeaderLeaf(Group({"S03+A1+EPI", "DTM+194:20200101:102"}));
@@ -42,16 +43,18 @@ TEST(ParseJournalHeaderLeaf, KindDateAndAuthor) {
 }
 
 TEST(ParseJournalLineLeaf, SOEPFromTheGroupsOwnSegment) {
-  JournalLine l = ParseJournalLineLeaf(Group({"S09+1+S", "FTX++++line one", "FTX++++line two", "RFF+G3:A1"}), "S09");
-  EXPECT_EQ(l, (JournalLine{"S", "line one\nline two", "A1"}));
-  EXPECT_EQ(ParseJournalLineLeaf(Group({"S09+1+S"}), "S07").SOEP, "");
-  EXPECT_EQ(ParseJournalLineLeaf(Group({"S07+1+O", "RFF+G1:X", "RFF+G3:"}), "S07").Episode, "");
+  TextArena texts;
+  JournalLine l =
+      ParseJournalLineLeaf(Group({"S09+1+S", "FTX++++line one", "FTX++++line two", "RFF+G3:A1"}), "S09", texts);
+  EXPECT_EQ(Texts(l), (std::vector<std::string_view>{"S", "line one\nline two", "A1"}));
+  EXPECT_EQ(ParseJournalLineLeaf(Group({"S09+1+S"}), "S07", texts).SOEP, "");
+  EXPECT_EQ(ParseJournalLineLeaf(Group({"S07+1+O", "RFF+G1:X", "RFF+G3:"}), "S07", texts).Episode, "");
 }
 
 TEST(ParseMeasurementLeaf, ResultAlwaysHasTheSpace) {
   struct Case {
     structure::SegmentGroup group;
-    Measurement want;
+    std::vector<std::string_view> want;
   } cases[] = {
       {Group({"INV+1+:::Glucose (", "RSL+NV+5.6++:::mmol/l+1", "FTX++++nuchter", "RFF+G3:E1"}),
        {"Glucose", "Buiten normaalwaarden", "5.6 mmol/l", "nuchter", "E1"}},
@@ -60,7 +63,8 @@ TEST(ParseMeasurementLeaf, ResultAlwaysHasTheSpace) {
       {Group({"RSL+NV++++0"}), {"", "Binnen normaalwaarden", " ", "", ""}},
       {structure::SegmentGroup(), {"", "", " ", "", ""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseMeasurementLeaf(c.group), c.want);
+  TextArena texts;
+  for (const Case& c : cases) EXPECT_EQ(Texts(ParseMeasurementLeaf(c.group, texts)), c.want);
 }
 
 TEST(MedicalLeaves, WarnOncePerFieldReadFromSeveralSegments) {
@@ -68,7 +72,8 @@ TEST(MedicalLeaves, WarnOncePerFieldReadFromSeveralSegments) {
   ParseMedicalGroupHeaderLeaf(Group({"S03+A", "S03+B"}));
   const std::string s03 = "FieldValue: unexpected multiple values [[\"S03\"] [\"A\"] [\"S03\"] [\"B\"]]\n";
   EXPECT_EQ(capture.Take(), s03 + s03);
-  ParseMeasurementLeaf(Group({"RSL", "RSL", "INV"}));
+  TextArena texts;
+  ParseMeasurementLeaf(Group({"RSL", "RSL", "INV"}), texts);
   const std::string rsl = "FieldValue: unexpected multiple values [[\"RSL\"] [\"RSL\"]]\n";
   EXPECT_EQ(capture.Take(), rsl + rsl + rsl);
 }

@@ -16,7 +16,7 @@ std::string Patient::String() const {
   return out;
 }
 
-PatientLeaf ParsePatientLeaf(const structure::SegmentGroup& group) {
+PatientLeaf ParsePatientLeaf(const structure::SegmentGroup& group, TextArena& arena) {
   SegmentList pna = group.Get("PNA");
   SegmentList adr = group.Get("ADR");
   PatientLeaf leaf;
@@ -24,7 +24,7 @@ PatientLeaf ParsePatientLeaf(const structure::SegmentGroup& group) {
   p.ID = PNAExtractID(pna);
   p.Name = PNAExtractName(pna);
   p.StructuredName = PNAExtractStructuredName(pna);
-  p.Birthdate = DTMFindByUsage(group.Get("DTM"), "329");
+  p.Birthdate = StoredDate::From(DTMFindByUsage(group.Get("DTM"), "329"), arena);
   p.Address = ADRExtractAddress(adr);
   p.StructuredAddress = ADRExtractStructuredAddress(adr);
   p.Gender = TableValue(kTablePDI, group.Get("PDI"), 1, 0);

@@ -7,6 +7,8 @@
 #include "deconstruct/address.h"
 #include "deconstruct/edi_date.h"
 #include "deconstruct/patient_name.h"
+#include "deconstruct/stored_date.h"
+#include "deconstruct/text_arena.h"
 #include "structure/segment_group.h"
 #include "platform/value.h"
 
@@ -27,7 +29,7 @@ struct Patient {
   PatientName StructuredName;     // ["structured_name"]
   std::string Address;            // ["address"] ADRExtractAddress
   deconstruct::Address StructuredAddress;  // ["structured_address"]
-  EdiDate Birthdate;              // ["birthdate"] DTM 329
+  StoredDate Birthdate;           // ["birthdate"] DTM 329
   std::string Gender;             // ["gender"] the gender table's word for PDI (1,0)
   std::string BSN;                // ["bsn"] PNA (2,2)
   std::vector<KeyValue> OtherFields;  // ["other_fields"] COM numbers, then labelled free-text lines
@@ -47,8 +49,9 @@ struct PatientLeaf {
   std::string Memo;
 };
 
-// The patient of the S02 group. Never fails: what the group lacks stays empty.
-PatientLeaf ParsePatientLeaf(const structure::SegmentGroup& group);
+// The patient of the S02 group, its birth date kept in arena. Never fails:
+// what the group lacks stays empty.
+PatientLeaf ParsePatientLeaf(const structure::SegmentGroup& group, TextArena& arena);
 
 }  // namespace deconstruct
 

@@ -10,8 +10,14 @@ namespace {
 
 using fixture::Group;
 
+// The leaf of group, its texts kept for the whole test program.
+PatientLeaf Parse(const structure::SegmentGroup& group) {
+  static TextArena* texts = new TextArena;
+  return ParsePatientLeaf(group, *texts);
+}
+
 TEST(ParsePatientLeaf, ReadsEveryField) {
-  PatientLeaf leaf = ParsePatientLeaf(Group({
+  PatientLeaf leaf = Parse(Group({
       "S02+1",
       "PNA+PAT+123456789::999999990+++SU:Jansen+SP:Bakker+TI:dr.+FI:Jan+IN:J.",
       "ADR++:Kerkstraat:12+Utrecht+1234AB",
@@ -39,7 +45,7 @@ TEST(ParsePatientLeaf, ReadsEveryField) {
 }
 
 TEST(ParsePatientLeaf, LabelledLinesThenTheMemo) {
-  PatientLeaf leaf = ParsePatientLeaf(Group({
+  PatientLeaf leaf = Parse(Group({
       "FTX+A+++A?: B",
       "FTX+B+++C?:D",
       "FTX+C+++E",
@@ -67,7 +73,7 @@ TEST(ParsePatientLeaf, MemoCases) {
       {Group({"FTX++++a?:b?:c"}), {{"a", "b:c"}}, {"a:b:c"}, ""},
   };
   for (const Case& c : cases) {
-    PatientLeaf leaf = ParsePatientLeaf(c.group);
+    PatientLeaf leaf = Parse(c.group);
     EXPECT_EQ(leaf.Patient.OtherFields, c.other);
     EXPECT_EQ(leaf.Patient.Memos, c.memos);
     EXPECT_EQ(leaf.Memo, c.memo);
@@ -76,7 +82,7 @@ TEST(ParsePatientLeaf, MemoCases) {
 
 TEST(ParsePatientLeaf, EmptyGroupGivesAnEmptyPatient) {
   util::testing::StderrCapture capture;
-  PatientLeaf leaf = ParsePatientLeaf(structure::SegmentGroup());
+  PatientLeaf leaf = Parse(structure::SegmentGroup());
   EXPECT_EQ(leaf.Patient, Patient{});
   EXPECT_TRUE(leaf.Patient.OtherFields.empty());
   EXPECT_TRUE(leaf.Patient.Memos.empty());
@@ -87,7 +93,7 @@ TEST(ParsePatientLeaf, EmptyGroupGivesAnEmptyPatient) {
 
 TEST(ParsePatientLeaf, TwoPNASegmentsWarnTwelveTimes) {
   util::testing::StderrCapture capture;
-  PatientLeaf leaf = ParsePatientLeaf(Group({"PNA+PAT++++SU:Jansen", "PNA+PAT+77+++SU:Other+++FI:Jan"}));
+  PatientLeaf leaf = Parse(Group({"PNA+PAT++++SU:Jansen", "PNA+PAT+77+++SU:Other+++FI:Jan"}));
   EXPECT_EQ(leaf.Patient.Name, "Jan Jansen");
   EXPECT_EQ(leaf.Patient.ID, "77");
   std::string out = capture.Take();
@@ -103,7 +109,8 @@ TEST(Patient, TextFormPrintsTheBirthDateAsSentWhenUnreadable) {
   Patient p;
   p.Name = "N";
   p.Gender = "G";
-  p.Birthdate = {"20210229", "CCYYMMDD"};
+  TextArena texts;
+  p.Birthdate = StoredDate::From({"20210229", "CCYYMMDD"}, texts);
   util::testing::StderrCapture capture;
   EXPECT_EQ(p.String(), "name=N birthdate=20210229 gender=G");
   EXPECT_EQ(capture.Take(),

@@ -19,7 +19,7 @@ std::string_view WithoutMedPrefix(std::string_view s) {
 bool IsBlank(std::string_view s) { return s.find_last_not_of(" \r\n") == std::string_view::npos; }
 
 // The product code field that a code list names; null for other lists.
-std::string* ProductCodeField(MedicationPrescriptionLeaf& m, std::string_view list) {
+Text* ProductCodeField(MedicationPrescriptionLeaf& m, std::string_view list) {
   if (list == "HPK") return &m.Hpk;
   if (list == "GPK") return &m.Gpk;
   if (list == "ATC") return &m.Atc;
@@ -65,45 +65,70 @@ Quantity QTYParse(SegmentList ss) {
   return q;
 }
 
-MedicationPrescriptionLeaf ParseMedicationPrescriptionLeaf(const structure::SegmentGroup& group) {
+MedicationPrescriptionLeaf ParseMedicationPrescriptionLeaf(const structure::SegmentGroup& group, TextArena& arena) {
   SegmentList ftx = group.Get("FTX");
   SegmentList cli = group.Get("CLI");
   SegmentList dtm = group.Get("DTM");
   SegmentList s11 = group.Get("S11");
   MedicationPrescriptionLeaf m;
 
-  std::string recipe_line = FreetextByType(ftx, "LIN");
-  m.Instructions = FreetextByType(ftx, "PRE");
+  // The three free texts in one pass over the FTX segments.
+  FreetextWriter recipe_line, instructions, mag_oms;
+  for (const edi::Segment& s : ftx) {
+    std::string_view kind = s.Value(1, 0);
+    FreetextWriter* w = kind == "LIN"   ? &recipe_line
+                        : kind == "PRE" ? &instructions
+                        : kind == "MAG" ? &mag_oms
+                                        : nullptr;
+    if (w == nullptr) continue;
+    for (std::string_view part : s.Component(4)) w->WritePart(part);
+    w->EndSegment();
+  }
   std::string_view name = CLIByType(cli, "VRS");
   if (name.empty()) name = CLIByType(cli, "MED");
-  recipe_line = DedupMedication(WithoutMedPrefix(recipe_line), m.Instructions);
-  m.Recipe = IsBlank(name) ? std::string(WithoutMedPrefix(recipe_line)) : std::string(name);
+  if (IsBlank(name)) {
+    std::string deduped = DedupMedication(WithoutMedPrefix(recipe_line.String()), instructions.String());
+    m.Recipe = arena.Add(WithoutMedPrefix(deduped));
+  } else {
+    m.Recipe = arena.Add(name);
+  }
+  m.Instructions = arena.Add(instructions.String());
 
   Quantity q = QTYParse(group.Get("QTY"));
-  m.Quantity = std::move(q.text);
+  m.Quantity = arena.Add(q.text);
   m.Continuous = q.continuous;
 
-  m.StartDate = DTMFindByUsage(dtm, "7");
-  if (m.StartDate.Date.empty()) m.StartDate = DTMFindByUsage(dtm, "2");
-  if (m.StartDate.Date.empty()) m.StartDate = DTMFindByUsage(dtm, "4");
-  m.EndDate = DTMFindByUsage(dtm, "36");
+  // The first DTM of each usage, found in one pass.
+  constexpr std::string_view kUsages[] = {"7", "2", "4", "36"};
+  SegmentList first[4];
+  for (size_t i = 0; i < dtm.size(); ++i) {
+    std::string_view usage = dtm[i].Value(1, 0);
+    for (size_t u = 0; u < 4; ++u) {
+      if (usage == kUsages[u] && first[u].empty()) first[u] = dtm.subspan(i, 1);
+    }
+  }
+  EdiDate start = DTMFindByUsage(first[0], kUsages[0]);
+  if (start.Date.empty()) start = DTMFindByUsage(first[1], kUsages[1]);
+  if (start.Date.empty()) start = DTMFindByUsage(first[2], kUsages[2]);
+  m.StartDate = StoredDate::From(start, arena);
+  m.EndDate = StoredDate::From(DTMFindByUsage(first[3], kUsages[3]), arena);
 
   m.Chronic = FieldValue(s11, 2, 0) == "C";
   m.Guarded = FieldValue(s11, 3, 0) == "B";
-  m.Prescriber = FieldValue(group.Get("SPR"), 2, 0);
-  m.MagOms = FreetextByType(ftx, "MAG");
+  m.Prescriber = arena.Add(FieldValue(group.Get("SPR"), 2, 0));
+  m.MagOms = arena.Add(mag_oms.String());
 
   SegmentList spc = group.Get("SPC");
   for (const edi::Segment& s : cli) {
     std::string_view qualifier = s.Value(1, 0);
-    std::string* field = nullptr;
+    Text* field = nullptr;
     if (qualifier == "MED" || qualifier == "VRS") {
       field = ProductCodeField(m, s.Value(2, 1));
-      if (field != nullptr) *field = s.Value(2, 0);
+      if (field != nullptr) *field = arena.Add(s.Value(2, 0));
     } else if (qualifier == "MAG") {
       // A magistral preparation's product code stands in the SPC segments.
       field = ProductCodeField(m, FieldValue(spc, 2, 1));
-      if (field != nullptr) *field = FieldValue(spc, 2, 0);
+      if (field != nullptr) *field = arena.Add(FieldValue(spc, 2, 0));
     }
   }
   m.Magistral = !cli.empty() && cli.back().Value(1, 0) == "MAG";

@@ -6,6 +6,8 @@
 
 #include "deconstruct/edi_date.h"
 #include "deconstruct/segment_list.h"
+#include "deconstruct/stored_date.h"
+#include "deconstruct/text_arena.h"
 #include "structure/segment_group.h"
 #include "platform/value.h"
 
@@ -18,20 +20,21 @@ namespace deconstruct {
 // four flags are stored together, which packs the record; the four code
 // descriptions (HPKoms ["hpk_oms"], GPKoms ["gpk_oms"], ATComs ["atc_oms"],
 // PRKoms ["prk_oms"]) are empty in every record, so they are not stored and
-// the record's description shows them as empty texts.
+// the record's description shows them as empty texts. Texts refer into the
+// arena the record was parsed into.
 struct MedicationPrescriptionLeaf {
-  EdiDate StartDate;         // ["start_date"] DTM 7, failing that 2, failing that 4
-  EdiDate EndDate;           // ["end_date"] DTM 36
-  std::string Recipe;        // ["recipe"] the medication's name
-  std::string Instructions;  // ["instructions"] the free text of FTX PRE
-  std::string Quantity;      // ["quantity"] QTYParse
-  std::string Prescriber;    // ["prescriber"] SPR (2,0)
-  std::string MagOms;        // ["mag_oms"] the free text of FTX MAG
-  std::string Knmp;          // ["knmp"] product code from the code list "KNMP"
-  std::string Hpk;           // ["hpk"] ... "HPK"
-  std::string Gpk;           // ["gpk"] ... "GPK"
-  std::string Atc;           // ["atc"] ... "ATC"
-  std::string Prk;           // ["prk"] ... "PRK"
+  StoredDate StartDate;  // ["start_date"] DTM 7, failing that 2, failing that 4
+  StoredDate EndDate;    // ["end_date"] DTM 36
+  Text Recipe;           // ["recipe"] the medication's name
+  Text Instructions;     // ["instructions"] the free text of FTX PRE
+  Text Quantity;         // ["quantity"] QTYParse
+  Text Prescriber;       // ["prescriber"] SPR (2,0)
+  Text MagOms;           // ["mag_oms"] the free text of FTX MAG
+  Text Knmp;             // ["knmp"] product code from the code list "KNMP"
+  Text Hpk;              // ["hpk"] ... "HPK"
+  Text Gpk;              // ["gpk"] ... "GPK"
+  Text Atc;              // ["atc"] ... "ATC"
+  Text Prk;              // ["prk"] ... "PRK"
   bool Chronic = false;      // ["chronic"] S11 (2,0) is "C"
   bool Continuous = false;   // ["continuous"] some QTY has the qualifier "ITC"
   bool Guarded = false;      // ["guarded"] S11 (3,0) is "B"
@@ -40,9 +43,9 @@ struct MedicationPrescriptionLeaf {
   friend bool operator==(const MedicationPrescriptionLeaf&, const MedicationPrescriptionLeaf&) = default;
 };
 
-// The prescription of one S11 group. Never fails: what the group lacks is
-// empty or false.
-MedicationPrescriptionLeaf ParseMedicationPrescriptionLeaf(const structure::SegmentGroup& group);
+// The prescription of one S11 group, its texts kept in arena. Never fails:
+// what the group lacks is empty or false.
+MedicationPrescriptionLeaf ParseMedicationPrescriptionLeaf(const structure::SegmentGroup& group, TextArena& arena);
 
 // The quantity text of QTY segments and whether one of them marks the
 // prescription as continuous ("ITC").

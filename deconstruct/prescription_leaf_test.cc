@@ -11,8 +11,14 @@ namespace {
 using fixture::Group;
 using fixture::Segs;
 
+// The leaf of group, its texts kept for the whole test program.
+MedicationPrescriptionLeaf Parse(const structure::SegmentGroup& group) {
+  static TextArena* texts = new TextArena;
+  return ParseMedicationPrescriptionLeaf(group, *texts);
+}
+
 TEST(ParseMedicationPrescriptionLeaf, ReadsAFullPrescription) {
-  MedicationPrescriptionLeaf m = ParseMedicationPrescriptionLeaf(Group({
+  MedicationPrescriptionLeaf m = Parse(Group({
       "S11+1+C+B",
       "CLI+VRS+12345:HPK::PARACETAMOL 500MG TABLET",
       "QTY+46:30",
@@ -23,15 +29,16 @@ TEST(ParseMedicationPrescriptionLeaf, ReadsAFullPrescription) {
       "FTX+PRE+++3 maal daags 1 tablet",
       "SPR+PRS+01234567",
   }));
+  TextArena texts;
   MedicationPrescriptionLeaf want;
-  want.StartDate = {"20200110", "CCYYMMDD"};
-  want.EndDate = {"20200410", "CCYYMMDD"};
-  want.Recipe = "PARACETAMOL 500MG TABLET";
-  want.Instructions = "3 maal daags 1 tablet";
-  want.Quantity = "30 stuks";
+  want.StartDate = StoredDate::From({"20200110", "CCYYMMDD"}, texts);
+  want.EndDate = StoredDate::From({"20200410", "CCYYMMDD"}, texts);
+  want.Recipe = texts.Add("PARACETAMOL 500MG TABLET");
+  want.Instructions = texts.Add("3 maal daags 1 tablet");
+  want.Quantity = texts.Add("30 stuks");
   want.Chronic = want.Continuous = want.Guarded = true;
-  want.Prescriber = "01234567";
-  want.Hpk = "12345";
+  want.Prescriber = texts.Add("01234567");
+  want.Hpk = texts.Add("12345");
   EXPECT_EQ(m, want);
 }
 
@@ -55,21 +62,42 @@ TEST(ParseMedicationPrescriptionLeaf, RecipeFromTheRecipeLine) {
       {Group({"FTX+LIN+++X  y . z..", "FTX+PRE"}), "X y  z"},
       {structure::SegmentGroup(), ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseMedicationPrescriptionLeaf(c.group).Recipe, c.recipe);
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.group).Recipe, c.recipe);
 }
 
 TEST(ParseMedicationPrescriptionLeaf, StartDateFallsBackOnEmptyValues) {
-  EXPECT_EQ(ParseMedicationPrescriptionLeaf(Group({"DTM+7::102", "DTM+2:20200105:102", "DTM+4:20200101:102"})).StartDate,
+  EXPECT_EQ(Parse(Group({"DTM+7::102", "DTM+2:20200105:102", "DTM+4:20200101:102"})).StartDate,
             (EdiDate{"20200105", "CCYYMMDD"}));
-  EXPECT_EQ(ParseMedicationPrescriptionLeaf(Group({"DTM+4:20200101:102"})).StartDate,
+  EXPECT_EQ(Parse(Group({"DTM+4:20200101:102"})).StartDate,
             (EdiDate{"20200101", "CCYYMMDD"}));
-  MedicationPrescriptionLeaf none = ParseMedicationPrescriptionLeaf(Group({"DTM+36::102", "DTM+36:20200101:102"}));
+  MedicationPrescriptionLeaf none = Parse(Group({"DTM+36::102", "DTM+36:20200101:102"}));
   EXPECT_EQ(none.StartDate, EdiDate{});
   EXPECT_EQ(none.EndDate, (EdiDate{"", "CCYYMMDD"}));
 }
 
+// Free texts of interleaved kinds, and the first date of each usage.
+TEST(ParseMedicationPrescriptionLeaf, InterleavedTextsAndRepeatedDates) {
+  MedicationPrescriptionLeaf m = Parse(Group({
+      "FTX+PRE+++eens",
+      "DTM+36:20200301:102",
+      "FTX+MAG+++m1",
+      "FTX+LIN+++Zalf eens daags",
+      "FTX+ZZZ+++overig",
+      "DTM+4:20200101:102",
+      "FTX+PRE+++daags",
+      "DTM+36:20200401:102",
+      "DTM+4:20200201:102",
+      "FTX+MAG+++m2",
+  }));
+  EXPECT_EQ(m.Instructions, "eens\ndaags");
+  EXPECT_EQ(m.MagOms, "m1\nm2");
+  EXPECT_EQ(m.Recipe, "Zalf eens daags");
+  EXPECT_EQ(m.StartDate, (EdiDate{"20200101", "CCYYMMDD"}));
+  EXPECT_EQ(m.EndDate, (EdiDate{"20200301", "CCYYMMDD"}));
+}
+
 TEST(ParseMedicationPrescriptionLeaf, FlagsAndProductCodes) {
-  MedicationPrescriptionLeaf m = ParseMedicationPrescriptionLeaf(Group({
+  MedicationPrescriptionLeaf m = Parse(Group({
       "S11+1+c+b",
       "CLI+MED+1:HPK",
       "CLI+MED+:HPK",
@@ -92,14 +120,14 @@ TEST(ParseMedicationPrescriptionLeaf, FlagsAndProductCodes) {
   EXPECT_EQ(m.Prk, "5");
   EXPECT_TRUE(m.Magistral);
   EXPECT_EQ(m.MagOms, "magistraal");
-  EXPECT_FALSE(ParseMedicationPrescriptionLeaf(Group({"CLI+MAG", "CLI+MED"})).Magistral);
-  EXPECT_TRUE(ParseMedicationPrescriptionLeaf(Group({"CLI+MED", "CLI+MAG"})).Magistral);
-  EXPECT_FALSE(ParseMedicationPrescriptionLeaf(structure::SegmentGroup()).Magistral);
+  EXPECT_FALSE(Parse(Group({"CLI+MAG", "CLI+MED"})).Magistral);
+  EXPECT_TRUE(Parse(Group({"CLI+MED", "CLI+MAG"})).Magistral);
+  EXPECT_FALSE(Parse(structure::SegmentGroup()).Magistral);
 }
 
 TEST(ParseMedicationPrescriptionLeaf, WarnsForSeveralS11SPRAndSPCSegments) {
   util::testing::StderrCapture capture;
-  ParseMedicationPrescriptionLeaf(Group({"S11+1", "S11+2", "SPR", "CLI+MAG", "SPC+1+1:GPK", "SPC+2+2:ZZ"}));
+  Parse(Group({"S11+1", "S11+2", "SPR", "CLI+MAG", "SPC+1+1:GPK", "SPC+2+2:ZZ"}));
   const std::string s11 = "FieldValue: unexpected multiple values [[\"S11\"] [\"1\"] [\"S11\"] [\"2\"]]\n";
   const std::string spc =
       "FieldValue: unexpected multiple values [[\"SPC\"] [\"1\"] [\"1\" \"GPK\"] [\"SPC\"] [\"2\"] [\"2\" \"ZZ\"]]\n";

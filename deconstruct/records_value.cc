@@ -9,6 +9,7 @@
 #include "deconstruct/journal.h"
 #include "deconstruct/medical_data_leaves.h"
 #include "deconstruct/prescription_leaf.h"
+#include "deconstruct/stored_date.h"
 #include "deconstruct/patient.h"
 #include "deconstruct/patient_name.h"
 #include "deconstruct/practitioner.h"
@@ -74,6 +75,35 @@ const Type kEdiDateType{.kind = Kind::Record,
                         .fields = kEdiDateFields,
                         .methods = kEdiDateMethods,
                         .text = &TextForm<EdiDate>};
+
+// A StoredDate reads as the EdiDate it holds.
+const Field kStoredDateFields[] = {
+    {.name = "Date", .json_key = "date", .get = &GetMember<&StoredDate::Date>},
+    {.name = "Format", .json_key = "format", .get = &GetMember<&StoredDate::Format>},
+};
+
+const Method kStoredDateMethods[] = {
+    {.name = "FormatAs",
+     .params = kFormatAsParams,
+     .result = &platform::kStringType,
+     .call = [](const Value& self, std::span<const Value> args) {
+       return CallResult{Value::OwnedString(self.As<StoredDate>()->Edi().FormatAs(args[0].AsString())), {}};
+     }},
+    {.name = "Time",
+     .result = platform::TypeOf<platform::Time>(),
+     .returns_error = true,
+     .call = [](const Value& self, std::span<const Value>) {
+       util::Result<platform::Time> t = self.As<StoredDate>()->Edi().Time();
+       return CallResult{Value::Make(t.value), t.err};
+     }},
+    kStringMethod<StoredDate>,
+};
+
+const Type kStoredDateType{.kind = Kind::Record,
+                           .name = "deconstruct.EdiDate",
+                           .fields = kStoredDateFields,
+                           .methods = kStoredDateMethods,
+                           .text = &TextForm<StoredDate>};
 
 // ---- Address, PatientName, KeyValue: their field names are their keys.
 
@@ -219,6 +249,7 @@ const Type kPrescriptionLeafType{
 namespace platform {
 
 const Type* Describe<deconstruct::EdiDate>::Get() { return &deconstruct::kEdiDateType; }
+const Type* Describe<deconstruct::StoredDate>::Get() { return &deconstruct::kStoredDateType; }
 const Type* Describe<deconstruct::Address>::Get() { return &deconstruct::kAddressType; }
 const Type* Describe<deconstruct::PatientName>::Get() { return &deconstruct::kPatientNameType; }
 const Type* Describe<deconstruct::KeyValue>::Get() { return &deconstruct::kKeyValueType; }

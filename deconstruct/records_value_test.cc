@@ -6,6 +6,8 @@
 #include "deconstruct/practitioner.h"
 #include "deconstruct/tables.h"
 #include "deconstruct/prescription_leaf.h"
+#include "deconstruct/stored_date.h"
+#include "deconstruct/text_arena.h"
 #include "platform/fmt.h"
 #include "platform/json_writer.h"
 #include "platform/time_value.h"
@@ -23,10 +25,11 @@ TEST(RecordValues, PrintAsThePlatformPrintsTheRecords) {
   Practitioner pr;
   pr.Name = "J. Jansen";
   pr.Anchor = "P1";
+  TextArena texts;
   Patient pa;
   pa.Name = "N";
   pa.Gender = "Vrouw";
-  pa.Birthdate = {"19800515", "CCYYMMDD"};
+  pa.Birthdate = StoredDate::From({"19800515", "CCYYMMDD"}, texts);
   pa.Memos = {"a"};
   struct Case {
     const char* format;
@@ -60,7 +63,8 @@ TEST(RecordValues, FieldsByNameAndListsNeverFilled) {
 // Fields that every record has with the same value are read by name, in
 // their place, like the stored ones.
 TEST(RecordValues, UnstoredFieldsAreVisibleByName) {
-  JournalLine line{"S", "t", "E1"};
+  TextArena texts;
+  JournalLine line{texts.Add("S"), texts.Add("t"), texts.Add("E1")};
   MedicationPrescriptionLeaf m;
   struct Case {
     Value record;
@@ -81,47 +85,56 @@ TEST(RecordValues, UnstoredFieldsAreVisibleByName) {
   EXPECT_EQ(platform::Sprintf("%+v", {ValueOf(line)}), "{Kind: SOEP:S Text:t Episode:E1 Medication:false}");
 }
 
+// An EdiDate and a StoredDate holding it read alike.
 TEST(RecordValues, EdiDateMethods) {
+  TextArena texts;
   EdiDate d{"20200131", "CCYYMMDD"};
-  Value v = ValueOf(d);
-  Value receiver;
-  const platform::Method* format_as = v.FindMethod("FormatAs", &receiver);
-  ASSERT_NE(format_as, nullptr);
-  Value layout = Value::String("02-01-2006");
-  EXPECT_EQ(receiver.Call(*format_as, {&layout, 1}).value.AsString(), "31-01-2020");
-
-  const platform::Method* time = v.FindMethod("Time", &receiver);
-  ASSERT_NE(time, nullptr);
-  platform::CallResult t = receiver.Call(*time, {});
-  EXPECT_FALSE(t.err);
-  EXPECT_EQ(platform::Sprintf("%v", {t.value}), "2020-01-31 00:00:00 +0000 UTC");
-  EXPECT_EQ(t.value.type(), platform::TypeOf<platform::Time>());
-
   EdiDate unreadable{"x", "CCYYMMDD-CCYYMMDD"};
-  Value bad = ValueOf(unreadable);
-  const platform::Method* bad_time = bad.FindMethod("Time", &receiver);
-  EXPECT_TRUE(receiver.Call(*bad_time, {}).err == ErrUnknownDateFormat);
+  StoredDate stored = StoredDate::From(d, texts);
+  StoredDate stored_unreadable = StoredDate::From(unreadable, texts);
+  EXPECT_EQ(platform::TypeOf<StoredDate>()->name, platform::TypeOf<EdiDate>()->name);
+  EXPECT_EQ(platform::Sprintf("%+v", {ValueOf(stored)}), platform::Sprintf("%+v", {ValueOf(d)}));
+  const std::pair<Value, Value> cases[] = {{ValueOf(d), ValueOf(unreadable)},
+                                           {ValueOf(stored), ValueOf(stored_unreadable)}};
+  for (const auto& [v, bad] : cases) {
+    Value receiver;
+    const platform::Method* format_as = v.FindMethod("FormatAs", &receiver);
+    ASSERT_NE(format_as, nullptr);
+    Value layout = Value::String("02-01-2006");
+    EXPECT_EQ(receiver.Call(*format_as, {&layout, 1}).value.AsString(), "31-01-2020");
 
-  util::testing::StderrCapture capture;
-  const platform::Method* string = bad.FindMethod("String", &receiver);
-  EXPECT_EQ(receiver.Call(*string, {}).value.AsString(), "x");
-  EXPECT_EQ(capture.Take(), "EdiDate: Invalid date x for format CCYYMMDD-CCYYMMDD: Unknown date format\n");
+    const platform::Method* time = v.FindMethod("Time", &receiver);
+    ASSERT_NE(time, nullptr);
+    platform::CallResult t = receiver.Call(*time, {});
+    EXPECT_FALSE(t.err);
+    EXPECT_EQ(platform::Sprintf("%v", {t.value}), "2020-01-31 00:00:00 +0000 UTC");
+    EXPECT_EQ(t.value.type(), platform::TypeOf<platform::Time>());
+
+    const platform::Method* bad_time = bad.FindMethod("Time", &receiver);
+    EXPECT_TRUE(receiver.Call(*bad_time, {}).err == ErrUnknownDateFormat);
+
+    util::testing::StderrCapture capture;
+    const platform::Method* string = bad.FindMethod("String", &receiver);
+    EXPECT_EQ(receiver.Call(*string, {}).value.AsString(), "x");
+    EXPECT_EQ(capture.Take(), "EdiDate: Invalid date x for format CCYYMMDD-CCYYMMDD: Unknown date format\n");
+  }
 }
 
 // Expected texts from the reference platform's JSON encoder on records with
 // the same fields and keys.
 TEST(RecordValues, JsonKeysInOrderAndListsNeverFilledAsNull) {
+  TextArena texts;
   Patient empty;
   Patient filled;
   filled.Name = "<b>&";
   filled.OtherFields = {{"Mobiel", "06"}};
   filled.Memos = {"a"};
-  filled.Birthdate = {"19800515", "CCYYMMDD"};
+  filled.Birthdate = StoredDate::From({"19800515", "CCYYMMDD"}, texts);
   MedicationPrescriptionLeaf m;
-  m.Recipe = "X";
+  m.Recipe = texts.Add("X");
   m.Chronic = true;
-  m.StartDate = {"20200110", "CCYYMMDD"};
-  JournalLine line{"S", "a<b", "E1"};
+  m.StartDate = StoredDate::From({"20200110", "CCYYMMDD"}, texts);
+  JournalLine line{texts.Add("S"), texts.Add("a<b"), texts.Add("E1")};
   struct Case {
     Value v;
     const char* want;

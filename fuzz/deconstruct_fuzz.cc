@@ -49,16 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   structure::SegmentGroup group = structure::GroupOf(std::move(segs));
   deconstruct::ParsePractitionerLeaf(group);
-  deconstruct::PatientLeaf patient = deconstruct::ParsePatientLeaf(group);
+  deconstruct::TextArena texts;
+  deconstruct::PatientLeaf patient = deconstruct::ParsePatientLeaf(group, texts);
   (void)patient.Patient.String();
   deconstruct::MedicalGroupHeader header = deconstruct::ParseMedicalGroupHeaderLeaf(group);
   (void)header.Start.String();
   (void)header.End.FormatAs("Monday 2 January 2006 15:04:05.000");
   deconstruct::ParseMedicalGroupLeaf(group);
   deconstruct::ParseJournalHeaderLeaf(group);
-  deconstruct::ParseJournalLineLeaf(group, name);
-  deconstruct::ParseMeasurementLeaf(group);
-  deconstruct::MedicationPrescriptionLeaf m = deconstruct::ParseMedicationPrescriptionLeaf(group);
+  deconstruct::ParseJournalLineLeaf(group, name, texts);
+  deconstruct::ParseMeasurementLeaf(group, texts);
+  deconstruct::MedicationPrescriptionLeaf m = deconstruct::ParseMedicationPrescriptionLeaf(group, texts);
   (void)m.StartDate.String();
   (void)deconstruct::DedupMedication(m.MagOms, m.Instructions);
   return 0;

@@ -41,7 +41,7 @@ class CappedWriter : public util::Writer {
 std::string ExamplePath(const char* name) { return std::string(TRANSCARTA_SOURCE_DIR) + "/examples/" + name; }
 
 struct Fixture {
-  std::unique_ptr<structure::Node> root;
+  std::unique_ptr<structure::FormatNode> root;
   transcarta::PageTemplate tmpl;
 };
 

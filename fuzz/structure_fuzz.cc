@@ -44,7 +44,7 @@ bool Grab(structure::Walker& p, const char* name, const char* stop) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::unique_ptr<structure::Node> tree;
+  std::unique_ptr<structure::FormatNode> tree;
   try {
     tree = structure::LoadReference(std::string_view(reinterpret_cast<const char*>(data), size));
   } catch (const util::UnexpectedFailure&) {

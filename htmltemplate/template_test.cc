@@ -115,6 +115,20 @@ TEST(TemplateRecords, PromotedFieldsOfEachRecordInARange) {
   EXPECT_EQ(o.out, "main3/main;other7/other;third9/third;");
 }
 
+// One field node meets records of several types, a promoted field and a
+// map in turn: each is read from its own receiver.
+TEST(TemplateRecords, OneFieldNodeOverChangingReceivers) {
+  Item a{"a<", 1};
+  Item b{"b", 2};
+  Page page = MakePage();
+  std::map<std::string, std::string> map{{"Name", "m"}};
+  std::vector<Value> values = {platform::ValueOf(a), platform::ValueOf(a), platform::ValueOf(page),
+                               platform::ValueOf(b), platform::ValueOf(map), platform::ValueOf(b)};
+  Outcome o = RunText("{{range .}}{{.Name}};{{end}}", platform::ValueOf(values));
+  EXPECT_FALSE(o.exec) << o.exec.Text();
+  EXPECT_EQ(o.out, "a&lt;;a&lt;;main;b;m;b;");
+}
+
 TEST(TemplateRecords, FieldsMethodsAndPromotion) {
   Page p = MakePage();
   struct Case {

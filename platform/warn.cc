@@ -2,17 +2,76 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/fmt.h"
 #include "util/fd_io.h"
 
 namespace platform {
+namespace {
+
+// Plain storage, never destroyed, so that it can still be passed on by the
+// handler that runs at exit after other statics are gone.
+bool buffered = false;
+bool flush_at_exit = false;
+std::size_t held = 0;
+char buffer[kStderrBufferSize];
+
+void FlushAtExit() { FlushStderr(); }
+
+}  // namespace
+
+void FlushStderr() {
+  if (held == 0) return;
+  const std::size_t n = held;
+  held = 0;
+  util::WriteFd(STDERR_FILENO, std::string_view(buffer, n));
+}
+
+void WriteStderr(std::string_view text) {
+  if (text.empty()) return;
+  if (buffered && text.size() <= kStderrBufferSize - held) {
+    std::memcpy(buffer + held, text.data(), text.size());
+    held += text.size();
+    return;
+  }
+  FlushStderr();
+  if (buffered && text.size() < kStderrBufferSize) {
+    std::memcpy(buffer, text.data(), text.size());
+    held = text.size();
+    return;
+  }
+  util::WriteFd(STDERR_FILENO, text);
+}
+
+void WarnLine(std::string_view line) {
+  if (buffered && line.size() < kStderrBufferSize - held) {
+    std::memcpy(buffer + held, line.data(), line.size());
+    held += line.size();
+    buffer[held++] = '\n';
+    return;
+  }
+  std::string text;
+  text.reserve(line.size() + 1);
+  text.append(line).push_back('\n');
+  WriteStderr(text);
+}
 
 void Warn(std::string_view format, std::initializer_list<Value> args) {
   std::string line = Sprintf(format, args);
   line += '\n';
-  util::WriteFd(STDERR_FILENO, line);
+  WriteStderr(line);
+}
+
+void SetStderrBuffered(bool on) {
+  if (!on) FlushStderr();
+  buffered = on;
+  if (on && !flush_at_exit) {
+    flush_at_exit = true;
+    std::atexit(FlushAtExit);
+  }
 }
 
 }  // namespace platform

@@ -1,6 +1,15 @@
-// Diagnostic lines on standard error.
+// Diagnostic lines on standard error, and the one buffer that may hold them.
+//
+// Unbuffered by default: each write goes to standard error at once. A
+// program that also writes to standard output turns the buffer on at start
+// (SetStderrBuffered) and passes it on (FlushStderr) before each write to
+// standard output, so that with both streams on one file the bytes come in
+// the order they were written; whatever is held when the process exits
+// (a return from main or std::exit) is passed on then. Not for use from
+// more than one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
 
@@ -8,10 +17,27 @@
 
 namespace platform {
 
+// Bytes the buffer holds before it passes them on.
+inline constexpr std::size_t kStderrBufferSize = 8192;
+
 // Formats args by format with the printf rules of platform/fmt.h and writes
-// the line, with a line feed, straight to standard error in one write where
-// possible (unbuffered, no prefix, no time stamp). Never fails; a write
-// error is ignored.
+// the line, with a line feed (no prefix, no time stamp), as WriteStderr
+// does. Never fails; a write error is ignored.
 void Warn(std::string_view format, std::initializer_list<Value> args);
+
+// Writes line and a line feed: what Warn writes for a line formatted before.
+void WarnLine(std::string_view line);
+
+// Writes text as it is. Unbuffered, or text that does not fit in what is
+// left of the buffer, goes out after what the buffer held, in one write
+// where possible; a line longer than the buffer is not split.
+void WriteStderr(std::string_view text);
+
+// Turns the buffer on or off (passing on what it holds). The first time it
+// is turned on, passing on at process exit is arranged.
+void SetStderrBuffered(bool on);
+
+// Passes on the bytes the buffer holds; nothing when it holds none.
+void FlushStderr();
 
 }  // namespace platform

@@ -31,5 +31,36 @@ TEST(Warn, LongLinesArriveWhole) {
   EXPECT_EQ(capture.Take(), text + "\n");
 }
 
+// Buffered, the bytes are held until flushed, in the order written; what
+// does not fit goes out after what was held; a line longer than the
+// buffer goes out whole.
+TEST(Warn, BufferedHoldsBytesInOrderUntilFlushed) {
+  StderrCapture capture;
+  SetStderrBuffered(true);
+  Warn("one %v", {Value::Int(1)});
+  WriteStderr("two\n");
+  WarnLine("three");
+  EXPECT_EQ(capture.Take(), "");
+  FlushStderr();
+  EXPECT_EQ(capture.Take(), "one 1\ntwo\nthree\n");
+
+  const std::string fill(kStderrBufferSize - 10, 'a');
+  WarnLine(fill);
+  WarnLine("0123456789");  // does not fit: the held line goes first
+  EXPECT_EQ(capture.Take(), fill + "\n");
+  const std::string huge(3 * kStderrBufferSize, 'b');
+  WarnLine(huge);
+  EXPECT_EQ(capture.Take(), "0123456789\n" + huge + "\n");
+  WriteStderr(std::string(kStderrBufferSize, 'c'));  // exactly fits an empty buffer
+  EXPECT_EQ(capture.Take(), "");
+  WriteStderr("d");
+  EXPECT_EQ(capture.Take(), std::string(kStderrBufferSize, 'c'));
+
+  SetStderrBuffered(false);  // passes on what is held
+  EXPECT_EQ(capture.Take(), "d");
+  WarnLine("direct");
+  EXPECT_EQ(capture.Take(), "direct\n");
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,16 +1,16 @@
 // The searches by which the walker places a segment in the tree.
 #include "structure/errors.h"
 #include "structure/same_tag.h"
-#include "structure/node.h"
+#include "structure/format_node.h"
 
 namespace structure {
 
-using Found = util::Result<const Node*>;
+using Found = util::Result<const FormatNode*>;
 
-Found Node::FindChild(const Node* upto, const Node* start, std::string_view name, std::string_view stop) const {
+Found FormatNode::FindChild(const FormatNode* upto, const FormatNode* start, std::string_view name, std::string_view stop) const {
   bool ahead = start == nullptr;
   for (const auto& child : children) {
-    const Node* c = child.get();
+    const FormatNode* c = child.get();
     if (upto != nullptr && c == upto) return {nullptr, ErrGroupEnds};
     if (c == start) {
       ahead = true;
@@ -26,7 +26,7 @@ Found Node::FindChild(const Node* upto, const Node* start, std::string_view name
   return {nullptr, ErrNotFound};
 }
 
-Found Node::FindForward(std::string_view name) const {
+Found FormatNode::FindForward(std::string_view name) const {
   if (SameTag(this->name, name)) return {this, util::Error()};
   Found f = FindChild(nullptr, nullptr, name, "");
   if (f.value != nullptr || f.err != ErrNotFound) return f;
@@ -34,9 +34,9 @@ Found Node::FindForward(std::string_view name) const {
   return {nullptr, ErrNotFound};
 }
 
-Found Node::FindLimit(const Node* upto, const Node* from, std::string_view name, std::string_view stop) const {
+Found FormatNode::FindLimit(const FormatNode* upto, const FormatNode* from, std::string_view name, std::string_view stop) const {
   // The climb is a loop, so that a deep tree cannot exhaust the stack.
-  for (const Node* s = this;; from = s, s = s->parent) {
+  for (const FormatNode* s = this;; from = s, s = s->parent) {
     Found f = s->FindChild(upto, from, name, stop);
     if (f.value != nullptr || f.err != ErrNotFound) return f;
     if (s == upto) return {nullptr, ErrGroupEnds};

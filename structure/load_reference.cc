@@ -45,7 +45,7 @@ Field Classify(std::string_view key, bool top) {
 // the depth at 10000).
 class Builder : public platform::JsonHandler {
  public:
-  std::vector<std::unique_ptr<Node>> segments;  // the decoded "format"
+  std::vector<std::unique_ptr<FormatNode>> segments;  // the decoded "format"
 
   util::Error Null() override { return Scalar(Kind::kNull); }
   util::Error Bool(bool v) override { return Scalar(Kind::kBool, {}, v); }
@@ -109,8 +109,8 @@ class Builder : public platform::JsonHandler {
     explicit Frame(Type t) : kind(t) {}
     bool discard = false;                      // inside a "parent" key: validated, then dropped
     Field pending = Field::kUnknown;               // kSpec, kNode: the key whose value comes next
-    std::unique_ptr<Node> node;                // kNode
-    std::vector<std::unique_ptr<Node>> nodes;  // kNodeList
+    std::unique_ptr<FormatNode> node;                // kNode
+    std::vector<std::unique_ptr<FormatNode>> nodes;  // kNodeList
   };
 
   static std::vector<Frame> Initial() {
@@ -127,7 +127,7 @@ class Builder : public platform::JsonHandler {
   util::Error PushNode(bool discard) {
     Push(Frame::kNode);
     frames_.back().discard = discard;
-    frames_.back().node = std::make_unique<Node>();
+    frames_.back().node = std::make_unique<FormatNode>();
     return util::Error();
   }
 
@@ -178,7 +178,7 @@ class Builder : public platform::JsonHandler {
       return util::Error();
     }
     if (f.kind == Frame::kNode) {
-      Node& n = *f.node;
+      FormatNode& n = *f.node;
       if (kind == Kind::kString && f.pending == Field::kName) {
         n.name = std::move(text);
         return util::Error();
@@ -219,10 +219,10 @@ class Builder : public platform::JsonHandler {
 
 }  // namespace
 
-std::unique_ptr<Node> LoadReference(std::string_view text) {
+std::unique_ptr<FormatNode> LoadReference(std::string_view text) {
   Builder b;
   if (util::Error err = platform::ReadJson(text, b)) util::Fail(std::string(err.Text()));
-  auto root = std::make_unique<Node>("$");
+  auto root = std::make_unique<FormatNode>("$");
   root->children = std::move(b.segments);
   root->FixParents();
   return root;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "structure/node.h"
+#include "structure/format_node.h"
 
 namespace structure {
 
@@ -18,6 +18,6 @@ namespace structure {
 // wrong value types, null nodes) raises util::UnexpectedFailure with the
 // reader's message ("unexpected end of JSON input", ...) or a type error
 // ("cannot unmarshal string into \"mandatory\"").
-std::unique_ptr<Node> LoadReference(std::string_view json);
+std::unique_ptr<FormatNode> LoadReference(std::string_view json);
 
 }  // namespace structure

@@ -10,7 +10,7 @@ namespace structure {
 namespace {
 
 // A compact form of a tree: name, "!" when mandatory, children in brackets.
-std::string Dump(const Node& s) {
+std::string Dump(const FormatNode& s) {
   std::string out = s.name + (s.mandatory ? "!" : "");
   if (!s.children.empty()) {
     out += "(";
@@ -24,7 +24,7 @@ std::string Dump(const Node& s) {
 }
 
 // Every node's Parent is the node whose Children holds it.
-void ExpectLinked(const Node& s) {
+void ExpectLinked(const FormatNode& s) {
   for (const auto& c : s.children) {
     EXPECT_EQ(c->parent, &s) << c->Path();
     ExpectLinked(*c);
@@ -68,7 +68,7 @@ TEST(LoadReferenceTest, Loads) {
       {"{\"format\":[{\"name\":\"A\",\"children\":[{\"NAMe\":\"B\"}],\"chi\xC5\xBF\":1}]}", "$(A(B))"},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<Node> root = LoadReference(c.json);
+    std::unique_ptr<FormatNode> root = LoadReference(c.json);
     EXPECT_EQ(Dump(*root), c.want) << c.json;
     EXPECT_EQ(root->parent, nullptr);
     EXPECT_FALSE(root->mandatory);
@@ -148,7 +148,7 @@ TEST(LoadReferenceTest, DepthLimit) {
     return s + "}";
   };
   auto root = LoadReference(nodes(4999));
-  const Node* n = root.get();
+  const FormatNode* n = root.get();
   while (!n->children.empty()) n = n->children[0].get();
   EXPECT_EQ(n->Path().size(), 1 + 2u * 4999);
   EXPECT_THROW(LoadReference(nodes(5000)), util::UnexpectedFailure);

@@ -33,7 +33,7 @@
 #include <memory>
 #include <string_view>
 
-#include "structure/node.h"
+#include "structure/format_node.h"
 #include "util/result.h"
 
 namespace structure {
@@ -41,21 +41,21 @@ namespace structure {
 // One cache per walker; single-threaded.
 class PlacementCache {
  public:
-  using Found = util::Result<const Node*>;
+  using Found = util::Result<const FormatNode*>;
 
   PlacementCache() : slots_(new Slot[kSlots]) {}
 
   // from->FindLimit(upto, nullptr, tag, stop), answered from memory when
   // the same question was asked before. Tags and stops of more than eight
   // bytes are always searched.
-  Found FindLimit(const Node* from, const Node* upto, std::string_view tag, std::string_view stop) {
+  Found FindLimit(const FormatNode* from, const FormatNode* upto, std::string_view tag, std::string_view stop) {
     return Ask(false, from, upto, tag, stop);
   }
   // from->FindForward(tag), the same way.
-  Found FindForward(const Node* from, std::string_view tag) { return Ask(true, from, nullptr, tag, {}); }
+  Found FindForward(const FormatNode* from, std::string_view tag) { return Ask(true, from, nullptr, tag, {}); }
 
  private:
-  Found Ask(bool forward, const Node* from, const Node* upto, std::string_view tag, std::string_view stop) {
+  Found Ask(bool forward, const FormatNode* from, const FormatNode* upto, std::string_view tag, std::string_view stop) {
     Text t, s;
     if (!Pack(tag, &t) || !Pack(stop, &s)) return Search(forward, from, upto, tag, stop);
     const std::uint64_t mix = t.bytes ^ (s.bytes * 31) ^ (reinterpret_cast<std::uintptr_t>(from) >> 3) ^
@@ -69,7 +69,7 @@ class PlacementCache {
     slot = Slot{from, upto, forward, t, s, f};
     return f;
   }
-  static Found Search(bool forward, const Node* from, const Node* upto, std::string_view tag,
+  static Found Search(bool forward, const FormatNode* from, const FormatNode* upto, std::string_view tag,
                       std::string_view stop) {
     return forward ? from->FindForward(tag) : from->FindLimit(upto, nullptr, tag, stop);
   }
@@ -93,8 +93,8 @@ class PlacementCache {
   static constexpr int kBits = 9;
   static constexpr std::size_t kSlots = std::size_t{1} << kBits;
   struct Slot {
-    const Node* from = nullptr;  // none: an empty slot
-    const Node* upto = nullptr;
+    const FormatNode* from = nullptr;  // none: an empty slot
+    const FormatNode* upto = nullptr;
     bool forward = false;
     Text tag;
     Text stop;

@@ -13,17 +13,17 @@
 namespace structure {
 namespace {
 
-std::unique_ptr<Node> MedeurTree() {
+std::unique_ptr<FormatNode> MedeurTree() {
   std::ifstream f("examples/medeur.json", std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();
   return LoadReference(ss.str());
 }
 
-void AllNodes(const Node* n, std::vector<const Node*>* out) {
-  std::vector<const Node*> stack{n};
+void AllNodes(const FormatNode* n, std::vector<const FormatNode*>* out) {
+  std::vector<const FormatNode*> stack{n};
   while (!stack.empty()) {
-    const Node* s = stack.back();
+    const FormatNode* s = stack.back();
     stack.pop_back();
     out->push_back(s);
     for (const auto& c : s->children) stack.push_back(c.get());
@@ -34,8 +34,8 @@ void AllNodes(const Node* n, std::vector<const Node*>* out) {
 // (whose slots are few enough to be shared), gets the search's own answer: the same
 // node and the same error by identity.
 TEST(PlacementCache, AnswersAsTheSearchDoes) {
-  std::unique_ptr<Node> tree = MedeurTree();
-  std::vector<const Node*> nodes;
+  std::unique_ptr<FormatNode> tree = MedeurTree();
+  std::vector<const FormatNode*> nodes;
   AllNodes(tree.get(), &nodes);
   ASSERT_GT(nodes.size(), 30u);
   const char* tags[] = {"FTX", "RFF", "S11", "S06", "DTM", "UNT", "XYZ", "", "LONGERTAG"};
@@ -43,9 +43,9 @@ TEST(PlacementCache, AnswersAsTheSearchDoes) {
   PlacementCache cache;
   for (int round = 0; round < 2; ++round) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-      const Node* from = nodes[(i * 7 + static_cast<std::size_t>(round)) % nodes.size()];
-      const Node* uptos[] = {nullptr, from->parent, tree.get()};
-      for (const Node* upto : uptos) {
+      const FormatNode* from = nodes[(i * 7 + static_cast<std::size_t>(round)) % nodes.size()];
+      const FormatNode* uptos[] = {nullptr, from->parent, tree.get()};
+      for (const FormatNode* upto : uptos) {
         for (const char* tag : tags) {
           for (const char* stop : stops) {
             auto want = from->FindLimit(upto, nullptr, tag, stop);

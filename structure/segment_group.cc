@@ -1,6 +1,5 @@
 #include "structure/segment_group.h"
 
-#include <iterator>
 #include <utility>
 
 #include "structure/same_tag.h"
@@ -9,7 +8,8 @@ namespace structure {
 namespace {
 
 // The entry of tag in entries, or entries.size() when there is none.
-std::size_t Search(const std::vector<SegmentGroup::Entry>& entries, std::string_view tag) {
+template <class Entries>
+std::size_t Search(const Entries& entries, std::string_view tag) {
   std::size_t i = 0;
   while (i < entries.size() && !SameTag(entries[i].tag, tag)) ++i;
   return i;
@@ -25,11 +25,11 @@ void SegmentGroup::Collector::Collect(edi::Segment seg) {
   segments_.push_back(std::move(seg));
 }
 
-SegmentGroup SegmentGroup::Collector::Finish(std::vector<const edi::Segment*>* placed) {
-  SegmentGroup g;
-  g.entries_.assign(entries_.begin(), entries_.end());
+void SegmentGroup::Collector::LayOut(std::vector<edi::Segment>& segments, std::vector<Entry>& entries,
+                                     std::vector<const edi::Segment*>* placed) {
+  entries.assign(entries_.begin(), entries_.end());
   std::uint32_t next = 0;
-  for (Entry& e : g.entries_) {
+  for (Entry& e : entries) {
     e.begin = next;
     next += e.count;
     e.count = 0;
@@ -37,15 +37,33 @@ SegmentGroup SegmentGroup::Collector::Finish(std::vector<const edi::Segment*>* p
   // Each segment goes after the ones of its tag placed before it, which
   // keeps message order within a tag. The tag views stay valid: they point
   // into the segments' own blocks, which move with them.
-  g.segments_.resize(segments_.size());
+  segments.clear();
+  segments.resize(segments_.size());
   placed->resize(segments_.size());
   for (std::size_t i = 0; i < segments_.size(); ++i) {
-    Entry& e = g.entries_[tag_of_[i]];
-    edi::Segment& slot = g.segments_[e.begin + e.count++];
+    Entry& e = entries[tag_of_[i]];
+    edi::Segment& slot = segments[e.begin + e.count++];
     slot = std::move(segments_[i]);
     (*placed)[i] = &slot;
   }
-  Clear();
+  segments_.clear();
+  tag_of_.clear();
+  entries_.clear();
+}
+
+SegmentGroup SegmentGroup::Collector::Finish(std::vector<const edi::Segment*>* placed) {
+  SegmentGroup g;
+  LayOut(g.own_segments_, g.own_entries_, placed);
+  g.segments_ = g.own_segments_;
+  g.entries_ = g.own_entries_;
+  return g;
+}
+
+SegmentGroup SegmentGroup::Collector::FinishInPlace(std::vector<const edi::Segment*>* placed) {
+  LayOut(laid_out_, laid_out_entries_, placed);
+  SegmentGroup g;
+  g.segments_ = laid_out_;
+  g.entries_ = laid_out_entries_;
   return g;
 }
 
@@ -53,6 +71,20 @@ void SegmentGroup::Collector::Clear() {
   segments_.clear();
   tag_of_.clear();
   entries_.clear();
+  laid_out_.clear();
+  laid_out_entries_.clear();
+}
+
+SegmentGroup& SegmentGroup::operator=(SegmentGroup&& other) noexcept {
+  if (this == &other) return *this;
+  // Moving a vector keeps its buffer, so the views stay valid.
+  own_segments_ = std::move(other.own_segments_);
+  own_entries_ = std::move(other.own_entries_);
+  segments_ = std::exchange(other.segments_, {});
+  entries_ = std::exchange(other.entries_, {});
+  other.own_segments_.clear();
+  other.own_entries_.clear();
+  return *this;
 }
 
 const SegmentGroup::Entry* SegmentGroup::Find(std::string_view tag) const {

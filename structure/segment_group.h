@@ -11,11 +11,16 @@
 
 namespace structure {
 
-// Node tag -> that tag's segments within the group, in message order.
+// FormatNode tag -> that tag's segments within the group, in message order.
 // All segments sit in one array, each tag's segments side by side; the tags
-// are a short list searched in order of first appearance. A group built by
-// a Collector costs two allocations however many segments it holds. Moving a
-// SegmentGroup keeps the addresses of the segments it holds.
+// are a short list searched in order of first appearance.
+//
+// A group either holds its segments (Collector::Finish: two allocations
+// however many segments) or is a view of the ones a Collector holds
+// (Collector::FinishInPlace: no allocation once the Collector's buffers have
+// grown), valid until that Collector gathers again. Moving a SegmentGroup
+// keeps the addresses of the segments it shows and leaves the source empty;
+// a group cannot be copied.
 class SegmentGroup {
  public:
   // One tag: its segments are segments_[begin, begin + count).
@@ -35,15 +40,29 @@ class SegmentGroup {
     // placed[i] the address, inside it, of the i-th segment collected.
     // Leaves the Collector empty.
     SegmentGroup Finish(std::vector<const edi::Segment*>* placed);
+    // Finish into the Collector's own buffers: the group returned is a view
+    // of them, valid until the next FinishInPlace or Clear (which drop its
+    // segments).
+    SegmentGroup FinishInPlace(std::vector<const edi::Segment*>* placed);
     // Drops whatever was collected (after a request that ended by an
-    // unexpected failure).
+    // unexpected failure) and the group laid out in place.
     void Clear();
 
    private:
+    // Lays the collected segments out by tag into segments and entries.
+    void LayOut(std::vector<edi::Segment>& segments, std::vector<Entry>& entries,
+                std::vector<const edi::Segment*>* placed);
+
     std::vector<edi::Segment> segments_;   // in message order
     std::vector<std::uint32_t> tag_of_;    // the entry of each
-    std::vector<Entry> entries_;           // counts only; begins are set by Finish
+    std::vector<Entry> entries_;           // counts only; begins are set by LayOut
+    std::vector<edi::Segment> laid_out_;   // the group of FinishInPlace
+    std::vector<Entry> laid_out_entries_;
   };
+
+  SegmentGroup() = default;
+  SegmentGroup(SegmentGroup&& other) noexcept { *this = std::move(other); }
+  SegmentGroup& operator=(SegmentGroup&& other) noexcept;
 
   // The tag's segments; an empty list when the group holds none.
   std::span<const edi::Segment> Get(std::string_view tag) const;
@@ -55,13 +74,16 @@ class SegmentGroup {
   // The number of distinct tags.
   std::size_t size() const { return entries_.size(); }
   // The entries in order of each tag's first segment.
-  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+  std::span<const Entry>::iterator begin() const { return entries_.begin(); }
+  std::span<const Entry>::iterator end() const { return entries_.end(); }
 
  private:
   const Entry* Find(std::string_view tag) const;
-  std::vector<edi::Segment> segments_;
-  std::vector<Entry> entries_;
+  std::span<const edi::Segment> segments_;
+  std::span<const Entry> entries_;
+  // What a group that holds its segments holds; empty in a view.
+  std::vector<edi::Segment> own_segments_;
+  std::vector<Entry> own_entries_;
 };
 
 }  // namespace structure

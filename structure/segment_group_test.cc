@@ -57,6 +57,29 @@ TEST(SegmentGroup, CollectorLaysOutInterleavedTagsInMessageOrder) {
   EXPECT_EQ(placed[0], &second.Get("RFF")[0]);
 }
 
+// In place, the group is a view of the Collector's buffers: laid out the
+// same way, and replaced by the next group laid out in place.
+TEST(SegmentGroup, FinishInPlaceLaysOutTheSameAsAView) {
+  SegmentGroup::Collector c;
+  std::vector<const edi::Segment*> placed;
+  for (const char* t : {"S11+1", "FTX+a", "CLI+b", "FTX+c"}) c.Collect(Seg(t));
+  SegmentGroup g = c.FinishInPlace(&placed);
+  EXPECT_EQ(Tags(g), "S11 FTX CLI");
+  EXPECT_EQ(Firsts(g, "FTX"), "a c");
+  ASSERT_EQ(placed.size(), 4u);
+  EXPECT_EQ(placed[3], &g.Get("FTX")[1]);
+  SegmentGroup moved = std::move(g);
+  EXPECT_EQ(Firsts(moved, "FTX"), "a c");
+  EXPECT_TRUE(g.empty());  // NOLINT(bugprone-use-after-move): a moved-from group is empty
+
+  c.Collect(Seg("RFF+y"));
+  SegmentGroup second = c.FinishInPlace(&placed);
+  EXPECT_EQ(Tags(second), "RFF");
+  EXPECT_EQ(Firsts(second, "RFF"), "y");
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0], &second.Get("RFF")[0]);
+}
+
 TEST(SegmentGroup, GroupOfKeepsEachTagInOrder) {
   SegmentGroup g = GroupOf(edi::SegmentsFromTexts({"NAD+1", "COM+2", "NAD+3", "ADR+4", "COM+5", "NAD+6"}));
   EXPECT_EQ(Tags(g), "NAD COM ADR");

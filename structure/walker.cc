@@ -6,7 +6,7 @@
 
 namespace structure {
 
-Walker::Walker(edi::SegmentReader& reader, const Node& root) : reader_(&reader), position_(&root), root_(&root) {
+Walker::Walker(edi::SegmentReader& reader, const FormatNode& root) : reader_(&reader), position_(&root), root_(&root) {
   auto [seg, err] = reader.NextSegment();
   if (!err) current_ = std::move(seg);
 }
@@ -29,14 +29,15 @@ util::Result<CollectedGroup> Walker::GrabSegmentGroup(std::string_view s, std::s
     out.err = err;
     return out;
   }
-  const Node* node = group;
-  const Node* last = group;
+  const FormatNode* node = group;
+  const FormatNode* last = group;
   // The segments go to the collector; the group is laid out once, on every
   // way out, so that what was collected before a failure is kept too.
   auto finish = [&]() -> util::Result<CollectedGroup>& {
-    out.value.group = collector_.Finish(&placed_);
-    out.value.segments.resize(placed_.size());
-    for (std::size_t i = 0; i < placed_.size(); ++i) out.value.segments[i] = PlacedSegment{placed_[i], nodes_[i]};
+    out.value.group = collector_.FinishInPlace(&placed_);
+    placed_segments_.resize(placed_.size());
+    for (std::size_t i = 0; i < placed_.size(); ++i) placed_segments_[i] = PlacedSegment{placed_[i], nodes_[i]};
+    out.value.segments = placed_segments_;
     nodes_.clear();
     return out;
   };

@@ -34,13 +34,14 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "edi/segment.h"
 #include "edi/segment_reader.h"
 #include "structure/errors.h"
-#include "structure/node.h"
+#include "structure/format_node.h"
 #include "structure/placement_cache.h"
 #include "structure/segment_group.h"
 #include "util/error.h"
@@ -52,14 +53,15 @@ namespace structure {
 // into the SegmentGroup of the same CollectedGroup.
 struct PlacedSegment {
   const edi::Segment* segment = nullptr;
-  const Node* node = nullptr;
+  const FormatNode* node = nullptr;
 };
 
 // What one request collects: the segments by tag, and the same segments in
-// message order with their nodes.
+// message order with their nodes. Both are views of the walker's buffers,
+// valid until its next GrabSegmentGroup.
 struct CollectedGroup {
   SegmentGroup group;
-  std::vector<PlacedSegment> segments;
+  std::span<const PlacedSegment> segments;
 };
 
 // One walker per rendering run; single-threaded; reads the tree only.
@@ -68,7 +70,7 @@ class Walker {
   // A walker positioned at root whose current segment is the reader's next
   // one (none when that read fails, which is not reported: the first request
   // then finds no current segment). reader and root must outlive it.
-  Walker(edi::SegmentReader& reader, const Node& root);
+  Walker(edi::SegmentReader& reader, const FormatNode& root);
 
   // Moves the position to the node named tag that FindForward finds from
   // the position (from the root: a top-level node only). On failure
@@ -85,25 +87,27 @@ class Walker {
   // inside the group's node by the rules above; a segment tagged stop, or a
   // search passing a node named stop, ends the group before it. Other
   // failures: the walker errors of structure/errors.h, a read error. On
-  // failure the value holds what was collected before it.
+  // failure the value holds what was collected before it. The group is
+  // valid until the next call: one set of buffers serves every request.
   util::Result<CollectedGroup> GrabSegmentGroup(std::string_view s, std::string_view stop);
 
   // The segment read but not yet collected; null at the end of the input.
   const edi::Segment* current() const { return current_ ? &*current_ : nullptr; }
   // The node of the last collected segment; the root (or StartAt's node) at
   // first.
-  const Node* position() const { return position_; }
-  const Node* root() const { return root_; }
+  const FormatNode* position() const { return position_; }
+  const FormatNode* root() const { return root_; }
 
  private:
   edi::SegmentReader* reader_;
   std::optional<edi::Segment> current_;
-  const Node* position_;
-  const Node* root_;
+  const FormatNode* position_;
+  const FormatNode* root_;
   // Buffers reused from one request to the next.
   SegmentGroup::Collector collector_;
   std::vector<const edi::Segment*> placed_;
-  std::vector<const Node*> nodes_;  // the node each collected segment matched
+  std::vector<const FormatNode*> nodes_;  // the node each collected segment matched
+  std::vector<PlacedSegment> placed_segments_;
   PlacementCache placements_;
 };
 

@@ -51,10 +51,10 @@ class Walk {
   // The current segment's tag, or "none".
   std::string Current() const { return std::string(walker_->current() ? walker_->current()->Tag() : "none"); }
   Walker& walker() { return *walker_; }
-  Node& tree() { return *tree_; }
+  FormatNode& tree() { return *tree_; }
 
  private:
-  std::unique_ptr<Node> tree_;
+  std::unique_ptr<FormatNode> tree_;
   std::string text_;
   std::unique_ptr<edi::MemorySource> src_;
   std::unique_ptr<edi::SegmentReader> edi_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "deconstruct/edi_date.h"
+#include "deconstruct/stored_date.h"
 #include "htmltemplate/escaper/content.h"
 #include "platform/dyn.h"
 #include "platform/html_escape.h"
@@ -39,7 +39,7 @@ CallResult ReformatDate(const Func&, std::span<const Value> args) {
 
 CallResult YieldDosage(const Func&, std::span<const Value> args) {
   const auto* mp = args[0].As<document::MedicationPrescription>();
-  std::string out = mp->Quantity;
+  std::string out(mp->Quantity.view());
   auto add = [&out](std::string_view part) {
     if (!out.empty()) out += ", ";
     out += part;
@@ -92,7 +92,7 @@ CallResult HasEndDates(const Func&, std::span<const Value> args) {
 }
 
 CallResult EndDateInPast(const Func&, std::span<const Value> args) {
-  util::Result<platform::Time> t = args[0].As<deconstruct::EdiDate>()->Time();
+  util::Result<platform::Time> t = args[0].As<deconstruct::StoredDate>()->Edi().Time();
   return {Value::Bool(!t.err && t.value.Before(platform::Time::Now())), {}};
 }
 
@@ -105,7 +105,7 @@ htmltemplate::FuncMap MakeFunctions() {
   static const std::array<const Type*, 1> prescription{platform::TypeOf<document::MedicationPrescription>()};
   static const std::array<const Type*, 2> includes{platform::DynArrayType(), &platform::kStringType};
   static const std::array<const Type*, 1> groups{platform::TypeOf<document::MedicalGroups>()};
-  static const std::array<const Type*, 1> date{platform::TypeOf<deconstruct::EdiDate>()};
+  static const std::array<const Type*, 1> date{platform::TypeOf<deconstruct::StoredDate>()};
   // Registered in this order; the map keeps them by name.
   const Func funcs[] = {
       {.name = "MultiLine", .params = kOneText, .result = &platform::kBoolType, .call = MultiLine},

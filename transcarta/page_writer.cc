@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "platform/html_escape.h"
+#include "platform/warn.h"
 #include "util/fd_io.h"
 
 namespace transcarta {
 
 util::Error PageWriter::WriteThrough(std::string_view data) {
+  // Diagnostics written before this page text go out before it.
+  platform::FlushStderr();
   if (!err_) err_ = util::WriteAll(fd_, data, "/dev/stdout");
   return err_;
 }
@@ -64,6 +67,9 @@ std::string ErrorBlock(std::string_view text) {
   return "<div class=\"error\"><strong>Error:</strong> " + platform::HtmlEscape(text) + "</div>";
 }
 
-void DumpError(std::string_view text) { util::WriteAll(STDOUT_FILENO, ErrorBlock(text), "/dev/stdout"); }
+void DumpError(std::string_view text) {
+  platform::FlushStderr();
+  util::WriteAll(STDOUT_FILENO, ErrorBlock(text), "/dev/stdout");
+}
 
 }  // namespace transcarta

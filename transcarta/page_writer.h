@@ -3,7 +3,9 @@
 // Page content passes to the descriptor whenever the buffer cannot take the
 // next write and once more at Flush; the error block is written straight to
 // standard output, so it lands after the page text that has already left the
-// buffer.
+// buffer. Each write to the descriptor first passes on the diagnostics that
+// standard error's buffer holds (platform::FlushStderr), so that they come
+// before the page text written after them.
 #pragma once
 
 #include <array>

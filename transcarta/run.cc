@@ -1,6 +1,5 @@
 #include "transcarta/run.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -10,17 +9,14 @@
 #include "deconstruct/unb_encoding.h"
 #include "edi/segment_reader.h"
 #include "platform/dyn.h"
+#include "platform/warn.h"
 #include "structure/load_reference.h"
 #include "structure/walker.h"
 #include "transcarta/document/assembly.h"
 #include "transcarta/os_file.h"
-#include "util/fd_io.h"
 
 namespace transcarta {
 namespace {
-
-// Complaints, listings and traces; a failure to write is ignored.
-void WriteStderr(std::string_view text) { util::WriteFd(STDERR_FILENO, text); }
 
 // Today's local date as DD-MM-YYYY.
 std::string TodayText() {
@@ -32,8 +28,15 @@ std::string TodayText() {
   return buf;
 }
 
-// The Document of the program's run, kept reachable until the process ends.
-document::Document* kept_until_exit = nullptr;
+// What the program's run made, kept reachable until the process ends:
+// taking apart the Document, the page template and the structure tree
+// would only cost time at exit. Each run replaces the one before.
+struct Kept {
+  std::unique_ptr<document::Document> document;
+  std::unique_ptr<structure::FormatNode> description;
+  PageTemplate page_template;
+};
+Kept* kept_until_exit = nullptr;
 
 }  // namespace
 
@@ -44,17 +47,17 @@ int Run(const std::vector<std::string>& argv, PageWriter& page) {
   Options options;
   std::string diagnostics;
   FlagSet::Outcome outcome = ParseOptions(program, args, &options, &diagnostics);
-  WriteStderr(diagnostics);
+  platform::WriteStderr(diagnostics);
   if (outcome == FlagSet::Outcome::kHelp) return 0;
   if (outcome == FlagSet::Outcome::kMalformed) return 2;
   if (options.args.size() < 2) {
-    WriteStderr(UsageLine(program, std::time(nullptr)));
+    platform::WriteStderr(UsageLine(program, std::time(nullptr)));
     return 0;
   }
 
   // 2. The structure description. An unreadable file is taken as empty,
   // which fails to decode.
-  std::unique_ptr<structure::Node> description = structure::LoadReference(ReadFile(options.args[0]).value);
+  std::unique_ptr<structure::FormatNode> description = structure::LoadReference(ReadFile(options.args[0]).value);
 
   // 3. The extra values.
   ExtraValues extra;
@@ -76,13 +79,15 @@ int Run(const std::vector<std::string>& argv, PageWriter& page) {
     }
   }
   // 6. The page.
+  std::unique_ptr<document::Document> document;
   if (!err) {
     edi::FdSource source(input.fd(), input.name());
     auto rendered = Render(page, source, {*description, page_template, extra}, options);
-    delete kept_until_exit;
-    kept_until_exit = rendered.value.release();
     err = rendered.err;
+    document = std::move(rendered.value);
   }
+  delete kept_until_exit;
+  kept_until_exit = new Kept{std::move(document), std::move(description), std::move(page_template)};
   if (err) DumpError(err);
   page.Flush();
   return 0;
@@ -124,7 +129,7 @@ util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi
 void ReportUnexpected(PageWriter& page, std::string_view text, std::string_view trace) {
   page.Flush();
   DumpError(text);
-  WriteStderr(trace);
+  platform::WriteStderr(trace);
 }
 
 void OverwritePatientName(document::Document& doc, std::string_view name) {

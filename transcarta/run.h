@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "edi/byte_source.h"
-#include "structure/node.h"
+#include "structure/format_node.h"
 #include "transcarta/document/document.h"
 #include "transcarta/options.h"
 #include "transcarta/page_template.h"
@@ -46,7 +46,7 @@ int Run(const std::vector<std::string>& argv, PageWriter& page);
 // What steps 5 and 6 read besides the interchange; each refers to a value
 // that lives for the whole call.
 struct RenderInputs {
-  const structure::Node& description;  // the structure description
+  const structure::FormatNode& description;  // the structure description
   const PageTemplate& page_template;       // the loaded page template
   const ExtraValues& extra;            // the decoded -extra-data
 };

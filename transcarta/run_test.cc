@@ -48,7 +48,7 @@ class RenderTest : public ::testing::Test {
   }
 
   std::string dir_;
-  structure::Node root_{"$"};
+  structure::FormatNode root_{"$"};
   PageTemplate tmpl_ = ParseTemplate("<p>x</p>");
 };
 

@@ -89,7 +89,7 @@ void RunOnLargeStack(const std::function<void()>& fn) {
 }
 
 std::size_t StackBytesLeft() {
-  char here;
+  const char* here = static_cast<const char*>(__builtin_frame_address(0));
   if (stack_low == nullptr) {
     // The main thread, or one we did not start: take the stack limit from
     // the first call's frame, with room for the frames already beneath it.
@@ -99,9 +99,9 @@ std::size_t StackBytesLeft() {
       size = static_cast<std::size_t>(limit.rlim_cur);
     }
     std::size_t reserve = size / 8;
-    stack_low = &here - (size - reserve);
+    stack_low = here - (size - reserve);
   }
-  return &here > stack_low ? static_cast<std::size_t>(&here - stack_low) : 0;
+  return here > stack_low ? static_cast<std::size_t>(here - stack_low) : 0;
 }
 
 }  // namespace util

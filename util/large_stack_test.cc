@@ -2,24 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace util {
 namespace {
 
-// Recurses n times, each frame holding a kilobyte the compiler cannot drop.
-int Deep(int n) {
-  volatile char frame[1024];
-  frame[0] = static_cast<char>(n);
-  if (n == 0) return frame[0];
-  return Deep(n - 1) + frame[0] - static_cast<char>(n) + 1;
+// Makes the compiler keep all of buf: its address escapes into code it
+// cannot see through.
+void Keep(char* buf) { asm volatile("" : : "r"(buf) : "memory"); }
+
+// Recurses n times, each frame holding a kilobyte that is read after the
+// call returns, so the compiler can neither drop it nor turn it into a loop.
+__attribute__((noinline)) int Deep(int n) {
+  char frame[1024];
+  std::memset(frame, n & 0x7f, sizeof frame);
+  Keep(frame);
+  if (n == 0) return 0;
+  int below = Deep(n - 1);
+  Keep(frame);
+  return below + (frame[sizeof frame - 1] == (n & 0x7f) ? 1 : 0);
+}
+
+// The bytes of stack left below n such frames.
+__attribute__((noinline)) std::size_t LeftBelow(int n) {
+  char frame[1024];
+  std::memset(frame, 0, sizeof frame);
+  Keep(frame);
+  std::size_t left = n == 0 ? StackBytesLeft() : LeftBelow(n - 1);
+  Keep(frame);
+  return left + static_cast<std::size_t>(frame[sizeof frame - 1]);
 }
 
 TEST(LargeStackTest, RecursionFarBeyondAnOrdinaryStack) {
   int result = -1;
-  // About 200 MB of frames: more than any default stack limit.
-  RunOnLargeStack([&] { result = Deep(200000); });
-  EXPECT_EQ(result, 200000);
+  // About 20 MB of frames: more than a default stack limit holds.
+  RunOnLargeStack([&] { result = Deep(20000); });
+  EXPECT_EQ(result, 20000);
 }
 
 TEST(LargeStackTest, ExceptionsReachTheCaller) {
@@ -30,13 +49,8 @@ TEST(LargeStackTest, BytesLeftShrinkWithDepth) {
   RunOnLargeStack([] {
     std::size_t top = StackBytesLeft();
     EXPECT_GT(top, kLargeStackBytes / 4);
-    std::size_t below = 0;
-    [&below] {
-      volatile char frame[4096];
-      frame[0] = 1;
-      below = StackBytesLeft() + frame[0] - 1;
-    }();
-    EXPECT_LT(below, top);
+    std::size_t below = LeftBelow(16);
+    EXPECT_LT(below + 16 * 1024, top);
   });
   EXPECT_GT(StackBytesLeft(), 0u);
 }

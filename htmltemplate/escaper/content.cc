@@ -51,7 +51,13 @@ void Stringify(std::span<const platform::Value> args, Stringified* out) {
   for (const platform::Value& v : args) kept += IsNilInterface(v) ? 0 : 1;
   if (kept == 1) {
     for (const platform::Value& v : args) {
-      if (!IsNilInterface(v)) AppendDereferenced(v, &out->owned);
+      if (IsNilInterface(v)) continue;
+      // A record (not a pointer) with a text form prints as that text.
+      if (v.kind() == platform::Kind::Record && !v.type()->pointer && v.type()->text) {
+        v.type()->text(v, out->owned);
+      } else {
+        AppendDereferenced(v, &out->owned);
+      }
     }
   } else if (kept > 1) {
     std::vector<platform::Value> present;

@@ -83,24 +83,9 @@ const Type* SlicedType(const Type* t) {
 
 // ---- comparison
 
-enum class Basic { Invalid, Bool, Int, Uint, Float, Complex, String };
+using Basic = ComparisonClass;
 
-Basic BasicKind(const Value& v) {
-  switch (v.kind()) {
-    case Kind::Bool:
-      return Basic::Bool;
-    case Kind::Int:
-      return v.type() == platform::Uint8Type() ? Basic::Uint : Basic::Int;
-    case Kind::Float:
-      return Basic::Float;
-    case Kind::Complex:
-      return Basic::Complex;
-    case Kind::String:
-      return Basic::String;
-    default:
-      return Basic::Invalid;
-  }
-}
+Basic BasicKind(const Value& v) { return ComparisonClassOf(v.kind(), v.type()); }
 
 // The kind of a value that is not of a basic kind, as comparison sees it:
 // two values compare only when their shapes are the same.
@@ -191,25 +176,26 @@ bool SameValue(const Value& a, const Value& b) {
 // unsigned integers compare by value. Other mixes have no order (nullopt).
 std::optional<std::partial_ordering> OrderBasic(const Value& a, Basic k1, const Value& b, Basic k2) {
   if (k1 != k2) {
-    bool ints = (k1 == Basic::Int && k2 == Basic::Uint) || (k1 == Basic::Uint && k2 == Basic::Int);
+    bool ints = (k1 == Basic::kInt && k2 == Basic::kUint) || (k1 == Basic::kUint && k2 == Basic::kInt);
     if (!ints) return std::nullopt;
   }
   switch (k1) {
-    case Basic::Bool:
+    case Basic::kBool:
       return a.AsBool() <=> b.AsBool();
-    case Basic::Int:
-    case Basic::Uint:
+    case Basic::kInt:
+    case Basic::kUint:
       // Unsigned values (bytes) are held as non-negative int64s.
       return a.AsInt() <=> b.AsInt();
-    case Basic::Float:
+    case Basic::kFloat:
       return a.AsFloat() <=> b.AsFloat();
-    case Basic::String:
-      return a.AsString() <=> b.AsString();
-    case Basic::Complex:
+    case Basic::kString:
+      // compare(), not <=>: libc++ 14 has no three-way comparison of string_views.
+      return a.AsString().compare(b.AsString()) <=> 0;
+    case Basic::kComplex:
       // Complex numbers are equal or not, never ordered.
       if (a.Real() == b.Real() && a.Imag() == b.Imag()) return std::partial_ordering::equivalent;
       return std::partial_ordering::unordered;
-    case Basic::Invalid:
+    case Basic::kNone:
       break;
   }
   return std::nullopt;
@@ -218,7 +204,7 @@ std::optional<std::partial_ordering> OrderBasic(const Value& a, Basic k1, const 
 // a == b for the eq builtin, or an error.
 util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
   Basic k2 = BasicKind(b);
-  if (k1 != Basic::Invalid || k2 != Basic::Invalid) {
+  if (k1 != Basic::kNone || k2 != Basic::kNone) {
     std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
     if (order) return {*order == 0, {}};
     // A missing value equals nothing; other values of different kinds do not compare.
@@ -264,10 +250,10 @@ CallResult Eq(std::span<const Value> args) {
 util::Result<bool> Less(const Value& x, const Value& y) {
   Value a = IndirectInterface(x), b = IndirectInterface(y);
   Basic k1 = BasicKind(a), k2 = BasicKind(b);
-  if (k1 == Basic::Invalid || k2 == Basic::Invalid) return {false, kInvalidComparisonType};
+  if (k1 == Basic::kNone || k2 == Basic::kNone) return {false, kInvalidComparisonType};
   std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
   if (!order) return {false, kIncompatibleComparison};
-  if (k1 == Basic::Bool || k1 == Basic::Complex) return {false, kInvalidComparisonType};
+  if (k1 == Basic::kBool || k1 == Basic::kComplex) return {false, kInvalidComparisonType};
   return {*order < 0, {}};
 }
 
@@ -403,6 +389,47 @@ void AppendHexEscape(std::string& out, const char* prefix, char32_t r, int digit
 }
 
 }  // namespace
+
+BuiltinArity ArityOf(Builtin b) {
+  switch (b) {
+    case Builtin::Not:
+    case Builtin::Len:
+      return {1, false};
+    case Builtin::Ne:
+    case Builtin::Lt:
+    case Builtin::Le:
+    case Builtin::Gt:
+    case Builtin::Ge:
+      return {2, false};
+    case Builtin::And:
+    case Builtin::Or:
+    case Builtin::Index:
+    case Builtin::Slice:
+    case Builtin::Call:
+    case Builtin::Eq:
+    case Builtin::Printf:
+      return {1, true};
+    default:
+      return {0, true};
+  }
+}
+
+ComparisonClass ComparisonClassOf(Kind kind, const Type* type) {
+  switch (kind) {
+    case Kind::Bool:
+      return ComparisonClass::kBool;
+    case Kind::Int:
+      return type == platform::Uint8Type() ? ComparisonClass::kUint : ComparisonClass::kInt;
+    case Kind::Float:
+      return ComparisonClass::kFloat;
+    case Kind::Complex:
+      return ComparisonClass::kComplex;
+    case Kind::String:
+      return ComparisonClass::kString;
+    default:
+      return ComparisonClass::kNone;
+  }
+}
 
 const Type* ByteType() { return platform::Uint8Type(); }
 

@@ -25,6 +25,19 @@ inline platform::Value IndirectInterface(const platform::Value& v) {
   return v;
 }
 
+// How many arguments builtin `b` takes: exactly `count`, or at least `count`
+// when `at_least` is set (the variadic ones).
+struct BuiltinArity {
+  std::size_t count = 0;
+  bool at_least = true;
+};
+BuiltinArity ArityOf(Builtin b);
+
+// The classes in which eq and lt compare values: one class compares within
+// itself, signed and unsigned integers across; kNone cannot be compared.
+enum class ComparisonClass { kNone, kBool, kInt, kUint, kFloat, kComplex, kString };
+ComparisonClass ComparisonClassOf(platform::Kind kind, const platform::Type* type);
+
 // Calls builtin `b` (not And, Or or Call) on evaluated arguments.
 platform::CallResult CallBuiltin(Builtin b, std::span<const platform::Value> args);
 

@@ -149,6 +149,11 @@ class Executor {
         if (pipe.decl.empty() && pipe.cmds.size() > 1) {
           // The last text appender (an escaper) appends straight to the output.
           if (TextAppender append = PlainAppender(*pipe.cmds.back())) {
+            Value field;
+            if (pipe.cmds.size() == 2 && CachedField(dot, *pipe.cmds[0], &field)) {
+              append(std::span<const Value>(&field, 1), &buf_);
+              return WriteBuffer() ? Flow::Normal : Flow::Error;
+            }
             std::optional<Value> v = EvalCommands(dot, pipe, pipe.cmds.size() - 1, true);
             if (!v) return Flow::Error;
             Value arg = v->IsValid() ? *v : Value::Nil();
@@ -179,6 +184,26 @@ class Executor {
         Error("unknown node: " + NodeString(node));
         return Flow::Error;
     }
+  }
+
+  // The value of a command that is nothing but a chain of fields of records
+  // from dot, each resolved before as a field of the record's own type;
+  // false (nothing evaluated) when any name is not resolved so.
+  bool CachedField(const Value& dot, const CommandNode& cmd, Value* out) {
+    if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::Field) return false;
+    const FieldNode& f = cmd.args[0]->As<FieldNode>();
+    if (f.cache.size() != f.ident.size()) return false;
+    const Value* r = &dot;
+    Value next;
+    for (const NameCache& c : f.cache) {
+      if (c.type != r->type() || r->kind() != Kind::Record || c.via != nullptr) return false;
+      next = r->FieldValue(*static_cast<const platform::Field*>(c.field));
+      r = &next;
+    }
+    if (!next.IsValid()) return false;
+    at_ = &f;
+    *out = std::move(next);
+    return true;
   }
 
   bool Print(const Value& v) {
@@ -727,24 +752,9 @@ class Executor {
     const Builtin b = id.builtin;
     std::size_t given = args.empty() ? 0 : args.size() - 1;
     std::size_t num_in = given + (final ? 1 : 0);
-    // Parameter counts: exact, or a minimum for the variadic ones.
-    std::size_t want = 0;
-    bool at_least = true;
-    switch (b) {
-      case Builtin::Not: case Builtin::Len:
-        want = 1, at_least = false;
-        break;
-      case Builtin::Ne: case Builtin::Lt: case Builtin::Le: case Builtin::Gt: case Builtin::Ge:
-        want = 2, at_least = false;
-        break;
-      case Builtin::And: case Builtin::Or: case Builtin::Index: case Builtin::Slice: case Builtin::Call:
-      case Builtin::Eq: case Builtin::Printf:
-        want = 1;
-        break;
-      default:
-        want = 0;
-        break;
-    }
+    const BuiltinArity arity = ArityOf(b);
+    const std::size_t want = arity.count;
+    const bool at_least = arity.at_least;
     if (at_least ? num_in < want : num_in != want) {
       at_ = &id;  // a wrong count names the function alone
       return Error("wrong number of args for " + id.ident + ": want " + (at_least ? "at least " : "") +

@@ -110,7 +110,7 @@ TEST(Generate, WellFormedInterchangeWithEveryGroup) {
 TEST(Generate, TheBundledDescriptionWalksToTheTrailer) {
   auto [description, read_err] = transcarta::ReadFile("examples/medeur.json");
   ASSERT_FALSE(read_err);
-  std::unique_ptr<structure::Node> root = structure::LoadReference(description);
+  std::unique_ptr<structure::FormatNode> root = structure::LoadReference(description);
   for (uint64_t seed : {1, 2, 3, 4}) {
     GeneratorOptions o;
     o.seed = seed;

@@ -123,7 +123,7 @@ util::Error Assembler::Patient() {
   // description admits S03 inside S02.
   auto [g, err] = walker_.GrabSegmentGroup("S02", "S03");
   if (err) return err;
-  deconstruct::PatientLeaf leaf = deconstruct::ParsePatientLeaf(g.group);
+  deconstruct::PatientLeaf leaf = deconstruct::ParsePatientLeaf(g.group, doc_.Texts());
   doc_.Patient = std::move(leaf.Patient);
   doc_.Memo = std::move(leaf.Memo);
   return {};
@@ -149,8 +149,8 @@ util::Error Assembler::MedicalEntries(const deconstruct::MedicalGroupHeader& mgh
     auto [g, err] = walker_.GrabSegmentGroup("S04", "");
     if (err == structure::ErrMissingSegmentGroup) return {};
     if (err) return err;
-    MedicalGroup mg = CompositeMedicalGroup(mgh, deconstruct::ParseMedicalGroupLeaf(g.group));
-    doc_.EpisodeActive[mg.Anchor] = true;
+    MedicalGroup mg = CompositeMedicalGroup(mgh, deconstruct::ParseMedicalGroupLeaf(g.group), doc_.Texts());
+    doc_.EpisodeActive[std::string(mg.Anchor.view())] = true;
     list.push_back(std::move(mg));
   }
 }
@@ -168,11 +168,12 @@ util::Error Assembler::Contacts() {
     deconstruct::JournalHeader head = deconstruct::ParseJournalHeaderLeaf(g.group);
     if (IsOverig(head.Kind)) head.Kind.clear();
 
+    deconstruct::TextArena& texts = doc_.Texts();
     JournalEntry entry;
-    entry.AuthorName = doc_.GetPractitionerName(head.Practitioner);
-    entry.Author = std::move(head.Practitioner);
-    entry.Kind = std::move(head.Kind);
-    entry.Date = std::move(head.JournalDate);
+    entry.AuthorName = texts.Add(doc_.GetPractitionerName(head.Practitioner));
+    entry.Author = texts.Add(head.Practitioner);
+    entry.Kind = texts.Add(head.Kind);
+    entry.Date = deconstruct::StoredDate::From(head.JournalDate, texts);
 
     for (const JournalRow& row : kJournalRows) {
       for (;;) {
@@ -181,14 +182,15 @@ util::Error Assembler::Contacts() {
         if (nerr) return nerr;
         switch (row.as) {
           case ReadAs::Measurement:
-            results.push_back(deconstruct::ParseMeasurementLeaf(n.group));
+            results.push_back(deconstruct::ParseMeasurementLeaf(n.group, texts));
             break;
           case ReadAs::Prescription:
-            AddMedication(doc_, MedicationPrescriptionFromLeaf(deconstruct::ParseMedicationPrescriptionLeaf(n.group)),
+            AddMedication(doc_,
+                          MedicationPrescriptionFromLeaf(deconstruct::ParseMedicationPrescriptionLeaf(n.group, texts)),
                           entry.Date, fold_medication_);
             break;
           case ReadAs::Line: {
-            deconstruct::JournalLine line = deconstruct::ParseJournalLineLeaf(n.group, row.group);
+            deconstruct::JournalLine line = deconstruct::ParseJournalLineLeaf(n.group, row.group, texts);
             if (!line.Text.empty()) lines.push_back(std::move(line));
             break;
           }
@@ -222,12 +224,12 @@ util::Result<Document> Assemble(structure::Walker& walker, std::string_view enco
   return r;
 }
 
-void AddMedication(Document& doc, MedicationPrescription prescription, const deconstruct::EdiDate& journal_date,
+void AddMedication(Document& doc, MedicationPrescription prescription, const deconstruct::StoredDate& journal_date,
                    bool fold_medication) {
   if (prescription.StartDate.String().empty()) prescription.StartDate = journal_date;
 
   if (fold_medication) {
-    auto it = doc.MedicationMap.find(prescription.Recipe);
+    auto it = doc.MedicationMap.find(prescription.Recipe.view());
     if (it != doc.MedicationMap.end()) {
       MedicationPrescription* head = it->second;
       MedicationPrescription* folded = doc.Keep(std::move(prescription));
@@ -252,7 +254,7 @@ void AddMedication(Document& doc, MedicationPrescription prescription, const dec
   MedicationPrescription* entry = doc.Keep(std::move(prescription));
   doc.Medication.push_back(entry);
   if (fold_medication) {
-    doc.MedicationMap.emplace(entry->Recipe, entry);
+    doc.MedicationMap.emplace(entry->Recipe.view(), entry);
     // The fold keeps the first prescription as it arrived, while the head
     // may take over later values.
     MedicationPrescription first = *entry;
@@ -263,27 +265,25 @@ void AddMedication(Document& doc, MedicationPrescription prescription, const dec
 
 bool IsEpisodeKind(const std::string& kind) { return kind == "EPI" || kind == "PRO"; }
 
-MedicalGroup CompositeMedicalGroup(const deconstruct::MedicalGroupHeader& mgh,
-                                   const deconstruct::MedicalGroupLeaf& mgl) {
+MedicalGroup CompositeMedicalGroup(const deconstruct::MedicalGroupHeader& mgh, const deconstruct::MedicalGroupLeaf& mgl,
+                                   deconstruct::TextArena& texts) {
   MedicalGroup g;
-  g.Anchor = mgh.Anchor;
-  g.Date = mgh.Start;
-  g.EndDate = mgh.End;
-  g.Title = mgl.Title;
-  if (mgl.Description != mgl.Title) g.Description = mgl.Description;
-  g.ICPC = mgl.ICPC;
-  // Whole strings, not literals, are assigned to Type: g++ 12 at -O3 warns
-  // falsely (-Wrestrict) about assigning short literals here.
+  g.Anchor = texts.Add(mgh.Anchor);
+  g.Date = deconstruct::StoredDate::From(mgh.Start, texts);
+  g.EndDate = deconstruct::StoredDate::From(mgh.End, texts);
+  g.Title = texts.Add(mgl.Title);
+  if (mgl.Description != mgl.Title) g.Description = texts.Add(mgl.Description);
+  g.ICPC = texts.Add(mgl.ICPC);
   if (mgh.Kind == "EPI") {
-    g.Type = std::string("E");
+    g.Type = texts.Add("E");
     g.SortPriority = 50;
   } else if (mgh.Kind == "PRO") {
-    g.Type = std::string("E+");
+    g.Type = texts.Add("E+");
     g.SortPriority = 100;
   } else if (mgl.IndicatorKind == "MED" || mgl.IndicatorKind == "GRA" || mgl.IndicatorKind == "STA") {
-    g.Type = std::string("A");
+    g.Type = texts.Add("A");
   } else {
-    g.Type = mgh.HeaderType;
+    g.Type = texts.Add(mgh.HeaderType);
   }
   return g;
 }

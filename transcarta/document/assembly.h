@@ -8,6 +8,8 @@
 
 #include "deconstruct/edi_date.h"
 #include "deconstruct/medical_data_leaves.h"
+#include "deconstruct/stored_date.h"
+#include "deconstruct/text_arena.h"
 #include "structure/walker.h"
 #include "transcarta/document/document.h"
 #include "transcarta/document/medical_group.h"
@@ -42,7 +44,7 @@ util::Result<Document> Assemble(structure::Walker& walker, std::string_view enco
 // (which takes over its dates, instructions, quantity and chronic flag when
 // it is newer); otherwise appends it to Medication (and, folding on, indexes
 // it and puts a copy of it first in its own Fold).
-void AddMedication(Document& doc, MedicationPrescription prescription, const deconstruct::EdiDate& journal_date,
+void AddMedication(Document& doc, MedicationPrescription prescription, const deconstruct::StoredDate& journal_date,
                    bool fold_medication);
 
 // Whether a head's entries are episodes (kind exactly "EPI" or "PRO") rather
@@ -53,7 +55,8 @@ bool IsEpisodeKind(const std::string& kind);
 // description (emptied when equal to the title) and ICPC of the entry; Type
 // and SortPriority by the head's kind, then the entry's CIN qualifier:
 // EPI -> "E"/50, PRO -> "E+"/100, MED/GRA/STA -> "A"/0, else HeaderType/0.
-MedicalGroup CompositeMedicalGroup(const deconstruct::MedicalGroupHeader& mgh,
-                                   const deconstruct::MedicalGroupLeaf& mgl);
+// The texts are kept in texts.
+MedicalGroup CompositeMedicalGroup(const deconstruct::MedicalGroupHeader& mgh, const deconstruct::MedicalGroupLeaf& mgl,
+                                   deconstruct::TextArena& texts);
 
 }  // namespace document

@@ -28,8 +28,8 @@ inline std::string ReadFileOrDie(const std::string& path) {
 }
 
 // The bundled structure description, loaded once.
-inline const structure::Node& Medeur() {
-  static const std::unique_ptr<structure::Node> root = structure::LoadReference(ReadFileOrDie("examples/medeur.json"));
+inline const structure::FormatNode& Medeur() {
+  static const std::unique_ptr<structure::FormatNode> root = structure::LoadReference(ReadFileOrDie("examples/medeur.json"));
   return *root;
 }
 
@@ -37,7 +37,7 @@ struct AssembleOptions {
   bool fold = true;
   std::string encoding = "UTF-8";
   bool convert = false;  // the reader's Latin-1 conversion, as set from UNB
-  const structure::Node* description = nullptr;  // Medeur() when null
+  const structure::FormatNode* description = nullptr;  // Medeur() when null
 };
 
 struct Assembled {

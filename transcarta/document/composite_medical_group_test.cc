@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "transcarta/document/assembly_testing.h"
+#include "transcarta/document/texts_testing.h"
 
 namespace document {
 namespace {
 
 using deconstruct::EdiDate;
+using testing::KeepDate;
+using testing::KeepText;
 
 TEST(CompositeMedicalGroup, TypeAndPriorityByKindThenQualifier) {
   struct Case {
@@ -33,15 +36,15 @@ TEST(CompositeMedicalGroup, TypeAndPriorityByKindThenQualifier) {
                                       .End = {"20200201", "CCYYMMDD"},
                                       .HeaderType = c.header_type};
     deconstruct::MedicalGroupLeaf l{.Title = "T", .Description = "D", .ICPC = "K86", .IndicatorKind = c.qualifier};
-    MedicalGroup g = CompositeMedicalGroup(h, l);
-    EXPECT_EQ(g, (MedicalGroup{.Anchor = "A1",
+    MedicalGroup g = CompositeMedicalGroup(h, l, testing::TestTexts());
+    EXPECT_EQ(g, (MedicalGroup{.Anchor = KeepText("A1"),
                                .SortPriority = c.priority,
-                               .Date = {"20200101", "CCYYMMDD"},
-                               .EndDate = {"20200201", "CCYYMMDD"},
-                               .Type = c.type,
-                               .Title = "T",
-                               .Description = "D",
-                               .ICPC = "K86"}))
+                               .Date = KeepDate({"20200101", "CCYYMMDD"}),
+                               .EndDate = KeepDate({"20200201", "CCYYMMDD"}),
+                               .Type = KeepText(c.type),
+                               .Title = KeepText("T"),
+                               .Description = KeepText("D"),
+                               .ICPC = KeepText("K86")}))
         << c.kind << "/" << c.qualifier;
   }
 }
@@ -57,14 +60,14 @@ TEST(CompositeMedicalGroup, DescriptionEqualToTitleIsDropped) {
     deconstruct::MedicalGroupLeaf l;
     l.Title = c.title;
     l.Description = c.description;
-    MedicalGroup g = CompositeMedicalGroup({}, l);
+    MedicalGroup g = CompositeMedicalGroup({}, l, testing::TestTexts());
     EXPECT_EQ(g.Description, c.want) << c.title << "/" << c.description;
   }
 }
 
 std::vector<std::string> Titles(const MedicalGroups& gs) {
   std::vector<std::string> out;
-  for (const MedicalGroup& g : gs) out.push_back(g.Title);
+  for (const MedicalGroup& g : gs) out.push_back(std::string(g.Title));
   return out;
 }
 

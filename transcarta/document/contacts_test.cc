@@ -43,7 +43,9 @@ TEST(ParseContact, LinesMeasurementsAndPrescriptions) {
   EXPECT_EQ(e.Kind, "Consult");
   EXPECT_EQ(e.Date, (EdiDate{"20211115", "CCYYMMDD"}));
   ASSERT_EQ(e.Lines.size(), 4u);
-  EXPECT_EQ(e.Lines[0], (deconstruct::JournalLine{"S", "Hoofdpijn", "E2"}));
+  EXPECT_EQ(e.Lines[0].SOEP, "S");
+  EXPECT_EQ(e.Lines[0].Text, "Hoofdpijn");
+  EXPECT_EQ(e.Lines[0].Episode, "E2");
   EXPECT_EQ(e.Lines[1].Text, "RR 152/94\nPols 72");
   EXPECT_EQ(e.Lines[2].SOEP, "E");
   EXPECT_EQ(e.Lines[3].SOEP, "P");
@@ -107,7 +109,7 @@ TEST(ParseContact, JournalNewestFirstTiesInMessageOrder) {
       "S06+6+:::F'\nDTM+193:20210704'\nS07+1+S'\nFTX+ZZZ+++f'\n"));  // raw 20210704 sorts before 2021-07-04
   ASSERT_FALSE(a.err) << a.err.Text();
   std::vector<std::string> kinds;
-  for (const JournalEntry& e : a.doc.Journal) kinds.push_back(e.Kind);
+  for (const JournalEntry& e : a.doc.Journal) kinds.push_back(std::string(e.Kind));
   EXPECT_EQ(kinds, (std::vector<std::string>{"F", "B", "D", "E", "A", "C"}));
 }
 

@@ -10,6 +10,7 @@
 #include "deconstruct/edi_date.h"
 #include "deconstruct/patient.h"
 #include "deconstruct/practitioner.h"
+#include "deconstruct/text_arena.h"
 #include "platform/time.h"
 #include "platform/time_value.h"
 #include "platform/value.h"
@@ -21,7 +22,8 @@
 namespace document {
 
 // The medication index: a medication name to the head of that name.
-using MedicationIndex = std::unordered_map<std::string, MedicationPrescription*>;
+// Keys are views of the heads' Recipe texts.
+using MedicationIndex = std::unordered_map<std::string_view, MedicationPrescription*>;
 // Anchors of the episodes and indicators that were filed.
 using EpisodeSet = std::unordered_map<std::string, bool>;
 
@@ -63,7 +65,12 @@ struct Document {
   // Document's life, moves included.
   MedicationPrescription* Keep(MedicationPrescription mp);
 
+  // The arena of the records' texts: every Text in the Document refers into
+  // it. Moving the Document keeps them valid.
+  deconstruct::TextArena& Texts() { return texts_; }
+
  private:
+  deconstruct::TextArena texts_;
   // Owner of every prescription; its chunks keep addresses stable as it
   // grows.
   ChunkedList<MedicationPrescription> prescriptions_;

@@ -53,7 +53,7 @@ Type HashMapType(std::string_view name) {
 template <class M>
 Value HashMapGet(const void* m, std::string_view key, bool* found, Value zero) {
   const M& map = *static_cast<const M*>(m);
-  auto it = map.find(std::string(key));
+  auto it = map.find(typename M::key_type(key));
   if (found) *found = it != map.end();
   return it != map.end() ? platform::ValueOf(it->second) : zero;
 }

@@ -6,30 +6,34 @@
 #include "transcarta/document/assembly.h"
 #include "transcarta/document/document.h"
 #include "transcarta/document/sort.h"
+#include "transcarta/document/texts_testing.h"
 
 namespace document {
 namespace {
 
 using deconstruct::EdiDate;
 using deconstruct::MedicationPrescriptionLeaf;
+using deconstruct::StoredDate;
+using testing::KeepDate;
+using testing::KeepText;
 
-EdiDate Day(const char* yyyymmdd) { return yyyymmdd[0] ? EdiDate{yyyymmdd, "CCYYMMDD"} : EdiDate{}; }
+StoredDate Day(const char* yyyymmdd) { return KeepDate(yyyymmdd[0] ? EdiDate{yyyymmdd, "CCYYMMDD"} : EdiDate{}); }
 
 MedicationPrescription Rx(const char* recipe, const char* start, const char* end, const char* instr = "",
                           bool chronic = false) {
   MedicationPrescriptionLeaf l;
-  l.Recipe = recipe;
+  l.Recipe = KeepText(recipe);
   l.StartDate = Day(start);
   l.EndDate = Day(end);
-  l.Instructions = instr;
-  l.Quantity = std::string(instr) + " qty";
+  l.Instructions = KeepText(instr);
+  l.Quantity = KeepText(std::string(instr) + " qty");
   l.Chronic = chronic;
   return MedicationPrescriptionFromLeaf(l);
 }
 
 std::vector<std::string> Starts(const MedicationPrescriptions& l) {
   std::vector<std::string> out;
-  for (const MedicationPrescription* mp : l) out.push_back(mp->StartDate.Date);
+  for (const MedicationPrescription* mp : l) out.push_back(std::string(mp->StartDate.Date));
   return out;
 }
 
@@ -37,13 +41,13 @@ TEST(AddMedication, FoldsByNameAndHeadTakesNewestValues) {
   Document d;
   MedicationPrescription first = Rx("Paracetamol", "20200110", "20200410", "3dd1", true);
   first.Continuous = true;
-  first.Prescriber = "01";
-  first.Hpk = "123";
+  first.Prescriber = KeepText("01");
+  first.Hpk = KeepText("123");
   AddMedication(d, first, {}, true);
   MedicationPrescription newer = Rx("Paracetamol", "20200301", "20200601", "2dd1", false);
   newer.Continuous = false;
-  newer.Prescriber = "02";
-  newer.Hpk = "456";
+  newer.Prescriber = KeepText("02");
+  newer.Hpk = KeepText("456");
   AddMedication(d, newer, {}, true);
   AddMedication(d, Rx("Paracetamol", "20191201", "20200101", "1dd1", true), {}, true);
 
@@ -109,7 +113,7 @@ TEST(AddMedication, NamesAreComparedExactly) {
 TEST(AddMedication, MissingStartTakesTheContactDate) {
   for (bool fold : {true, false}) {
     Document d;
-    AddMedication(d, Rx("X", "", "20200601"), EdiDate{"20200505", "CCYYMMDD"}, fold);
+    AddMedication(d, Rx("X", "", "20200601"), KeepDate({"20200505", "CCYYMMDD"}), fold);
     ASSERT_EQ(d.Medication.size(), 1u);
     EXPECT_EQ(d.Medication[0]->StartDate, (EdiDate{"20200505", "CCYYMMDD"}));
     if (fold) {
@@ -140,9 +144,9 @@ TEST(MedicationPrescription, String) {
   MedicationPrescriptionLeaf l;
   l.StartDate = Day("20200110");
   l.EndDate = Day("20200410");
-  l.Recipe = "Paracetamol 500mg";
-  l.Instructions = "3dd1";
-  l.Quantity = "30 stuks";
+  l.Recipe = KeepText("Paracetamol 500mg");
+  l.Instructions = KeepText("3dd1");
+  l.Quantity = KeepText("30 stuks");
   EXPECT_EQ(MedicationPrescriptionFromLeaf(l).String(),
             "start=2020-01-10 end=2020-04-10 recipe=Paracetamol 500mg instr=3dd1 qty=30 stuks chronic=false");
   l.Chronic = true;

@@ -1,58 +1,94 @@
 // The three sort orders. Keys are the dates' text forms, compared byte by
 // byte. Less takes them afresh at each call; the list sorts take each once
-// and repeat only the warning of a date that cannot be read.
+// and repeat only the warning of a date that cannot be read; a list whose
+// dates all read is put in order by its keys without comparisons.
 #include "transcarta/document/sort.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "deconstruct/edi_date.h"
+#include "deconstruct/stored_date.h"
+#include "platform/warn.h"
+#include "transcarta/document/key_order.h"
 
 namespace document {
 namespace {
 
-// A date's text form, taken once, with what taking it again would write.
-// Text forms of up to sixteen bytes (every readable date's) are also held
-// as two numbers whose order is the texts' byte order, which compare
-// without a library call.
+// A date's text form, taken once, with the warning line taking it again
+// writes. Text forms of up to sixteen bytes (every readable date's) are
+// held as two numbers whose order is the texts' byte order, which compare
+// without a library call; a longer text and a warning are held apart, so
+// that the key of a readable date takes 32 bytes and no allocation.
 class DateKey {
  public:
-  explicit DateKey(const deconstruct::EdiDate& date) : date_(&date) {
-    text_ = date.QuietString(&warns_);
-    packed_ = text_.size() <= 16;
-    if (packed_) {
-      for (std::size_t i = 0; i < text_.size(); ++i) {
-        const std::uint64_t b = static_cast<unsigned char>(text_[i]);
+  explicit DateKey(const deconstruct::StoredDate& date) {
+    std::string warning;
+    std::string text = date.Edi().QuietString(&warning);
+    size_ = static_cast<std::uint32_t>(text.size());
+    if (Packed()) {
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint64_t b = static_cast<unsigned char>(text[i]);
         if (i < 8) {
           hi_ |= b << (8 * (7 - i));
         } else {
           lo_ |= b << (8 * (15 - i));
         }
       }
+      text.clear();
+    }
+    if (!text.empty() || !warning.empty()) {
+      extra_ = std::make_unique<Extra>(Extra{std::move(text), std::move(warning)});
     }
   }
   // Writes the warning String would write, if any.
   void Take() const {
-    if (warns_) (void)date_->String();
+    if (extra_ && !extra_->warning.empty()) platform::WarnLine(extra_->warning);
+  }
+  // True when taking the key writes nothing and it is held as numbers.
+  bool Quiet() const { return extra_ == nullptr; }
+  // Appends the key as three words whose order is Compare's: the packed
+  // text, then its length (a shorter text that is equal up to the zeros
+  // that pad it comes first).
+  void AppendWords(std::vector<std::uint64_t>& out) const {
+    out.push_back(hi_);
+    out.push_back(lo_);
+    out.push_back(size_);
   }
   // The byte order of the text forms: negative, zero or positive.
   int Compare(const DateKey& other) const {
-    if (packed_ && other.packed_) {
+    if (Packed() && other.Packed()) {
       if (hi_ != other.hi_) return hi_ < other.hi_ ? -1 : 1;
       if (lo_ != other.lo_) return lo_ < other.lo_ ? -1 : 1;
       // Equal up to the zeros that pad the shorter one: the shorter is first.
-      return text_.size() == other.text_.size() ? 0 : text_.size() < other.text_.size() ? -1 : 1;
+      return size_ == other.size_ ? 0 : size_ < other.size_ ? -1 : 1;
     }
-    return text_.compare(other.text_);
+    char mine[16], theirs[16];
+    return Text(mine).compare(other.Text(theirs));
   }
 
  private:
-  const deconstruct::EdiDate* date_;
-  std::string text_;
+  struct Extra {
+    std::string text;  // the text form when it is longer than sixteen bytes
+    std::string warning;
+  };
+  bool Packed() const { return size_ <= 16; }
+  // The text form; a packed one is written out into buf.
+  std::string_view Text(char (&buf)[16]) const {
+    if (!Packed()) return extra_->text;
+    for (std::size_t i = 0; i < 8; ++i) {
+      buf[i] = static_cast<char>(hi_ >> (8 * (7 - i)));
+      buf[8 + i] = static_cast<char>(lo_ >> (8 * (7 - i)));
+    }
+    return std::string_view(buf, size_);
+  }
+
   std::uint64_t hi_ = 0, lo_ = 0;
-  bool warns_ = false;
-  bool packed_ = false;
+  std::uint32_t size_ = 0;
+  std::unique_ptr<Extra> extra_;  // null when neither is needed
 };
 
 // Newer text first. The left key is taken before the right, so that the
@@ -63,9 +99,9 @@ bool Newer(const DateKey& a, const DateKey& b) {
   return a.Compare(b) > 0;
 }
 
-bool Newer(const deconstruct::EdiDate& a, const deconstruct::EdiDate& b) {
-  std::string x = a.String();
-  std::string y = b.String();
+bool Newer(const deconstruct::StoredDate& a, const deconstruct::StoredDate& b) {
+  std::string x = a.Edi().String();
+  std::string y = b.Edi().String();
   return x > y;
 }
 
@@ -89,10 +125,40 @@ bool MedicationPrescriptions::Less(std::size_t i, std::size_t j) const {
   return Newer(a.EndDate, b.EndDate);
 }
 
+// True when no key writes a warning and each is held as numbers.
+bool AllQuiet(const std::vector<DateKey>& keys) {
+  for (const DateKey& k : keys) {
+    if (!k.Quiet()) return false;
+  }
+  return true;
+}
+
+// Puts list in the order of the keys, largest first, stable.
+template <class List>
+void ReorderByKeys(List& list, const std::vector<std::uint64_t>& keys, std::size_t words) {
+  std::vector<std::size_t> order = DescendingKeyOrder(keys, words);
+  Reorder(list, order);
+}
+
 void Sort(MedicalGroups& list) {
+  // A list of fewer than two entries makes no comparison: no key is taken.
+  if (list.size() < 2) return;
   std::vector<DateKey> dates;
   dates.reserve(list.size());
   for (const MedicalGroup& g : list) dates.emplace_back(g.Date);
+  if (AllQuiet(dates)) {
+    // The higher priority first, then the newer date: the priority's sign
+    // bit flipped orders it as an unsigned word.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(4 * list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      keys.push_back(static_cast<std::uint64_t>(static_cast<std::int64_t>(list[i].SortPriority)) ^ (1ull << 63));
+      dates[i].AppendWords(keys);
+    }
+    std::vector<DateKey>().swap(dates);
+    ReorderByKeys(list, keys, 4);
+    return;
+  }
   SortWith(list, [&](std::size_t i, std::size_t j) {
     if (list[i].SortPriority != list[j].SortPriority) return list[i].SortPriority > list[j].SortPriority;
     return Newer(dates[i], dates[j]);
@@ -100,13 +166,25 @@ void Sort(MedicalGroups& list) {
 }
 
 void Sort(JournalEntries& list) {
+  // A list of fewer than two entries makes no comparison: no key is taken.
+  if (list.size() < 2) return;
   std::vector<DateKey> dates;
   dates.reserve(list.size());
   for (const JournalEntry& e : list) dates.emplace_back(e.Date);
+  if (AllQuiet(dates)) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(3 * list.size());
+    for (const DateKey& d : dates) d.AppendWords(keys);
+    std::vector<DateKey>().swap(dates);
+    ReorderByKeys(list, keys, 3);
+    return;
+  }
   SortWith(list, [&](std::size_t i, std::size_t j) { return Newer(dates[i], dates[j]); });
 }
 
 void Sort(MedicationPrescriptions& list) {
+  // A list of fewer than two entries makes no comparison: no key is taken.
+  if (list.size() < 2) return;
   std::vector<DateKey> starts;
   std::vector<DateKey> ends;
   starts.reserve(list.size());
@@ -114,6 +192,18 @@ void Sort(MedicationPrescriptions& list) {
   for (const MedicationPrescription* mp : list) {
     starts.emplace_back(mp->StartDate);
     ends.emplace_back(mp->EndDate);
+  }
+  if (AllQuiet(starts) && AllQuiet(ends)) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(6 * list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      starts[i].AppendWords(keys);
+      ends[i].AppendWords(keys);
+    }
+    std::vector<DateKey>().swap(starts);
+    std::vector<DateKey>().swap(ends);
+    ReorderByKeys(list, keys, 6);
+    return;
   }
   SortWith(list, [&](std::size_t i, std::size_t j) {
     starts[i].Take();

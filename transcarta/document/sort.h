@@ -93,6 +93,25 @@ void SortPositions(std::vector<std::size_t>& order, Less less) {
   }
 }
 
+// Moves the entries of list so that the one at order[k] before goes to k,
+// by list.Swap only, one cycle of the permutation at a time (the list's
+// records are not copied). order must be a permutation of 0..Len()-1; it is
+// used up.
+template <class List>
+void Reorder(List& list, std::vector<std::size_t>& order) {
+  // A finished position is marked by order[k] == k.
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    std::size_t k = start;
+    while (order[k] != start) {
+      std::size_t next = order[k];
+      list.Swap(k, next);
+      order[k] = k;
+      k = next;
+    }
+    order[k] = k;
+  }
+}
+
 // Sorts list so that no entry stands after one that less(a, b) says it is
 // Less than, where a and b are positions before sorting. Stable: entries
 // whose keys are equal keep their order, so equal-dated entries stay in
@@ -107,18 +126,7 @@ void SortWith(List& list, Less less) {
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
   SortPositions(order, less);
-  // Apply the permutation one cycle at a time; a finished position is marked
-  // by order[k] == k.
-  for (std::size_t start = 0; start < n; ++start) {
-    std::size_t k = start;
-    while (order[k] != start) {
-      std::size_t next = order[k];
-      list.Swap(k, next);
-      order[k] = k;
-      k = next;
-    }
-    order[k] = k;
-  }
+  Reorder(list, order);
 }
 
 // Sorts any list with its own Len, Less and Swap; each comparison is one
@@ -131,7 +139,9 @@ void Sort(List& list) {
 // The Document's three lists, in the orders of their Less. These work out
 // each date's text form once per sort instead of at every comparison; a date
 // whose text form warns still warns at every comparison that takes it, in the
-// order Less would, so what is written is the same as with Sort above.
+// order Less would, so what is written is the same as with Sort above. A
+// list none of whose dates warns has no comparisons to show: it is put in
+// the same (stable) order by its keys, in time linear in its length.
 void Sort(MedicalGroups& list);
 void Sort(JournalEntries& list);
 void Sort(MedicationPrescriptions& list);

@@ -4,33 +4,37 @@
 
 #include <algorithm>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "transcarta/document/journal_entry.h"
 #include "transcarta/document/medical_group.h"
 #include "transcarta/document/medication_prescription.h"
+#include "transcarta/document/texts_testing.h"
 #include "util/stderr_capture_testing.h"
 
 namespace document {
 namespace {
 
 using deconstruct::EdiDate;
+using testing::KeepDate;
+using testing::KeepText;
 
 EdiDate Day(const char* yyyymmdd) { return yyyymmdd[0] ? EdiDate{yyyymmdd, "CCYYMMDD"} : EdiDate{}; }
 
-MedicalGroup Group(const char* anchor, int priority, EdiDate date = {}) {
+MedicalGroup Group(const char* anchor, int priority, const EdiDate& date = {}) {
   MedicalGroup g;
-  g.Anchor = anchor;
+  g.Anchor = KeepText(anchor);
   g.SortPriority = priority;
-  g.Date = date;
+  g.Date = KeepDate(date);
   return g;
 }
 
-JournalEntry Entry(const char* author, EdiDate date) {
+JournalEntry Entry(const char* author, const EdiDate& date) {
   JournalEntry e;
-  e.Author = author;
-  e.Date = date;
+  e.Author = KeepText(author);
+  e.Date = KeepDate(date);
   return e;
 }
 
@@ -44,7 +48,7 @@ TEST(Sort, MedicalGroupsByPriorityThenNewestStart) {
   };
   Sort(gs);
   std::vector<std::string> got;
-  for (const auto& g : gs) got.push_back(g.Anchor);
+  for (const auto& g : gs) got.push_back(std::string(g.Anchor));
   EXPECT_EQ(got, (std::vector<std::string>{"pro2019", "epi2021", "epi2020", "epi-none", "ind"}));
 }
 
@@ -52,16 +56,16 @@ TEST(Sort, PrescriptionsByNewestStartThenNewestEnd) {
   std::deque<MedicationPrescription> store;
   auto add = [&](const char* start, const char* end, const char* recipe) {
     MedicationPrescription& mp = store.emplace_back();
-    mp.StartDate = Day(start);
-    mp.EndDate = Day(end);
-    mp.Recipe = recipe;
+    mp.StartDate = KeepDate(Day(start));
+    mp.EndDate = KeepDate(Day(end));
+    mp.Recipe = KeepText(recipe);
     return &mp;
   };
   MedicationPrescriptions l = {add("20210301", "", "open"), add("20200101", "20200201", "old"),
                                add("20210301", "20210601", "june"), add("", "", "none")};
   Sort(l);
   std::vector<std::string> got;
-  for (const auto* mp : l) got.push_back(mp->Recipe);
+  for (const auto* mp : l) got.push_back(std::string(mp->Recipe));
   EXPECT_EQ(got, (std::vector<std::string>{"june", "open", "old", "none"}));
 }
 
@@ -122,22 +126,30 @@ TEST(Sort, UnreadableDateWarnsAtEachComparisonAndSortsByItsRawText) {
 }
 
 // The Document's lists are sorted with each date's text taken once; the
-// order and every warning, in order, must be what sorting through Less gives.
+// order and every warning, in order, must be what sorting through Less
+// gives. Lists without a warning are sorted by their keys alone (quiet).
 TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
   // Readable and unreadable dates, texts without a format (long ones, ones
   // with a NUL or a high byte, prefixes of others), equal ones.
-  const EdiDate dates[] = {Day("20210102"), {"20210230", "CCYYMMDD"}, {}, Day("20201231"),
+  const EdiDate noisy[] = {Day("20210102"), {"20210230", "CCYYMMDD"}, {}, Day("20201231"),
                            {"2021x", "CCYYMMDD"}, {"20210101", "Weird"}, Day("20210102"),
                            {"2021-01-02 and then some more", ""}, {"2021-01-02 and then", ""},
                            {std::string("2021-01-02\0", 11), ""}, {"2021-01-02\xff", ""}, {"2021-01-0", ""},
                            {"2021-01-02 and then some less", ""}};
-  const int count = static_cast<int>(std::size(dates));
-  const int n = 60;
-  auto date = [&](int i, int salt) { return dates[(i * 5 + salt) % count]; };
+  // Only keys of up to sixteen bytes that write nothing, sorted without
+  // comparisons.
+  const EdiDate quiet[] = {Day("20210102"), {}, Day("20201231"), {"20210101", ""}, Day("20210102"),
+                           {std::string("2021-01-02\0", 11), ""}, {"2021-01-02\xff", ""}, {"2021-01-0", ""},
+                           {"20210101123000", "CCYYMMDDHHMMSS"}, {"2021-01-02 and t", ""}};
+  for (const bool warns : {true, false}) {
+  const std::span<const EdiDate> dates = warns ? std::span<const EdiDate>(noisy) : std::span<const EdiDate>(quiet);
+  const int count = static_cast<int>(dates.size());
+  const int n = 300;
+  auto date = [&](int i, int salt) { return dates[(i * 7 + i / 11 + salt) % count]; };
   auto through_less = [](auto& list) {
     SortWith(list, [&list](std::size_t a, std::size_t b) { return list.Less(a, b); });
   };
-  auto check = [](auto make, auto through_less, auto names) {
+  auto check = [warns](auto make, auto through_less, auto names) {
     util::testing::StderrCapture capture;
     auto want = make();
     through_less(want);
@@ -146,7 +158,7 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
     Sort(got);
     EXPECT_EQ(capture.Take(), want_warnings);
     EXPECT_EQ(names(got), names(want));
-    EXPECT_FALSE(want_warnings.empty());
+    EXPECT_EQ(want_warnings.empty(), !warns);
   };
 
   check([&] {
@@ -155,17 +167,17 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
     return j;
   }, through_less, [](const JournalEntries& j) {
     std::vector<std::string> v;
-    for (const auto& e : j) v.push_back(e.Author);
+    for (const auto& e : j) v.push_back(std::string(e.Author));
     return v;
   });
 
   check([&] {
     MedicalGroups g;
-    for (int i = 0; i < n; ++i) g.push_back(Group(std::to_string(i).c_str(), i % 3, date(i, 1)));
+    for (int i = 0; i < n; ++i) g.push_back(Group(std::to_string(i).c_str(), i % 3 - 1, date(i, 1)));
     return g;
   }, through_less, [](const MedicalGroups& g) {
     std::vector<std::string> v;
-    for (const auto& e : g) v.push_back(e.Anchor);
+    for (const auto& e : g) v.push_back(std::string(e.Anchor));
     return v;
   });
 
@@ -174,17 +186,18 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
     MedicationPrescriptions l;
     for (int i = 0; i < n; ++i) {
       MedicationPrescription& mp = storage.emplace_back();
-      mp.Recipe = std::to_string(i);
-      mp.StartDate = date(i, 2);
-      mp.EndDate = date(i, 3);
+      mp.Recipe = KeepText(std::to_string(i));
+      mp.StartDate = KeepDate(date(i, 2));
+      mp.EndDate = KeepDate(date(i, 3));
       l.push_back(&mp);
     }
     return l;
   }, through_less, [](const MedicationPrescriptions& l) {
     std::vector<std::string> v;
-    for (const auto* mp : l) v.push_back(mp->Recipe);
+    for (const auto* mp : l) v.push_back(std::string(mp->Recipe));
     return v;
   });
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "structure/node.h"
+#include "structure/format_node.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@ namespace structure {
 namespace {
 
 TEST(SegmentTest, PathFromTheRoot) {
-  Node root("$");
-  Node* unh = root.AddChild(std::make_unique<Node>("UNH"));
-  Node* s01 = root.AddChild(std::make_unique<Node>("S01"));
-  Node* nad = s01->AddChild(std::make_unique<Node>("NAD"));
-  Node* unnamed = s01->AddChild(std::make_unique<Node>(""));
+  FormatNode root("$");
+  FormatNode* unh = root.AddChild(std::make_unique<FormatNode>("UNH"));
+  FormatNode* s01 = root.AddChild(std::make_unique<FormatNode>("S01"));
+  FormatNode* nad = s01->AddChild(std::make_unique<FormatNode>("NAD"));
+  FormatNode* unnamed = s01->AddChild(std::make_unique<FormatNode>(""));
   EXPECT_EQ(root.Path(), "$");
   EXPECT_EQ(unh->Path(), "$.UNH");
   EXPECT_EQ(nad->Path(), "$.S01.NAD");
@@ -22,20 +22,20 @@ TEST(SegmentTest, PathFromTheRoot) {
   EXPECT_EQ(s01->children.back().get(), unnamed);
 
   // A detached top without a name adds nothing either.
-  Node top("");
-  Node* a = top.AddChild(std::make_unique<Node>("A"));
+  FormatNode top("");
+  FormatNode* a = top.AddChild(std::make_unique<FormatNode>("A"));
   EXPECT_EQ(a->Path(), "A");
 }
 
 TEST(SegmentTest, FixParentsVisitsEveryNode) {
-  Node root("$");
-  auto s = std::make_unique<Node>("S03");
-  s->children.push_back(std::make_unique<Node>("CIN"));
-  s->children.push_back(std::make_unique<Node>("S04"));
-  s->children.back()->children.push_back(std::make_unique<Node>("FTX"));
+  FormatNode root("$");
+  auto s = std::make_unique<FormatNode>("S03");
+  s->children.push_back(std::make_unique<FormatNode>("CIN"));
+  s->children.push_back(std::make_unique<FormatNode>("S04"));
+  s->children.back()->children.push_back(std::make_unique<FormatNode>("FTX"));
   root.children.push_back(std::move(s));
   root.FixParents();
-  const Node& s03 = *root.children[0];
+  const FormatNode& s03 = *root.children[0];
   EXPECT_EQ(s03.parent, &root);
   EXPECT_EQ(s03.children[0]->parent, &s03);
   EXPECT_EQ(s03.children[1]->children[0]->parent, s03.children[1].get());
@@ -46,10 +46,10 @@ TEST(SegmentTest, FixParentsVisitsEveryNode) {
 // exhaust the stack.
 TEST(SegmentTest, DeepTree) {
   constexpr int kDepth = 100000;
-  auto root = std::make_unique<Node>("$");
-  Node* n = root.get();
+  auto root = std::make_unique<FormatNode>("$");
+  FormatNode* n = root.get();
   for (int i = 0; i < kDepth; ++i) {
-    n->children.push_back(std::make_unique<Node>("N"));
+    n->children.push_back(std::make_unique<FormatNode>("N"));
     n = n->children.back().get();
   }
   root->FixParents();

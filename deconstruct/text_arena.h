@@ -1,0 +1,91 @@
+// Texts of the records kept in one arena: the arena owns the bytes, and a
+// record holds each text as an 8-byte reference into it.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/value.h"
+
+namespace deconstruct {
+
+class TextArena;
+
+// A text held by a TextArena: a reference that is as cheap to copy as a
+// pointer and valid as long as its arena. The default is the empty text,
+// which refers to no arena. Compares by content.
+class Text {
+ public:
+  Text() = default;
+
+  std::string_view view() const;
+  operator std::string_view() const { return view(); }  // NOLINT: a text reads as a view
+  bool empty() const { return p_ == nullptr; }
+  size_t size() const { return view().size(); }
+
+  friend bool operator==(const Text& a, const Text& b) { return a.p_ == b.p_ || a.view() == b.view(); }
+  friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const Text& a, const char* b) { return a.view() == b; }
+  // For test failure messages.
+  friend void PrintTo(const Text& t, std::ostream* os);
+
+ private:
+  friend class TextArena;
+  explicit Text(const unsigned char* p) : p_(p) {}
+  // The text's length (a base-128 number, low digits first, each byte but
+  // the last with its top bit set), then its bytes; null for the empty text.
+  const unsigned char* p_ = nullptr;
+};
+
+// Owner of texts. Texts are never freed nor moved before the arena is
+// destroyed; moving the arena keeps every Text valid. Not copyable. Short
+// texts are kept once: adding a short text the arena already holds gives
+// the held one (records repeat names, codes, dates and quantities).
+class TextArena {
+ public:
+  TextArena() = default;
+  TextArena(TextArena&&) noexcept = default;
+  TextArena& operator=(TextArena&&) noexcept = default;
+  TextArena(const TextArena&) = delete;
+  TextArena& operator=(const TextArena&) = delete;
+
+  // A copy of s kept in the arena; the empty text for an empty s.
+  Text Add(std::string_view s);
+
+  // Bytes taken from the system for texts.
+  size_t Reserved() const { return reserved_; }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  // Texts of up to this many bytes are looked up before they are added.
+  static constexpr size_t kShort = 40;
+  // The lookup table stops growing at this many slots (half of them used).
+  static constexpr size_t kMaxSlots = size_t{1} << 17;
+
+  // Copies s, with its length before it, into the blocks.
+  const unsigned char* Store(std::string_view s);
+  // The slot for s in slots_: the one holding s, or the empty one where it
+  // would go.
+  const unsigned char** Slot(std::string_view s, size_t hash);
+  void Grow();
+
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::vector<const unsigned char*> slots_;  // the short texts held, by hash; null when free
+  size_t used_ = 0;
+  unsigned char* at_ = nullptr;
+  size_t left_ = 0;
+  size_t reserved_ = 0;
+};
+
+}  // namespace deconstruct
+
+// An arena text is a "string" to templates, value printing and JSON.
+template <>
+struct platform::Describe<deconstruct::Text> {
+  static const platform::Type* Get() { return &platform::kStringType; }
+  static platform::Value ValueOf(const deconstruct::Text& t) { return platform::Value::String(t.view()); }
+};
