@@ -93,9 +93,8 @@ BuiltinOutcome Slice(std::span<const StaticType> args) {
   for (std::size_t i = 1; i <= n; ++i) {
     if (std::string f = ListIndexFault(args[i]); !f.empty()) return {f, {}};
   }
-  StaticType result = item;
-  result.sliced = item.kind() == Kind::List;
-  return {{}, result};
+  // A part of a list is a list of the same type.
+  return {{}, item};
 }
 
 BuiltinOutcome Len(const StaticType& arg) {

@@ -86,8 +86,6 @@ const FaultCase kFaults[] = {
     {"function without arguments", "{{MultiLine}}", "1:3: wrong number of args for MultiLine: want 1 got 0\n"},
     {"function with too few", "{{reformatDate \"a\" \"b\"}}", "1:3: wrong number of args for reformatDate: want 3 got 2\n"},
     {"function given nil", "{{YieldDosage nil}}", "1:15: cannot assign nil to document.MedicationPrescription\n"},
-    {"function given a slice", "{{HasEndDates (slice .Episodes 1)}}",
-     "1:16: wrong type for value; expected document.MedicalGroups; got document.MedicalGroups\n"},
     {"Includes of a list of records", "{{Includes .Practitioners \"x\"}}",
      "1:12: wrong type for value; expected []interface {}; got []deconstruct.Practitioner\n"},
     {"len of a record", "{{len .Patient}}", "1:3: error calling len: len of type deconstruct.Patient\n"},
@@ -165,6 +163,7 @@ TEST(CheckTemplateTest, RunTimeValuesAndDataFaultsAreNotReported) {
       "{{and .Memo .Extra.x | printf \"%v\"}}{{or .HIS \"\" | len}}{{html .Patient}}{{js .GP}}{{urlquery .Memo}}",
       "{{range $k, $v := .EpisodeActive}}{{if $v}}{{$k}}{{end}}{{end}}{{range .Medication}}{{YieldDosage .}}{{end}}",
       "{{ConvertLinebreaks .Patient}}{{JSON .}}{{print}}{{println .GP 1 2.5 true nil}}",
+      "{{HasEndDates (slice .Episodes 1)}}{{eq .GP .Pharmacy}}{{eq .Episodes .Indicators}}{{.Created.Add 1}}{{1i}}",
       "{{template \"n\" .Extra.x}}{{define \"n\"}}{{.}}{{end}}",
       "{{define \"u\"}}{{.Nope}}{{end}}",  // never called
   };

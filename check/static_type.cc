@@ -12,7 +12,7 @@ using platform::Value;
 StaticType StaticType::Of(const Type* t) {
   if (t == nullptr || t == &platform::kInterfaceType || t == &platform::kNilType || t == &platform::kInvalidType)
     return Any();
-  return {Tag::kTyped, t, false};
+  return {Tag::kTyped, t};
 }
 
 std::string_view NameOf(const StaticType& t) {

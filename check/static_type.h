@@ -23,13 +23,10 @@ struct StaticType {
   };
   Tag tag = Tag::kAny;
   const platform::Type* type = nullptr;  // with kTyped
-  // A part of a list made by slice: it reads as `type`, but the engine gives
-  // it a type of its own, which no parameter but interface {} accepts.
-  bool sliced = false;
 
   static StaticType Any() { return {}; }
-  static StaticType NoValue() { return {Tag::kNoValue, nullptr, false}; }
-  static StaticType Nil() { return {Tag::kNil, nullptr, false}; }
+  static StaticType NoValue() { return {Tag::kNoValue, nullptr}; }
+  static StaticType Nil() { return {Tag::kNil, nullptr}; }
   // A value of type t; interface {}, untyped nil and no type give kAny.
   static StaticType Of(const platform::Type* t);
 

@@ -74,7 +74,7 @@ class Checker {
   using Args = std::span<const NodePtr>;
 
   void Enqueue(const Tree* t, const StaticType& dot) {
-    if (seen_.emplace(t, dot.tag, dot.type, dot.sliced).second) jobs_.push_back({t, dot});
+    if (seen_.emplace(t, dot.tag, dot.type).second) jobs_.push_back({t, dot});
   }
 
   void CheckTree(const Tree& t, const StaticType& dot) {
@@ -571,7 +571,7 @@ class Checker {
         }
         return StaticType::Of(t);
       case StaticType::Tag::kTyped:
-        if (v.sliced || !Converts(t, v.type)) {
+        if (!Converts(t, v.type)) {
           Report(at, "wrong type for value; expected " + std::string(ht::TypeName(t)) + "; got " +
                          std::string(v.type->name));
           return {};
@@ -585,7 +585,7 @@ class Checker {
   const ht::FuncMap& funcs_;
   const TypeModel& model_;
   std::vector<Job> jobs_;
-  std::set<std::tuple<const Tree*, StaticType::Tag, const Type*, bool>> seen_;
+  std::set<std::tuple<const Tree*, StaticType::Tag, const Type*>> seen_;
   std::string_view source_;
   std::set<std::string, std::less<>> assigned_;
   std::vector<Var> vars_;
