@@ -13,8 +13,21 @@
 
 namespace util {
 
-// The stack size RunOnLargeStack asks for first.
+// The stack size RunOnLargeStack asks for first: 1 GiB, the most a deep
+// template needs in an ordinary build. AddressSanitizer makes every frame
+// several times larger, so its builds reserve 8 GiB (address space only).
+#if defined(__SANITIZE_ADDRESS__)
+#define TRANSCARTA_LARGE_STACK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRANSCARTA_LARGE_STACK_SANITIZED 1
+#endif
+#endif
+#ifdef TRANSCARTA_LARGE_STACK_SANITIZED
+inline constexpr std::size_t kLargeStackBytes = sizeof(void*) >= 8 ? std::size_t{8} << 30 : std::size_t{1} << 30;
+#else
 inline constexpr std::size_t kLargeStackBytes = std::size_t{1} << 30;
+#endif
 
 // Calls fn on a thread whose stack holds about kLargeStackBytes (less when
 // the system refuses that much: half as much is tried, down to 64 MiB, and
