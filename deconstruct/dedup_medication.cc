@@ -150,6 +150,13 @@ std::string ReplaceAsciiMatches(std::string_view text, std::string_view word) {
   return out;
 }
 
+// True when s holds a character whose case folding reaches an ASCII letter:
+// the Kelvin sign (k) or the long s (s). Every other non-ASCII character,
+// and every byte that starts no valid character, folds to none.
+bool FoldsToAscii(std::string_view s) {
+  return s.find("\xE2\x84\xAA") != std::string_view::npos || s.find("\xC5\xBF") != std::string_view::npos;
+}
+
 // Longer instructions go to the expression, which keeps the direct
 // replacement's cost linear in practice.
 constexpr size_t kMaxDirectInstructions = 256;
@@ -167,7 +174,10 @@ std::string DedupMedication(std::string_view left, std::string_view right) {
   // folding maps characters one to one); shorter lines cannot hold one.
   const TranscartaRegex* re = nullptr;
   Regex once;
-  if (right.size() <= kMaxDirectInstructions && Ascii(left) && Ascii(right)) {
+  // ASCII instructions match only ASCII bytes of the line, and those only
+  // as ASCII folds them, unless the line holds one of the two characters
+  // that fold to ASCII letters: the direct replacement then gives the same.
+  if (right.size() <= kMaxDirectInstructions && Ascii(right) && !FoldsToAscii(left)) {
     out = ReplaceAsciiMatches(left, right);
     TrimRight(out, " .");
     return out;

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "deconstruct/re2_bridge.h"
 
@@ -65,19 +66,22 @@ TEST(DedupMedication, RepeatedAndManyDistinctInstructions) {
   EXPECT_EQ(DedupMedication("P " + std::string(100000, 'A') + ". x", long_text), "P  x");
 }
 
-// Plain ASCII text is handled without the expression; it must remove what
-// the expression finds. Random texts over the characters that matter are
-// checked against the expression itself.
-TEST(DedupMedication, AsciiTextGivesWhatTheExpressionGives) {
+// ASCII instructions are handled without the expression; they must remove
+// what the expression finds. Random texts over the characters that matter
+// (for the line also non-ASCII ones, the two that fold to ASCII letters and
+// bytes that start no character) are checked against the expression itself.
+TEST(DedupMedication, AsciiInstructionsGiveWhatTheExpressionGives) {
   std::mt19937 rng(7);
-  const std::string alphabet = " .\t\v\naAbB1+";
-  auto random_text = [&](int max) {
+  const std::vector<std::string> ascii = {" ", ".", "\t", "\v", "\n", "a", "A", "b", "B", "k", "s", "1", "+"};
+  std::vector<std::string> line = ascii;
+  for (const char* piece : {"\u00e9", "\u00c9", "\u212a", "\u017f", "\xc3", "\xe2\x84", "\xff"}) line.push_back(piece);
+  auto random_text = [&](const std::vector<std::string>& pieces, int max) {
     std::string t;
-    for (int n = static_cast<int>(rng() % static_cast<unsigned>(max + 1)); n > 0; --n) t += alphabet[rng() % alphabet.size()];
+    for (int n = static_cast<int>(rng() % static_cast<unsigned>(max + 1)); n > 0; --n) t += pieces[rng() % pieces.size()];
     return t;
   };
-  for (int i = 0; i < 20000; ++i) {
-    std::string left = random_text(14), right = random_text(3);
+  for (int i = 0; i < 40000; ++i) {
+    std::string left = random_text(i % 2 ? line : ascii, 14), right = random_text(ascii, 3);
     std::string quoted;
     for (char c : right) {
       if (std::string_view("\\.+*?()|[]{}^$").find(c) != std::string_view::npos) quoted += '\\';
