@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <exception>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace util {
 namespace {
@@ -78,6 +81,12 @@ bool RunWithStack(const std::function<void()>& fn, std::size_t size, std::except
 }  // namespace
 
 void RunOnLargeStack(const std::function<void()>& fn) {
+#if defined(__GLIBC__)
+  // The calling thread only waits: the new one may take its memory from
+  // the same heap. A heap of its own would grow a page range at a time,
+  // each step a change of mapping that every processor must be told of.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   std::exception_ptr failure;
   for (std::size_t size = kLargeStackBytes; size >= kSmallestLargeStack; size /= 2) {
     if (RunWithStack(fn, size, &failure)) {
