@@ -1,6 +1,7 @@
 // A stable order by fixed-width keys in time linear in their number.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +16,25 @@ namespace document {
 // word by word as unsigned numbers. A least-significant-digit radix sort
 // over the keys' bytes: a byte that is the same in every key costs one
 // look, any other one pass over the positions.
+// Below this many keys a comparison sort is cheaper than the radix passes.
+inline constexpr std::size_t kFewKeys = 256;
+
 inline std::vector<std::size_t> DescendingKeyOrder(std::span<const std::uint64_t> keys, std::size_t words) {
   const std::size_t n = words == 0 ? 0 : keys.size() / words;
   std::vector<std::size_t> order(n), next(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = i;
   if (n < 2) return order;
+  if (n < kFewKeys) {
+    // Each counting pass costs its 257 counters whatever the number of
+    // keys: a few keys are merged faster, to the same order.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      for (std::size_t w = 0; w < words; ++w) {
+        if (keys[a * words + w] != keys[b * words + w]) return keys[a * words + w] > keys[b * words + w];
+      }
+      return false;
+    });
+    return order;
+  }
   for (std::size_t w = words; w-- > 0;) {
     // The bytes of this word that differ between keys.
     std::uint64_t varies = 0;
