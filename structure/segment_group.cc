@@ -7,19 +7,22 @@
 namespace structure {
 namespace {
 
-// The entry of tag in entries, or entries.size() when there is none.
+// The entry of tag (its key as TagKey packs it) in entries, or
+// entries.size() when there is none.
 template <class Entries>
-std::size_t Search(const Entries& entries, std::string_view tag) {
+std::size_t Search(const Entries& entries, std::string_view tag, std::uint64_t key) {
   std::size_t i = 0;
-  while (i < entries.size() && !SameTag(entries[i].tag, tag)) ++i;
+  while (i < entries.size() && (entries[i].key != key || (key == 0 && !SameTag(entries[i].tag, tag)))) ++i;
   return i;
 }
 
 }  // namespace
 
 void SegmentGroup::Collector::Collect(edi::Segment seg) {
-  std::size_t e = Search(entries_, seg.Tag());
-  if (e == entries_.size()) entries_.push_back(Entry{seg.Tag(), 0, 0});
+  const std::string_view tag = seg.Tag();
+  const std::uint64_t key = TagKey(tag);
+  std::size_t e = Search(entries_, tag, key);
+  if (e == entries_.size()) entries_.push_back(Entry{tag, 0, 0, key});
   ++entries_[e].count;
   tag_of_.push_back(static_cast<std::uint32_t>(e));
   segments_.push_back(std::move(seg));
@@ -88,7 +91,7 @@ SegmentGroup& SegmentGroup::operator=(SegmentGroup&& other) noexcept {
 }
 
 const SegmentGroup::Entry* SegmentGroup::Find(std::string_view tag) const {
-  std::size_t i = Search(entries_, tag);
+  std::size_t i = Search(entries_, tag, TagKey(tag));
   return i < entries_.size() ? &entries_[i] : nullptr;
 }
 
