@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Times two builds of the program against each other in paired runs.
+
+Usage: bench_pair.py OLD NEW INTERCHANGE [--template T] [--medeur M] [--runs N]
+
+Runs OLD and NEW on the same inputs one after the other, N times (default
+200) after a few warm-up runs, alternating which goes first, and discards
+the pages. Each pair ran under nearly the same load, so the median of the
+pairs' ratios (NEW / OLD wall time) says more on a shared machine than two
+separate series do. Prints each program's median and fastest wall time, the
+median ratio and the ratio's quartiles.
+"""
+import os
+import statistics
+import sys
+import time
+
+
+def run_once(program, args):
+    """Wall seconds of one run with the page and diagnostics discarded."""
+    with open(os.devnull, "wb") as null:
+        t = time.perf_counter()
+        pid = os.posix_spawn(program, [program] + args, os.environ,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, null.fileno(), 1),
+                                           (os.POSIX_SPAWN_DUP2, null.fileno(), 2)])
+        _, status = os.waitpid(pid, 0)
+        wall = time.perf_counter() - t
+    if status != 0:
+        raise RuntimeError(f"{program} failed: status {status}")
+    return wall
+
+
+def main(argv):
+    args = list(argv[1:])
+    opts = {"--template": "examples/template.html", "--medeur": "examples/medeur.json", "--runs": "200"}
+    for key in list(opts):
+        if key in args:
+            i = args.index(key)
+            opts[key] = args[i + 1]
+            del args[i:i + 2]
+    if len(args) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    old, new, interchange = args
+    inputs = [opts["--medeur"], opts["--template"], interchange]
+    runs = int(opts["--runs"])
+    for _ in range(max(3, runs // 20)):
+        run_once(old, inputs)
+        run_once(new, inputs)
+    old_t, new_t, ratios = [], [], []
+    for i in range(runs):
+        if i % 2 == 0:
+            a = run_once(old, inputs)
+            b = run_once(new, inputs)
+        else:
+            b = run_once(new, inputs)
+            a = run_once(old, inputs)
+        old_t.append(a)
+        new_t.append(b)
+        ratios.append(b / a)
+    q = statistics.quantiles(ratios, n=4)
+    print(f"old: median {statistics.median(old_t) * 1000:.2f} ms, fastest {min(old_t) * 1000:.2f} ms")
+    print(f"new: median {statistics.median(new_t) * 1000:.2f} ms, fastest {min(new_t) * 1000:.2f} ms")
+    print(f"new/old: median {statistics.median(ratios):.3f} (quartiles {q[0]:.3f} to {q[2]:.3f}) over {runs} pairs")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
