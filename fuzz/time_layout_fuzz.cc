@@ -1,7 +1,9 @@
 // Arbitrary layouts and values through the time parser and formatter: the
 // first byte splits the input into a layout and a value. A value that reads
 // must format again with any layout, and a time written in RFC 3339 with
-// nanoseconds must read back as the same instant.
+// nanoseconds must read back as the same instant (when its zone's offset is
+// whole minutes: RFC 3339 writes no seconds of an offset, as on the
+// platform).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string out = platform::FormatTime(r.value, layout);
   out += platform::FormatTime(r.value, value);
   std::string rfc;
-  if (platform::AppendRFC3339Nano(rfc, r.value)) {
+  if (r.value.ZoneOffset() % 60 == 0 && platform::AppendRFC3339Nano(rfc, r.value)) {
     util::Result<platform::Time> back = platform::ParseTime(platform::kRFC3339Nano, rfc);
     if (back.err || !back.value.Equal(r.value)) std::abort();
   }
