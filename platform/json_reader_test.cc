@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "util/large_stack.h"
+
 namespace platform {
 namespace {
 
@@ -101,13 +103,17 @@ TEST(JsonReaderTest, StringsRepairedAsThePlatformDoes) {
   EXPECT_EQ(DecodeJson("{\"\xff\":1}").value.AsObject().begin()->first, "\xef\xbf\xbd");
 }
 
+// On the large stack the program decodes on: a value 10,000 deep takes more
+// than a test thread's stack in a debug build.
 TEST(JsonReaderTest, NestingDepthIsBounded) {
-  auto nested = [](size_t n) { return std::string(n, '[') + std::string(n, ']'); };
-  EXPECT_TRUE(DecodeJson(nested(10000)).err.ok());
-  EXPECT_EQ(DecodeJson(nested(10001)).err.Text(), "invalid character '[' exceeded max depth");
-  EXPECT_EQ(DecodeJson(std::string(1000000, '[')).err.Text(), "invalid character '[' exceeded max depth");
-  EXPECT_EQ(DecodeJson(std::string(1000000, '{')).err.Text(),
-            "invalid character '{' looking for beginning of object key string");
+  util::RunOnLargeStack([] {
+    auto nested = [](size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+    EXPECT_TRUE(DecodeJson(nested(10000)).err.ok());
+    EXPECT_EQ(DecodeJson(nested(10001)).err.Text(), "invalid character '[' exceeded max depth");
+    EXPECT_EQ(DecodeJson(std::string(1000000, '[')).err.Text(), "invalid character '[' exceeded max depth");
+    EXPECT_EQ(DecodeJson(std::string(1000000, '{')).err.Text(),
+              "invalid character '{' looking for beginning of object key string");
+  });
 }
 
 TEST(JsonReaderTest, ObjectsForExtraValues) {
