@@ -9,15 +9,15 @@
 //
 // Question. Five parts: which search (forward or limit), the starting node,
 // the bounding node (null for forward), the tag and the stop tag. Tags and
-// stops of at most eight bytes are packed by value into a 64-bit word each
-// (byte i at bits 8i..8i+7) beside their length; a question with a longer
-// tag or stop is never cached and is searched every time.
+// stops of at most seven bytes are packed by value into a 64-bit word each,
+// their length in it (TagKey of structure/same_tag.h); a question with a
+// longer tag or stop is never cached and is searched every time.
 //
 // Hash. The parts are folded into one word: the packed tag, the packed stop
 // times 31, the starting node's address shifted right by 3 (nodes are at
 // least 8-byte aligned, so the low bits carry nothing), the bounding node's
-// address shifted left by 9, the two lengths shifted by 1 and 5 and a
-// constant for forward searches, all combined by xor. The word is multiplied
+// address shifted left by 9 and a constant for forward searches, all
+// combined by xor. The word is multiplied
 // by 2^64 / golden ratio (0x9E3779B97F4A7C15, Fibonacci hashing) and its top
 // kBits (9) bits choose one of 512 slots.
 //
@@ -34,6 +34,7 @@
 #include <string_view>
 
 #include "structure/format_node.h"
+#include "structure/same_tag.h"
 #include "util/result.h"
 
 namespace structure {
@@ -46,21 +47,27 @@ class PlacementCache {
   PlacementCache() : slots_(new Slot[kSlots]) {}
 
   // from->FindLimit(upto, nullptr, tag, stop), answered from memory when
-  // the same question was asked before. Tags and stops of more than eight
+  // the same question was asked before. Tags and stops of more than seven
   // bytes are always searched.
   Found FindLimit(const FormatNode* from, const FormatNode* upto, std::string_view tag, std::string_view stop) {
-    return Ask(false, from, upto, tag, stop);
+    return Ask(false, from, upto, tag, TagKey(tag), stop, TagKey(stop));
+  }
+  // The same, with the tag and the stop already packed by TagKey.
+  Found FindLimit(const FormatNode* from, const FormatNode* upto, std::string_view tag, std::uint64_t tag_key,
+                  std::string_view stop, std::uint64_t stop_key) {
+    return Ask(false, from, upto, tag, tag_key, stop, stop_key);
   }
   // from->FindForward(tag), the same way.
-  Found FindForward(const FormatNode* from, std::string_view tag) { return Ask(true, from, nullptr, tag, {}); }
+  Found FindForward(const FormatNode* from, std::string_view tag) {
+    return Ask(true, from, nullptr, tag, TagKey(tag), {}, TagKey({}));
+  }
 
  private:
-  Found Ask(bool forward, const FormatNode* from, const FormatNode* upto, std::string_view tag, std::string_view stop) {
-    Text t, s;
-    if (!Pack(tag, &t) || !Pack(stop, &s)) return Search(forward, from, upto, tag, stop);
-    const std::uint64_t mix = t.bytes ^ (s.bytes * 31) ^ (reinterpret_cast<std::uintptr_t>(from) >> 3) ^
-                              (reinterpret_cast<std::uintptr_t>(upto) << 9) ^ (t.size << 1) ^ (s.size << 5) ^
-                              (forward ? 0x5bd1e995u : 0u);
+  Found Ask(bool forward, const FormatNode* from, const FormatNode* upto, std::string_view tag, std::uint64_t t,
+            std::string_view stop, std::uint64_t s) {
+    if (t == 0 || s == 0) return Search(forward, from, upto, tag, stop);
+    const std::uint64_t mix = t ^ (s * 31) ^ (reinterpret_cast<std::uintptr_t>(from) >> 3) ^
+                              (reinterpret_cast<std::uintptr_t>(upto) << 9) ^ (forward ? 0x5bd1e995u : 0u);
     Slot& slot = slots_[(mix * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
     if (slot.from == from && slot.upto == upto && slot.forward == forward && slot.tag == t && slot.stop == s) {
       return slot.found;
@@ -73,31 +80,14 @@ class PlacementCache {
                       std::string_view stop) {
     return forward ? from->FindForward(tag) : from->FindLimit(upto, nullptr, tag, stop);
   }
-
-  // A text of at most eight bytes, held by value.
-  struct Text {
-    std::uint64_t bytes = 0;
-    std::size_t size = 0;
-    friend bool operator==(const Text&, const Text&) = default;
-  };
-  static bool Pack(std::string_view v, Text* out) {
-    if (v.size() > sizeof out->bytes) return false;
-    // A byte loop: a library copy of a variable length costs a call.
-    std::uint64_t bytes = 0;
-    for (std::size_t i = 0; i < v.size(); ++i) bytes |= std::uint64_t{static_cast<unsigned char>(v[i])} << (8 * i);
-    out->bytes = bytes;
-    out->size = v.size();
-    return true;
-  }
-
   static constexpr int kBits = 9;
   static constexpr std::size_t kSlots = std::size_t{1} << kBits;
   struct Slot {
     const FormatNode* from = nullptr;  // none: an empty slot
     const FormatNode* upto = nullptr;
     bool forward = false;
-    Text tag;
-    Text stop;
+    std::uint64_t tag = 0;  // packed by TagKey
+    std::uint64_t stop = 0;
     Found found;
   };
   std::unique_ptr<Slot[]> slots_;

@@ -3,7 +3,10 @@
 // compares tags for every segment it places.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace structure {
@@ -15,6 +18,32 @@ inline bool SameTag(std::string_view a, std::string_view b) {
     if (a[i] != b[i]) return false;
   }
   return true;
+}
+
+// A tag of up to seven bytes as one number: its bytes, and its length plus
+// one in the top byte; 0 for a longer tag. Two tags are the same when their
+// keys are, and (for keys of 0) their bytes too. The walker packs each
+// segment's tag once, for its placement and for its group.
+inline std::uint64_t TagKey(std::string_view tag) {
+  const std::size_t n = tag.size();
+  if (n > 7) return 0;
+  const auto* b = reinterpret_cast<const unsigned char*>(tag.data());
+  std::uint64_t key = std::uint64_t{n + 1} << 56;
+  // Byte i goes to bits 8i..8i+7, read in overlapping pieces of fixed size
+  // (the same byte lands twice in the same place): no loop over the length.
+  if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, b, 4);
+    std::memcpy(&tail, b + n - 4, 4);
+    if constexpr (std::endian::native == std::endian::big) {
+      head = __builtin_bswap32(head);
+      tail = __builtin_bswap32(tail);
+    }
+    key |= head | std::uint64_t{tail} << (8 * (n - 4));
+  } else if (n > 0) {
+    key |= b[0] | std::uint64_t{b[n / 2]} << (8 * (n / 2)) | std::uint64_t{b[n - 1]} << (8 * (n - 1));
+  }
+  return key;
 }
 
 }  // namespace structure

@@ -18,9 +18,8 @@ std::size_t Search(const Entries& entries, std::string_view tag, std::uint64_t k
 
 }  // namespace
 
-void SegmentGroup::Collector::Collect(edi::Segment seg) {
+void SegmentGroup::Collector::Collect(edi::Segment seg, std::uint64_t key) {
   const std::string_view tag = seg.Tag();
-  const std::uint64_t key = TagKey(tag);
   std::size_t e = Search(entries_, tag, key);
   if (e == entries_.size()) entries_.push_back(Entry{tag, 0, 0, key});
   ++entries_[e].count;

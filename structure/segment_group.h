@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "edi/segment.h"
+#include "structure/same_tag.h"
 
 namespace structure {
 
@@ -28,25 +30,21 @@ class SegmentGroup {
     std::string_view tag;  // a view of the first segment's tag
     std::uint32_t begin = 0;
     std::uint32_t count = 0;
-    std::uint64_t key = 0;  // the tag packed by TagKey
+    std::uint64_t key = 0;  // the tag packed by TagKey (structure/same_tag.h)
   };
-
-  // A tag of up to seven bytes as one number: its bytes, and its length
-  // plus one in the top byte; 0 for a longer tag. Two tags are the same
-  // when their keys are, and (for keys of 0) their bytes too.
-  static std::uint64_t TagKey(std::string_view tag) {
-    if (tag.size() > 7) return 0;
-    std::uint64_t key = std::uint64_t{tag.size() + 1} << 56;
-    for (std::size_t i = 0; i < tag.size(); ++i) key |= std::uint64_t{static_cast<unsigned char>(tag[i])} << (8 * i);
-    return key;
-  }
 
   // Gathers the segments of one group in message order, then lays them out
   // as a SegmentGroup. Keeps its buffers from one group to the next.
   class Collector {
    public:
     // Takes seg as the next segment of the group being gathered.
-    void Collect(edi::Segment seg);
+    void Collect(edi::Segment seg) {
+      const std::uint64_t key = TagKey(seg.Tag());
+      Collect(std::move(seg), key);
+    }
+    // The same, with the segment's tag already packed: key is
+    // TagKey(seg.Tag()).
+    void Collect(edi::Segment seg, std::uint64_t key);
     // The group of every segment collected since the last Finish, and in
     // placed[i] the address, inside it, of the i-th segment collected.
     // Leaves the Collector empty.

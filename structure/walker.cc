@@ -1,5 +1,6 @@
 #include "structure/walker.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "structure/same_tag.h"
@@ -43,8 +44,11 @@ util::Result<CollectedGroup> Walker::GrabSegmentGroup(std::string_view s, std::s
   };
   collector_.Clear();
   nodes_.clear();
+  // Each tag is packed once, for its placement and for the collector.
+  const std::uint64_t stop_key = TagKey(stop);
+  std::uint64_t key = TagKey(current_->Tag());
   for (;;) {
-    collector_.Collect(std::move(*current_));
+    collector_.Collect(std::move(*current_), key);
     nodes_.push_back(node);
     last = node;
 
@@ -65,8 +69,10 @@ util::Result<CollectedGroup> Walker::GrabSegmentGroup(std::string_view s, std::s
       return std::move(finish());
     }
     current_ = std::move(next);
-    if (SameTag(current_->Tag(), stop)) break;
-    auto [found, ferr] = placements_.FindLimit(last, group, current_->Tag(), stop);
+    const std::string_view tag = current_->Tag();
+    key = TagKey(tag);
+    if (key == stop_key && (key != 0 || SameTag(tag, stop))) break;
+    auto [found, ferr] = placements_.FindLimit(last, group, tag, key, stop, stop_key);
     if (ferr == ErrGroupEnds) break;
     if (ferr) {
       out.err = ferr;
