@@ -6,13 +6,14 @@
 #endif
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "util/fd_io.h"
 
 namespace util {
 
@@ -33,21 +34,30 @@ bool ReadAt(std::string_view file, uint64_t offset, T* out) {
   return true;
 }
 
-// The bytes of the running program's file, or "" when they cannot be read.
-std::string OwnFile() {
-  const int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "";
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    auto [n, err] = ReadFd(fd, buf, sizeof buf, "/proc/self/exe");
-    if (err) bytes.clear();
-    if (err || n == 0) break;
-    bytes.append(buf, n);
+// The running program's file mapped for reading; only the pages of the
+// tables looked at are read in.
+class OwnFile {
+ public:
+  OwnFile() {
+    const int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+      void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) bytes_ = std::string_view(static_cast<const char*>(p), static_cast<size_t>(st.st_size));
+    }
+    close(fd);
   }
-  close(fd);
-  return bytes;
-}
+  ~OwnFile() {
+    if (!bytes_.empty()) munmap(const_cast<char*>(bytes_.data()), bytes_.size());
+  }
+  OwnFile(const OwnFile&) = delete;
+  OwnFile& operator=(const OwnFile&) = delete;
+  std::string_view bytes() const { return bytes_; }
+
+ private:
+  std::string_view bytes_;
+};
 
 // The name of the function symbol of table (its names in strings) that
 // holds at, or "".
@@ -69,7 +79,8 @@ std::string FunctionAt(std::string_view file, const Elf64_Shdr& table, std::stri
 
 std::vector<std::string> OwnFunctionsAt(std::span<void* const> addresses) {
   std::vector<std::string> names(addresses.size());
-  const std::string file = OwnFile();
+  const OwnFile own;
+  const std::string_view file = own.bytes();
   Elf64_Ehdr header;
   if (!ReadAt(file, 0, &header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
       header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr)) {

@@ -13,29 +13,26 @@
 
 namespace util {
 
-UnexpectedFailure::UnexpectedFailure(std::string text) : text_(std::move(text)), trace_(CaptureStackTrace()) {}
+namespace {
 
-void Fail(std::string text) { throw UnexpectedFailure(std::move(text)); }
-
-std::string CaptureStackTrace() {
+// One line per frame: its number, its address and its function's name.
+std::string NameFrames(std::span<void* const> frames) {
   // execinfo's backtrace exists on glibc and on macOS; dladdr names exported
   // symbols, which is enough to follow the chain of calls (a dynamically
   // linked program exports its own functions so that they are named too).
   // A fully static program has no dynamic symbols: its own symbol table
   // names the functions then.
-  void* frames[64];
-  int n = backtrace(frames, 64);
   std::vector<std::string> own;  // read from the program's file when dladdr names nothing
   std::string out;
-  for (int i = 1; i < n; ++i) {  // frame 0 is this function
+  for (size_t i = 0; i < frames.size(); ++i) {
     char line[64];
-    std::snprintf(line, sizeof line, "#%d %p ", i - 1, frames[i]);
+    std::snprintf(line, sizeof line, "#%zu %p ", i, frames[i]);
     out += line;
     Dl_info info;
     const bool found = dladdr(frames[i], &info) != 0;
     const char* name = found ? info.dli_sname : nullptr;
     if (name == nullptr) {
-      if (own.empty()) own = OwnFunctionsAt(std::span<void* const>(frames, n));
+      if (own.empty()) own = OwnFunctionsAt(frames);
       if (!own[i].empty()) name = own[i].c_str();
     }
     if (name != nullptr) {
@@ -51,6 +48,31 @@ std::string CaptureStackTrace() {
     out += '\n';
   }
   return out;
+}
+
+}  // namespace
+
+UnexpectedFailure::UnexpectedFailure(std::string text) : text_(std::move(text)) {
+  frame_count_ = backtrace(frames_, kMaxFrames);
+}
+
+const std::string& UnexpectedFailure::StackTrace() const {
+  if (!named_) {
+    // Frame 0 is the constructor, which the trace shows as the place of the
+    // failure.
+    trace_ = NameFrames(std::span<void* const>(frames_, static_cast<size_t>(frame_count_ > 0 ? frame_count_ : 0)));
+    named_ = true;
+  }
+  return trace_;
+}
+
+void Fail(std::string text) { throw UnexpectedFailure(std::move(text)); }
+
+std::string CaptureStackTrace() {
+  void* frames[64];
+  const int n = backtrace(frames, 64);
+  // Frame 0 is this function.
+  return NameFrames(std::span<void* const>(frames + (n > 0 ? 1 : 0), static_cast<size_t>(n > 0 ? n - 1 : 0)));
 }
 
 }  // namespace util

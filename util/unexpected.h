@@ -16,12 +16,18 @@ class UnexpectedFailure : public std::exception {
   explicit UnexpectedFailure(std::string text);
   const char* what() const noexcept override { return text_.c_str(); }
   const std::string& Text() const { return text_; }
-  // The call stack at the point of construction, one frame per line.
-  const std::string& StackTrace() const { return trace_; }
+  // The call stack at the point of construction, one frame per line. The
+  // frames are named on the first call: a failure that is caught and
+  // dropped costs no symbol lookups.
+  const std::string& StackTrace() const;
 
  private:
+  static constexpr int kMaxFrames = 64;
   std::string text_;
-  std::string trace_;
+  void* frames_[kMaxFrames];
+  int frame_count_ = 0;
+  mutable std::string trace_;
+  mutable bool named_ = false;
 };
 
 // Raises an UnexpectedFailure with the given text.
