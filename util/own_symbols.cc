@@ -14,7 +14,6 @@
 #include <cstring>
 #include <string_view>
 
-
 namespace util {
 
 #if defined(__linux__) && defined(__LP64__)
