@@ -46,4 +46,10 @@ inline std::uint64_t TagKey(std::string_view tag) {
   return key;
 }
 
+// SameTag for two tags with their keys (TagKey of each): the keys decide,
+// but for tags too long to pack.
+inline bool SameTag(std::uint64_t a_key, std::string_view a, std::uint64_t b_key, std::string_view b) {
+  return a_key == b_key && (a_key != 0 || SameTag(a, b));
+}
+
 }  // namespace structure

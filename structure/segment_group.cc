@@ -12,7 +12,7 @@ namespace {
 template <class Entries>
 std::size_t Search(const Entries& entries, std::string_view tag, std::uint64_t key) {
   std::size_t i = 0;
-  while (i < entries.size() && (entries[i].key != key || (key == 0 && !SameTag(entries[i].tag, tag)))) ++i;
+  while (i < entries.size() && !SameTag(entries[i].key, entries[i].tag, key, tag)) ++i;
   return i;
 }
 

@@ -71,7 +71,7 @@ util::Result<CollectedGroup> Walker::GrabSegmentGroup(std::string_view s, std::s
     current_ = std::move(next);
     const std::string_view tag = current_->Tag();
     key = TagKey(tag);
-    if (key == stop_key && (key != 0 || SameTag(tag, stop))) break;
+    if (SameTag(key, tag, stop_key, stop)) break;
     auto [found, ferr] = placements_.FindLimit(last, group, tag, key, stop, stop_key);
     if (ferr == ErrGroupEnds) break;
     if (ferr) {

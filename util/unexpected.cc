@@ -68,11 +68,4 @@ const std::string& UnexpectedFailure::StackTrace() const {
 
 void Fail(std::string text) { throw UnexpectedFailure(std::move(text)); }
 
-std::string CaptureStackTrace() {
-  void* frames[64];
-  const int n = backtrace(frames, 64);
-  // Frame 0 is this function.
-  return NameFrames(std::span<void* const>(frames + (n > 0 ? 1 : 0), static_cast<size_t>(n > 0 ? n - 1 : 0)));
-}
-
 }  // namespace util

@@ -33,7 +33,4 @@ class UnexpectedFailure : public std::exception {
 // Raises an UnexpectedFailure with the given text.
 [[noreturn]] void Fail(std::string text);
 
-// The current call stack, one frame per line, innermost first.
-std::string CaptureStackTrace();
-
 }  // namespace util

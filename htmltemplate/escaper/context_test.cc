@@ -2,20 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "htmltemplate/escaper/transition.h"
+#include "htmltemplate/escaper/transition_testing.h"
 
 namespace htmltemplate {
 namespace {
-
-Context After(std::string_view text) {
-  Context c;
-  while (!text.empty()) {
-    Step st = ContextAfterText(c, text);
-    c = st.ctx;
-    text.remove_prefix(st.consumed);
-  }
-  return c;
-}
 
 // The names of context-specific template copies, as execution errors show
 // them.

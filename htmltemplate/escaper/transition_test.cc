@@ -4,19 +4,10 @@
 
 #include <string>
 
+#include "htmltemplate/escaper/transition_testing.h"
+
 namespace htmltemplate {
 namespace {
-
-// The context after `text`, read from the start of an HTML document.
-Context After(std::string_view text) {
-  Context c;
-  while (!text.empty()) {
-    Step st = ContextAfterText(c, text);
-    c = st.ctx;
-    text.remove_prefix(st.consumed);
-  }
-  return c;
-}
 
 // Expected contexts, as escaping errors report them when a template ends
 // there.
