@@ -16,7 +16,7 @@ struct Template::Family {
   // Escaping outcome per executed template name: empty error = escaped.
   std::map<std::string, util::Error, std::less<>> escaped;
   bool executed = false;
-  std::uint64_t max_steps = 0;
+  ExecLimits limits;
 };
 
 Template::Template(std::string name) : family_(std::make_shared<Family>()), name_(std::move(name)) {}
@@ -55,11 +55,17 @@ util::Error Template::Execute(util::Writer& w, const platform::Value& data) cons
     tree = f.set.Find(name);
   }
   if (it->second) return it->second;
-  return htmltemplate::Execute(f.set, f.funcs, *tree, data, w, f.max_steps);
+  return htmltemplate::Execute(f.set, f.funcs, *tree, data, w, f.limits);
 }
 
 Template& Template::LimitSteps(std::uint64_t steps) {
-  family_->max_steps = steps;
+  family_->limits.max_steps = steps;
+  return *this;
+}
+
+Template& Template::RangeWorkers(std::size_t workers, std::chrono::nanoseconds after) {
+  family_->limits.workers = workers;
+  family_->limits.run_ahead_after = after;
   return *this;
 }
 

@@ -8,12 +8,15 @@
 //   util::Error e = t.Execute(writer, platform::ValueOf(document));
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "htmltemplate/language/ast.h"
+#include "htmltemplate/language/exec.h"
 #include "htmltemplate/language/funcs.h"
 #include "platform/value.h"
 #include "util/error.h"
@@ -43,6 +46,13 @@ class Template {
   // Bounds each execution of the family to `steps` walked nodes (0: no
   // bound), for running untrusted templates that could loop for very long.
   Template& LimitSteps(std::uint64_t steps);
+
+  // Lets a long {{range}} run its iterations on up to `workers` threads (0,
+  // the default: none) where they cannot affect one another, once the rest
+  // of it is expected to take `after` on one thread. The bytes written, the
+  // diagnostics between them and the errors stay those of a run on one
+  // thread.
+  Template& RangeWorkers(std::size_t workers, std::chrono::nanoseconds after = ExecLimits{}.run_ahead_after);
 
   // The family's parse trees by name. Before the first execution they are as
   // parsed; escaping then rewrites the executed ones in place. For tools that

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -346,15 +347,20 @@ class Writer {
   const Plan& PlanFor(const Value& v, Plan& local) {
     // Lists hold records of one type: remember the last plan used.
     if (v.type() == last_type_) return *last_plan_;
+    // Shared by the threads that write JSON; a plan, once in, never moves.
     static auto* plans = new std::unordered_map<const Type*, Plan>();
+    static auto* plans_mu = new std::mutex();
+    std::unique_lock<std::mutex> lock(*plans_mu);
     auto it = plans->find(v.type());
     if (it == plans->end()) {
+      lock.unlock();
       bool complete = true;
       Plan plan = MakePlan(v, complete);
       if (!complete) {
         local = std::move(plan);
         return local;
       }
+      lock.lock();
       it = plans->emplace(v.type(), std::move(plan)).first;
     }
     last_type_ = v.type();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 
 namespace platform {
 
@@ -163,8 +164,11 @@ bool Value::AppendTextForm(std::string& out) const {
 namespace detail {
 
 std::string_view InternName(std::string name) {
-  // A deque never moves its elements, so the views stay valid.
+  // A deque never moves its elements, so the views stay valid. Types are
+  // described on first use, on whichever thread meets them.
   static std::deque<std::string>* names = new std::deque<std::string>();
+  static std::mutex* mu = new std::mutex();
+  std::lock_guard<std::mutex> lock(*mu);
   names->push_back(std::move(name));
   return names->back();
 }

@@ -21,6 +21,8 @@ char buffer[kStderrBufferSize];
 
 void FlushAtExit() { FlushStderr(); }
 
+thread_local StderrSink* thread_sink = nullptr;
+
 }  // namespace
 
 void FlushStderr() {
@@ -30,8 +32,18 @@ void FlushStderr() {
   util::WriteFd(STDERR_FILENO, std::string_view(buffer, n));
 }
 
+StderrSink* SetThreadStderrSink(StderrSink* sink) {
+  StderrSink* old = thread_sink;
+  thread_sink = sink;
+  return old;
+}
+
 void WriteStderr(std::string_view text) {
   if (text.empty()) return;
+  if (thread_sink != nullptr) {
+    thread_sink->Take(text);
+    return;
+  }
   if (buffered && text.size() <= kStderrBufferSize - held) {
     std::memcpy(buffer + held, text.data(), text.size());
     held += text.size();
@@ -47,7 +59,7 @@ void WriteStderr(std::string_view text) {
 }
 
 void WarnLine(std::string_view line) {
-  if (buffered && line.size() < kStderrBufferSize - held) {
+  if (thread_sink == nullptr && buffered && line.size() < kStderrBufferSize - held) {
     std::memcpy(buffer + held, line.data(), line.size());
     held += line.size();
     buffer[held++] = '\n';

@@ -6,7 +6,7 @@
 // standard output, so that with both streams on one file the bytes come in
 // the order they were written; whatever is held when the process exits
 // (a return from main or std::exit) is passed on then. Not for use from
-// more than one thread at a time.
+// more than one thread at a time, except through a thread's own sink.
 #pragma once
 
 #include <cstddef>
@@ -39,5 +39,18 @@ void SetStderrBuffered(bool on);
 
 // Passes on the bytes the buffer holds; nothing when it holds none.
 void FlushStderr();
+
+// Takes the diagnostics of one thread in place of standard error: each text
+// that Warn, WarnLine or WriteStderr would have written, whole, for the
+// thread to pass on later (WriteStderr) in the order it needs.
+class StderrSink {
+ public:
+  virtual ~StderrSink() = default;
+  virtual void Take(std::string_view text) = 0;
+};
+
+// Sends the calling thread's diagnostics to sink (null: to standard error
+// again) and returns the sink in use before.
+StderrSink* SetThreadStderrSink(StderrSink* sink);
 
 }  // namespace platform

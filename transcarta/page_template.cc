@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <thread>
 
 #include "deconstruct/stored_date.h"
 #include "htmltemplate/escaper/content.h"
@@ -140,9 +141,15 @@ int64_t CalcTextareaHeight(std::string_view text) {
   return 1 + std::count(text.begin(), text.end(), '\n');
 }
 
+std::size_t RangeWorkerCount() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores < 2 ? 0 : std::min<std::size_t>(cores, kMostRangeWorkers);
+}
+
 PageTemplate ParseTemplate(const std::string& text) {
   htmltemplate::Template t(kTemplateName);
   t.Funcs(TemplateFunctions());
+  t.RangeWorkers(RangeWorkerCount());
   if (util::Error err = t.Parse(text)) util::Fail(std::string(err.Text()));
   return PageTemplate{std::move(t)};
 }

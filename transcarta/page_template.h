@@ -1,7 +1,9 @@
 // The page template: the HTML template file named on the command line,
-// parsed with the nine functions it may call.
+// parsed with the nine functions it may call, its long ranges run on
+// worker threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +24,14 @@ inline constexpr const char* kTemplateName = "next-gen";
 struct PageTemplate {
   std::optional<htmltemplate::Template> html;  // set once loaded
 };
+
+// The most worker threads a page's long ranges run on: past four, handing
+// their output on in order takes about as long as making it.
+inline constexpr std::size_t kMostRangeWorkers = 4;
+
+// The worker threads a page's long ranges run on: one per core, up to
+// kMostRangeWorkers; none on a single core.
+std::size_t RangeWorkerCount();
 
 // Reads the template file at path and parses it. When the file cannot be
 // read, writes "No template found!" to standard error and returns the read

@@ -20,7 +20,7 @@ namespace transcarta {
 
 class PageWriter : public util::Writer {
  public:
-  static constexpr size_t kSize = 4096;
+  static constexpr size_t kSize = util::kWriteBufferSize;
 
   // Writes to fd, which must stay open while the writer is used; not closed.
   explicit PageWriter(int fd) : fd_(fd) { SetRoom(); }

@@ -55,27 +55,49 @@ char* MapStack(std::size_t size, std::size_t guard) {
   return base;
 }
 
-// Starts fn on a stack of size bytes and joins it; false when the thread
-// could not be had.
-bool RunWithStack(const std::function<void()>& fn, std::size_t size, std::exception_ptr* failure) {
+// A thread started on a stack mapped for it; the mapping goes when it is
+// joined.
+struct StartedThread {
+  pthread_t thread;
+  char* base = nullptr;
+  std::size_t mapped = 0;
+};
+
+// Starts RunJob(job) on a stack of size bytes; false when the thread could
+// not be had (nothing is left mapped then).
+bool StartWithStack(Job* job, std::size_t size, StartedThread* out) {
   const std::size_t guard = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   char* base = MapStack(size, guard);
   if (base == nullptr) return false;
+  job->low = base + guard;
   pthread_attr_t attr;
   bool started = false;
-  Job job{&fn, base + guard, nullptr};
   if (pthread_attr_init(&attr) == 0) {
-    pthread_t thread;
-    if (pthread_attr_setstack(&attr, base + guard, size) == 0 &&
-        pthread_create(&thread, &attr, RunJob, &job) == 0) {
-      pthread_join(thread, nullptr);
-      started = true;
-    }
+    started = pthread_attr_setstack(&attr, base + guard, size) == 0 &&
+              pthread_create(&out->thread, &attr, RunJob, job) == 0;
     pthread_attr_destroy(&attr);
   }
-  munmap(base, size + guard);
-  *failure = job.failure;
-  return started;
+  if (!started) {
+    munmap(base, size + guard);
+    return false;
+  }
+  out->base = base;
+  out->mapped = size + guard;
+  return true;
+}
+
+void JoinStarted(StartedThread& t) {
+  pthread_join(t.thread, nullptr);
+  munmap(t.base, t.mapped);
+}
+
+// Starts job on the largest stack the system grants, down to
+// kSmallestLargeStack.
+bool StartOnLargeStack(Job* job, StartedThread* out) {
+  for (std::size_t size = kLargeStackBytes; size >= kSmallestLargeStack; size /= 2) {
+    if (StartWithStack(job, size, out)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -87,14 +109,39 @@ void RunOnLargeStack(const std::function<void()>& fn) {
   // each step a change of mapping that every processor must be told of.
   mallopt(M_ARENA_MAX, 1);
 #endif
-  std::exception_ptr failure;
-  for (std::size_t size = kLargeStackBytes; size >= kSmallestLargeStack; size /= 2) {
-    if (RunWithStack(fn, size, &failure)) {
-      if (failure) std::rethrow_exception(failure);
-      return;
-    }
+  Job job{&fn, nullptr, nullptr};
+  StartedThread started;
+  if (!StartOnLargeStack(&job, &started)) {
+    fn();
+    return;
   }
-  fn();
+  JoinStarted(started);
+  if (job.failure) std::rethrow_exception(job.failure);
+}
+
+struct LargeStackThread::State {
+  std::function<void()> fn;
+  Job job;
+  StartedThread started;
+};
+
+bool LargeStackThread::Start(std::function<void()> fn) {
+  Join();
+  auto* state = new State{std::move(fn), {}, {}};
+  state->job = Job{&state->fn, nullptr, nullptr};
+  if (!StartOnLargeStack(&state->job, &state->started)) {
+    delete state;
+    return false;
+  }
+  state_ = state;
+  return true;
+}
+
+void LargeStackThread::Join() {
+  if (state_ == nullptr) return;
+  JoinStarted(state_->started);
+  delete state_;
+  state_ = nullptr;
 }
 
 std::size_t StackBytesLeft() {

@@ -35,6 +35,26 @@ inline constexpr std::size_t kLargeStackBytes = std::size_t{1} << 30;
 // that leaves fn is rethrown on the calling thread.
 void RunOnLargeStack(const std::function<void()>& fn);
 
+// A thread of its own on a stack as RunOnLargeStack gives (the same sizes
+// are tried), for work that runs beside the calling thread. fn must not let
+// an exception out. Join (or the destructor) waits for it.
+class LargeStackThread {
+ public:
+  LargeStackThread() = default;
+  LargeStackThread(const LargeStackThread&) = delete;
+  LargeStackThread& operator=(const LargeStackThread&) = delete;
+  ~LargeStackThread() { Join(); }
+
+  // Starts fn; false (fn not run) when no thread could be had.
+  bool Start(std::function<void()> fn);
+  // Waits for fn to return; nothing when none was started.
+  void Join();
+
+ private:
+  struct State;
+  State* state_ = nullptr;
+};
+
 // Bytes of stack left below the caller's frame on the current thread, as far
 // as it is known: on a thread started by RunOnLargeStack the exact figure,
 // elsewhere a figure from the thread's stack limit. Recursive code compares

@@ -10,6 +10,13 @@
 
 namespace util {
 
+// The buffer size of the program's buffering writer (the page writer). A
+// writer that records output to hand on later hands on each recorded write
+// larger than this whole and may join or split the others into pieces of at
+// most this size: the buffering writer then passes on the same bytes at the
+// same moments relative to anything written between the pieces.
+inline constexpr std::size_t kWriteBufferSize = 4096;
+
 class Writer {
  public:
   virtual ~Writer() = default;

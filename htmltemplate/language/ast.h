@@ -259,6 +259,10 @@ struct IfNode final : BranchNode {
 struct RangeNode final : BranchNode {
   RangeNode(std::size_t p, int l) : BranchNode(NodeType::Range, p, l) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<RangeNode>(*this); }
+
+  // For the executor: whether the body's iterations are independent
+  // (IterationsIndependent), once it has asked; -1 before.
+  mutable signed char independent = -1;
 };
 
 struct WithNode final : BranchNode {

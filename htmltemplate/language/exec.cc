@@ -1,13 +1,21 @@
 #include "htmltemplate/language/exec.h"
 
+#include <algorithm>
+#include <chrono>
 #include <array>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "htmltemplate/language/builtins.h"
+#include "htmltemplate/language/independence.h"
+#include "htmltemplate/language/recorded_output.h"
 #include "platform/fmt.h"
+#include "platform/warn.h"
 #include "util/large_stack.h"
+#include "util/worker_pool.h"
 
 namespace htmltemplate {
 
@@ -63,8 +71,13 @@ TextAppender PlainAppender(const CommandNode& cmd) {
 
 class Executor {
  public:
-  Executor(const TemplateSet& set, const FuncMap& funcs, util::Writer& w, std::uint64_t max_steps)
-      : set_(set), funcs_(funcs), w_(w), steps_left_(max_steps == 0 ? UINT64_MAX : max_steps) {
+  Executor(const TemplateSet& set, const FuncMap& funcs, util::Writer& w, const ExecLimits& limits)
+      : set_(set),
+        funcs_(funcs),
+        w_(&w),
+        steps_left_(limits.max_steps == 0 ? UINT64_MAX : limits.max_steps),
+        workers_(limits.max_steps == 0 ? limits.workers : 0),
+        run_ahead_after_(limits.run_ahead_after) {
     buf_.reserve(4096);
   }
 
@@ -89,7 +102,7 @@ class Executor {
   // Hands one piece to the writer; empty pieces are not written.
   bool Write(std::string_view s) {
     if (s.empty()) return true;
-    if (util::Error e = w_.Write(s)) {
+    if (util::Error e = w_->Write(s)) {
       err_ = e;
       return false;
     }
@@ -249,40 +262,32 @@ class Executor {
     Value val = IndirectInterface(*pv);
     // The declared variables are the last ones the pipeline pushed.
     const std::size_t decl_at = r.pipe->is_assign ? 0 : vars_.size() - r.pipe->decl.size();
-    // Sets the declared variables and walks the body once.
-    // Elements of interface {} lists and maps are seen as read out.
     const bool boxed = (val.kind() == Kind::List || val.kind() == Kind::Map) && HasInterfaceElems(val);
-    auto iteration = [&](const Value& index, const Value& elem) -> Flow {
-      const auto& decl = r.pipe->decl;
-      if (!decl.empty()) {
-        if (r.pipe->is_assign) {
-          if (!SetVar(decl[0]->ident[0], decl.size() > 1 ? index : elem)) return Flow::Error;
-          if (decl.size() > 1 && !SetVar(decl[1]->ident[0], elem)) return Flow::Error;
-        } else if (decl.size() > 1) {
-          vars_[decl_at].value = index;
-          vars_[decl_at + 1].value = elem;
-          vars_[decl_at + 1].boxed = boxed;
-        } else {
-          vars_[decl_at].value = elem;
-          vars_[decl_at].boxed = boxed;
-        }
-      }
-      std::size_t inner = vars_.size();
-      bool saved_boxed = dot_boxed_;
-      dot_boxed_ = boxed;
-      Flow f = Walk(elem, *r.list);
-      dot_boxed_ = saved_boxed;
-      vars_.resize(inner);
-      return f;
-    };
     bool empty = true;
     Flow result = Flow::Normal;
     switch (val.kind()) {
       case Kind::List: {
         std::size_t n = val.Len();
         empty = n == 0;
-        for (std::size_t i = 0; i < n; ++i) {
-          Flow f = iteration(Value::Int(static_cast<std::int64_t>(i)), val.At(i));
+        std::size_t i = 0;
+        if (n >= kRunAheadLength && MayRunAhead(r)) {
+          // A few iterations in place, then the rest on the workers when
+          // at that pace they would take long enough to be worth it.
+          const auto start = std::chrono::steady_clock::now();
+          for (; i < kLeadIterations; ++i) {
+            if (Iteration(r, decl_at, boxed, Value::Int(static_cast<std::int64_t>(i)), val.At(i)) == Flow::Error) {
+              return Flow::Error;
+            }
+          }
+          const auto lead = std::chrono::steady_clock::now() - start;
+          if (lead * static_cast<std::int64_t>(n - i) >= run_ahead_after_ * static_cast<std::int64_t>(i) &&
+              StartWorkers()) {
+            if (RangeOnWorkers(r, val, i, n, decl_at, boxed) == Flow::Error) return Flow::Error;
+            break;
+          }
+        }
+        for (; i < n; ++i) {
+          Flow f = Iteration(r, decl_at, boxed, Value::Int(static_cast<std::int64_t>(i)), val.At(i));
           if (f == Flow::Break) break;
           if (f == Flow::Error) return f;
         }
@@ -294,7 +299,7 @@ class Executor {
         val.ForEachEntry([&](std::string_view k, const Value& v) { entries.emplace_back(k, v); });
         empty = entries.empty();
         for (const auto& [k, v] : entries) {
-          Flow f = iteration(Value::String(k), v);
+          Flow f = Iteration(r, decl_at, boxed, Value::String(k), v);
           if (f == Flow::Break) break;
           if (f == Flow::Error) return f;
         }
@@ -312,6 +317,143 @@ class Executor {
     if (empty && r.else_list) result = Walk(dot, *r.else_list);
     vars_.resize(mark);
     return result == Flow::Error ? result : Flow::Normal;
+  }
+
+  // Sets the range's declared variables and walks its body once.
+  // Elements of interface {} lists and maps are seen as read out.
+  Flow Iteration(const RangeNode& r, std::size_t decl_at, bool boxed, const Value& index, const Value& elem) {
+    const auto& decl = r.pipe->decl;
+    if (!decl.empty()) {
+      if (r.pipe->is_assign) {
+        if (!SetVar(decl[0]->ident[0], decl.size() > 1 ? index : elem)) return Flow::Error;
+        if (decl.size() > 1 && !SetVar(decl[1]->ident[0], elem)) return Flow::Error;
+      } else if (decl.size() > 1) {
+        vars_[decl_at].value = index;
+        vars_[decl_at + 1].value = elem;
+        vars_[decl_at + 1].boxed = boxed;
+      } else {
+        vars_[decl_at].value = elem;
+        vars_[decl_at].boxed = boxed;
+      }
+    }
+    std::size_t inner = vars_.size();
+    bool saved_boxed = dot_boxed_;
+    dot_boxed_ = boxed;
+    Flow f = Walk(elem, *r.list);
+    dot_boxed_ = saved_boxed;
+    vars_.resize(inner);
+    return f;
+  }
+
+  // ---- ranges run ahead on worker threads
+  // Lists at least this long may be worth the hand-over.
+  static constexpr std::size_t kRunAheadLength = 64;
+  // Iterations run in place first: they time the body, and fill the tree's
+  // field caches, which the workers only read.
+  static constexpr std::size_t kLeadIterations = 8;
+  // Jobs per worker to aim for, so that a slow one does not hold up the
+  // rest, and the most iterations one job takes, so that the output waiting
+  // to be handed on stays small.
+  static constexpr std::size_t kJobsPerWorker = 8;
+  static constexpr std::size_t kMostIterationsPerJob = 64;
+
+  // Whether this range may run ahead on workers: not on a worker itself,
+  // and only for a body whose iterations are independent.
+  bool MayRunAhead(const RangeNode& r) {
+    if (workers_ == 0 || worker_) return false;
+    if (r.independent < 0) r.independent = IterationsIndependent(r) ? 1 : 0;
+    return r.independent == 1;
+  }
+
+  // Starts the workers on first use; false when the system gives none.
+  bool StartWorkers() {
+    if (!pool_) pool_ = std::make_unique<util::WorkerPool>(workers_);
+    if (pool_->size() == 0) workers_ = 0;
+    return workers_ != 0;
+  }
+
+  // An executor for a worker: this one's state at the range, over its own
+  // output, sharing the tree's caches read-only.
+  std::unique_ptr<Executor> WorkerCopy() const {
+    auto copy = std::make_unique<Executor>(set_, funcs_, *w_, ExecLimits{});
+    copy->worker_ = true;
+    copy->vars_ = vars_;
+    copy->frame_base_ = frame_base_;
+    copy->tree_ = tree_;
+    copy->at_ = at_;
+    copy->dot_boxed_ = dot_boxed_;
+    copy->depth_ = depth_;
+    return copy;
+  }
+
+  // Iterations [from, n) of a range over `list`, run in jobs on the workers
+  // and handed on in order. Stops at the first job that fails: its output
+  // up to the failure is handed on, then its error is this executor's (an
+  // unexpected failure is raised again here).
+  Flow RangeOnWorkers(const RangeNode& r, const Value& list, std::size_t from, std::size_t n, std::size_t decl_at,
+                      bool boxed) {
+    util::WorkerPool& pool = *pool_;
+    const std::size_t count = n - from;
+    const std::size_t per_job = std::clamp<std::size_t>(count / (pool.size() * kJobsPerWorker), 1, kMostIterationsPerJob);
+    const std::size_t jobs = (count + per_job - 1) / per_job;
+    const std::size_t window = std::min(jobs, 2 * pool.size() + 2);
+    struct Slot {
+      RecordedOutput out;
+      Flow flow = Flow::Normal;
+      util::Error err;
+      std::exception_ptr failure;
+    };
+    std::vector<Slot> slots(window);
+    std::vector<std::unique_ptr<Executor>> copies(pool.size());
+    util::WorkerPool::Job run = [&](std::size_t job, std::size_t slot_index, std::size_t worker) {
+      Slot& slot = slots[slot_index];
+      slot.out.Clear();
+      slot.flow = Flow::Normal;
+      slot.err = {};
+      slot.failure = nullptr;
+      platform::StderrSink* before = platform::SetThreadStderrSink(&slot.out);
+      try {
+        std::unique_ptr<Executor>& ex = copies[worker];
+        if (!ex) ex = WorkerCopy();
+        ex->w_ = &slot.out;
+        ex->err_ = {};
+        const std::size_t lo = from + job * per_job;
+        const std::size_t hi = std::min(n, lo + per_job);
+        for (std::size_t i = lo; i < hi; ++i) {
+          if (ex->Iteration(r, decl_at, boxed, Value::Int(static_cast<std::int64_t>(i)), list.At(i)) == Flow::Error) {
+            slot.flow = Flow::Error;
+            slot.err = ex->err_;
+            break;
+          }
+        }
+      } catch (...) {
+        slot.failure = std::current_exception();
+      }
+      platform::SetThreadStderrSink(before);
+    };
+    Flow result = Flow::Normal;
+    std::exception_ptr failure;
+    util::WorkerPool::Take take = [&](std::size_t, std::size_t slot_index) {
+      Slot& slot = slots[slot_index];
+      if (util::Error e = slot.out.HandOn(*w_)) {
+        err_ = e;
+        result = Flow::Error;
+        return false;
+      }
+      if (slot.failure) {
+        failure = slot.failure;
+        return false;
+      }
+      if (slot.flow == Flow::Error) {
+        err_ = slot.err;
+        result = Flow::Error;
+        return false;
+      }
+      return true;
+    };
+    pool.RunInOrder(jobs, window, run, take);
+    if (failure) std::rethrow_exception(failure);
+    return result;
   }
 
   Flow WalkTemplate(const Value& dot, const TemplateNode& t) {
@@ -508,15 +650,24 @@ class Executor {
                                       std::vector<NameCache>& cache, std::span<const NodePtr> args,
                                       const Value* final, bool boxed = false, const Node* call_at = nullptr) {
     std::size_t n = ident.size();
-    if (cache.size() != n) cache.assign(n, NameCache{});
+    // A worker reads the caches the tree has and fills a copy of its own.
+    std::vector<NameCache> own;
+    if (cache.size() != n) {
+      if (worker_) {
+        own.assign(n, NameCache{});
+      } else {
+        cache.assign(n, NameCache{});
+      }
+    }
+    std::vector<NameCache>& use = own.empty() ? cache : own;
     Value r = receiver;
     for (std::size_t i = 0; i + 1 < n; ++i) {
-      std::optional<Value> next = EvalField(dot, ident[i], {}, nullptr, r, cache[i], boxed, call_at);
+      std::optional<Value> next = EvalField(dot, ident[i], {}, nullptr, r, use[i], boxed, call_at);
       if (!next) return std::nullopt;
       boxed = r.kind() == Kind::Map && HasInterfaceElems(r);
       r = *next;
     }
-    return EvalField(dot, ident[n - 1], args, final, r, cache[n - 1], boxed, call_at);
+    return EvalField(dot, ident[n - 1], args, final, r, use[n - 1], boxed, call_at);
   }
 
   std::optional<Value> EvalField(const Value& dot, const std::string& name, std::span<const NodePtr> args,
@@ -561,7 +712,9 @@ class Executor {
           // Remember fields of the record itself, and fields promoted from
           // a record it embeds directly.
           std::span<const platform::Field> own = receiver.type()->fields;
-          if (f >= own.data() && f < own.data() + own.size()) {
+          if (worker_) {
+            // The tree's caches are shared with other workers: left as they are.
+          } else if (f >= own.data() && f < own.data() + own.size()) {
             cache = {receiver.type(), f, nullptr, nullptr};
           } else if (holder.kind() == Kind::Record) {
             for (const platform::Field& e : own) {
@@ -835,7 +988,7 @@ class Executor {
 
   const TemplateSet& set_;
   const FuncMap& funcs_;
-  util::Writer& w_;
+  util::Writer* w_;
   std::string buf_;
   std::string scratch_[2];  // escaper results between the stages of an action
   std::vector<Var> vars_;
@@ -847,13 +1000,20 @@ class Executor {
   util::Error err_;
   int depth_ = 0;
   std::uint64_t steps_left_;
+  // Worker threads long ranges may use; the pool is started at the first.
+  std::size_t workers_;
+  std::chrono::nanoseconds run_ahead_after_;
+  std::unique_ptr<util::WorkerPool> pool_;
+  // Runs part of a range for another executor: shares the tree's caches
+  // read-only and starts no workers of its own.
+  bool worker_ = false;
 };
 
 }  // namespace
 
 util::Error Execute(const TemplateSet& set, const FuncMap& funcs, const Tree& tree, const Value& data,
-                    util::Writer& w, std::uint64_t max_steps) {
-  return Executor(set, funcs, w, max_steps).Run(tree, data);
+                    util::Writer& w, const ExecLimits& limits) {
+  return Executor(set, funcs, w, limits).Run(tree, data);
 }
 
 }  // namespace htmltemplate

@@ -2,6 +2,8 @@
 // streaming the output to a writer.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 #include "htmltemplate/language/ast.h"
@@ -24,9 +26,23 @@ inline constexpr int kMaxTemplateDepth = 100000;
 // "template: name:line:col: executing \"name\" at <node>: message".
 // Functions named by identifiers that the parser did not resolve are looked up
 // in `funcs`.
-// `max_steps` (0: no limit) bounds the number of nodes walked, for callers
-// that run untrusted templates: past it execution fails.
+struct ExecLimits {
+  // Bounds the number of nodes walked (0: no bound), for callers that run
+  // untrusted templates: past it execution fails.
+  std::uint64_t max_steps = 0;
+  // Worker threads a long {{range}} over a list may run its iterations on
+  // (0: none), when no iteration can affect another (see
+  // IterationsIndependent). The output, the diagnostics written between it
+  // and the error are those of a run in place; only the time differs.
+  // Unused with a step bound.
+  std::size_t workers = 0;
+  // How long the rest of such a range must be expected to take on one
+  // thread (timed over its first iterations) for the workers to take it
+  // over: waking them and handing their output on costs some tenths of a
+  // millisecond.
+  std::chrono::nanoseconds run_ahead_after = std::chrono::milliseconds(1);
+};
 util::Error Execute(const TemplateSet& set, const FuncMap& funcs, const Tree& tree, const platform::Value& data,
-                    util::Writer& w, std::uint64_t max_steps = 0);
+                    util::Writer& w, const ExecLimits& limits = {});
 
 }  // namespace htmltemplate

@@ -1,0 +1,105 @@
+// The example page of a generated record, rendered with its long ranges on
+// worker threads, is the page rendered on one thread: the page text, the
+// warnings of its unreadable dates and, with both streams on one file, the
+// order of the two.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "edi/byte_source.h"
+#include "platform/warn.h"
+#include "structure/load_reference.h"
+#include "tools/gen/medeur_generator.h"
+#include "transcarta/page_template.h"
+#include "transcarta/page_writer.h"
+#include "transcarta/run.h"
+#include "util/large_stack.h"
+
+namespace transcarta {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A record of about `size` bytes in which every fourth date is written
+// with dashes, which its format code does not read.
+std::string RecordWithUnreadableDates(uint64_t size) {
+  std::string record;
+  edigen::GeneratorOptions options;
+  options.seed = 7;
+  options.size = size;
+  edigen::Generate(options, [&](std::string_view part) { record.append(part); });
+  int seen = 0;
+  for (size_t at = record.find("DTM+"); at != std::string::npos; at = record.find("DTM+", at + 4)) {
+    size_t date = record.find(':', at);
+    if (++seen % 4 != 0 || date == std::string::npos || record.compare(date + 9, 5, ":102'") != 0) continue;
+    record.insert(date + 7, "-");
+    record.insert(date + 5, "-");
+  }
+  return record;
+}
+
+class RangeWorkersPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/range_workersXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    input_ = dir_ + "/input.edi";
+    std::ofstream(input_, std::ios::binary) << RecordWithUnreadableDates(400 << 10);
+  }
+  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+
+  // The page and standard error, both written to one file, as the program
+  // writes them.
+  std::string Render(std::size_t workers) {
+    auto description = structure::LoadReference(Slurp("examples/medeur.json"));
+    PageTemplate page_template = ParseTemplate(Slurp("examples/template.html"));
+    page_template.html->RangeWorkers(workers, std::chrono::nanoseconds(0));
+    const std::string out = dir_ + "/out" + std::to_string(workers);
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_GE(fd, 0);
+    int saved_stderr = dup(STDERR_FILENO);
+    dup2(fd, STDERR_FILENO);
+    platform::SetStderrBuffered(true);
+    {
+      int in = open(input_.c_str(), O_RDONLY);
+      edi::FdSource source(in, input_);
+      PageWriter page(fd);
+      util::RunOnLargeStack([&] {
+        util::Error err = transcarta::Render(page, source, {*description, page_template, {}}, Options{}).err;
+        EXPECT_FALSE(err) << err.Text();
+      });
+      page.Flush();
+      close(in);
+    }
+    platform::SetStderrBuffered(false);
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+    close(fd);
+    return Slurp(out);
+  }
+
+  std::string dir_, input_;
+};
+
+TEST_F(RangeWorkersPageTest, SameBytesInTheSameOrder) {
+  const std::string one = Render(0);
+  const std::string many = Render(3);
+  EXPECT_GT(one.size(), 400u << 10);
+  EXPECT_NE(one.find("EdiDate: Invalid date "), std::string::npos);
+  EXPECT_TRUE(many == one) << "sizes " << many.size() << " and " << one.size();
+}
+
+}  // namespace
+}  // namespace transcarta

@@ -1,0 +1,68 @@
+// Worker threads that run numbered jobs ahead of a consumer, which takes
+// their results strictly in order.
+//
+// The consumer (the thread that calls RunInOrder) never runs a job itself:
+// it waits for job 0, takes its result, then job 1, and so on, while the
+// workers work at most `window` jobs ahead. Each job writes its result into
+// one of `window` slots (job % window), which the consumer has finished with
+// before the slot is handed out again, so results need no locking of their
+// own and the memory they hold stays bounded.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "util/large_stack.h"
+
+namespace util {
+
+class WorkerPool {
+ public:
+  // Runs job `job` on worker `worker` (0 <= worker < size()) into `slot`.
+  // Must not let an exception out.
+  using Job = std::function<void(std::size_t job, std::size_t slot, std::size_t worker)>;
+  // Takes the result of `job` from `slot`, on the consumer's thread; false
+  // to stop: no further job is started and the call returns once the
+  // workers have left the jobs they were running. May throw: the workers
+  // are stopped the same way and the exception passes on.
+  using Take = std::function<bool(std::size_t job, std::size_t slot)>;
+
+  // Starts up to `threads` workers (each on a large stack); size() says how
+  // many the system granted, possibly none.
+  explicit WorkerPool(std::size_t threads);
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  // Stops and joins the workers.
+  ~WorkerPool();
+
+  std::size_t size() const { return threads_.size(); }
+
+  // Runs jobs 0 .. jobs-1 as above, window >= 1 slots; one call at a time,
+  // from one consumer. Needs size() > 0.
+  void RunInOrder(std::size_t jobs, std::size_t window, const Job& run, const Take& take);
+
+ private:
+  void WorkerLoop(std::size_t worker);
+  // With mu_ held: true when a worker may start the next job.
+  bool JobReady() const;
+
+  std::mutex mu_;
+  std::condition_variable work_ready_;  // a job may start, or the pool stops
+  std::condition_variable job_done_;    // a job finished
+  const Job* run_ = nullptr;            // the call's jobs; null between calls
+  std::size_t jobs_ = 0;
+  std::size_t window_ = 1;
+  std::size_t next_ = 0;      // the next job to hand out
+  std::size_t taken_ = 0;     // jobs the consumer has taken
+  std::size_t busy_ = 0;      // workers inside a job
+  bool stopping_ = false;     // no more jobs of this call
+  bool closing_ = false;      // the workers are to leave
+  std::vector<std::size_t> done_;  // per slot: one more than the job last finished there
+  std::vector<std::unique_ptr<LargeStackThread>> threads_;
+};
+
+}  // namespace util

@@ -1,0 +1,69 @@
+#include "util/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace util {
+namespace {
+
+TEST(WorkerPoolTest, ResultsAreTakenInOrderWithinTheWindow) {
+  WorkerPool pool(3);
+  ASSERT_EQ(pool.size(), 3u);
+  constexpr std::size_t kJobs = 500, kWindow = 4;
+  std::vector<std::size_t> slots(kWindow);
+  std::atomic<std::size_t> started{0};
+  std::vector<std::size_t> taken;
+  // A second call on the same pool runs as the first.
+  for (int call = 0; call < 2; ++call) {
+    taken.clear();
+    started = 0;
+    pool.RunInOrder(
+        kJobs, kWindow,
+        [&](std::size_t job, std::size_t slot, std::size_t worker) {
+          EXPECT_LT(worker, pool.size());
+          EXPECT_EQ(slot, job % kWindow);
+          slots[slot] = job * 7;
+          ++started;
+        },
+        [&](std::size_t job, std::size_t slot) {
+          EXPECT_EQ(slots[slot], job * 7);
+          // No job runs more than the window ahead of what was taken.
+          EXPECT_LE(started.load(), job + kWindow);
+          taken.push_back(job);
+          return true;
+        });
+    ASSERT_EQ(taken.size(), kJobs);
+    for (std::size_t i = 0; i < kJobs; ++i) EXPECT_EQ(taken[i], i);
+  }
+}
+
+TEST(WorkerPoolTest, StoppingEndsTheCallWithNoJobLeftRunning) {
+  WorkerPool pool(2);
+  std::atomic<int> running{0};
+  std::atomic<std::size_t> ran{0};
+  auto run = [&](std::size_t, std::size_t, std::size_t) {
+    ++running;
+    ++ran;
+    --running;
+  };
+  pool.RunInOrder(1000, 3, run, [&](std::size_t job, std::size_t) { return job < 10; });
+  EXPECT_EQ(running.load(), 0);
+  EXPECT_LE(ran.load(), 11u + 3u);
+
+  // An exception from taking a result passes on, the same way.
+  ran = 0;
+  EXPECT_THROW(pool.RunInOrder(1000, 3, run,
+                               [&](std::size_t job, std::size_t) -> bool {
+                                 if (job == 5) throw std::runtime_error("stop");
+                                 return true;
+                               }),
+               std::runtime_error);
+  EXPECT_EQ(running.load(), 0);
+  EXPECT_LE(ran.load(), 6u + 3u);
+}
+
+}  // namespace
+}  // namespace util
