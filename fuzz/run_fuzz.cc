@@ -7,9 +7,13 @@
 // through contextual escaping, so when the interchange holds the marker
 // "<zq" the marker must not reach the output.
 //
+// Each input is rendered twice: on one thread, and with every range of ten
+// or more elements run on worker threads; the page, the warnings between
+// its bytes and the error must be the same.
+//
 // The options vary with the input's length: folding is off for odd lengths,
 // and every third length overrides the patient's name.
-// The warnings go to standard error: run with -close_fd_mask=2 to hide them.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +21,7 @@
 #include <string_view>
 
 #include "edi/byte_source.h"
+#include "platform/warn.h"
 #include "structure/load_reference.h"
 #include "transcarta/os_file.h"
 #include "transcarta/page_template.h"
@@ -25,15 +30,19 @@
 
 namespace {
 
-// Keeps at most 64 MB of page, then fails the execution.
-class CappedWriter : public util::Writer {
+// Keeps at most 64 MB of page, then fails the execution. The warnings
+// written meanwhile are kept in `stream`, between the page bytes.
+class CappedWriter : public util::Writer, public platform::StderrSink {
  public:
   util::Error WriteOut(std::string_view data) override {
     if (out.size() + data.size() > (64u << 20)) return util::Error::New("output cap reached");
     out.append(data);
+    stream.append(data);
     return {};
   }
+  void Take(std::string_view text) override { stream.append("\x01").append(text); }
   std::string out;
+  std::string stream;
 };
 
 // The repository's examples folder, named by the build so that the target
@@ -43,6 +52,7 @@ std::string ExamplePath(const char* name) { return std::string(TRANSCARTA_SOURCE
 struct Fixture {
   std::unique_ptr<structure::FormatNode> root;
   transcarta::PageTemplate tmpl;
+  transcarta::PageTemplate on_workers;
 };
 
 const Fixture& Loaded() {
@@ -54,6 +64,11 @@ const Fixture& Loaded() {
     auto [tmpl, tmpl_err] = transcarta::LoadTemplate(ExamplePath("template.html"));
     if (tmpl_err) __builtin_trap();
     f->tmpl = std::move(tmpl);
+    f->tmpl.html->RangeWorkers(0);
+    auto [again, again_err] = transcarta::LoadTemplate(ExamplePath("template.html"));
+    if (again_err) __builtin_trap();
+    f->on_workers = std::move(again);
+    f->on_workers.html->RangeWorkers(2, std::chrono::nanoseconds(0), 10);
     return f;
   }();
   return *fixture;
@@ -70,15 +85,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.patientname = size % 3 == 0 ? "J. de Vries" : "";
   transcarta::ExtraValues extra;
 
-  edi::MemorySource source(input, 1 + size % 4096);
-  CappedWriter page;
-  try {
-    transcarta::Render(page, source, {*fixture.root, fixture.tmpl, extra}, options);
-  } catch (const util::UnexpectedFailure& failure) {
-    // A value too long for the reader is reported by the program as an error
-    // block; any other unexpected failure is a fault.
-    if (failure.Text().rfind("EDIFACT value longer than", 0) != 0) __builtin_trap();
-  }
+  // The page, the warnings among it and the outcome, with one template.
+  struct Outcome {
+    CappedWriter page;
+    std::string error;
+  };
+  auto render = [&](const transcarta::PageTemplate& tmpl, Outcome& o) {
+    edi::MemorySource source(input, 1 + size % 4096);
+    platform::StderrSink* before = platform::SetThreadStderrSink(&o.page);
+    try {
+      o.error = transcarta::Render(o.page, source, {*fixture.root, tmpl, extra}, options).err.Text();
+    } catch (const util::UnexpectedFailure& failure) {
+      // A value too long for the reader is reported by the program as an
+      // error block; any other unexpected failure is a fault.
+      if (failure.Text().rfind("EDIFACT value longer than", 0) != 0) __builtin_trap();
+      o.error = failure.Text();
+    }
+    platform::SetThreadStderrSink(before);
+  };
+  Outcome one, many;
+  render(fixture.tmpl, one);
+  render(fixture.on_workers, many);
+  if (one.error != many.error || one.page.stream != many.page.stream) __builtin_trap();
+  const CappedWriter& page = one.page;
 
   if (input.find("<zq") != std::string_view::npos && page.out.find("<zq") != std::string::npos) __builtin_trap();
   return 0;

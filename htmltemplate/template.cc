@@ -63,9 +63,10 @@ Template& Template::LimitSteps(std::uint64_t steps) {
   return *this;
 }
 
-Template& Template::RangeWorkers(std::size_t workers, std::chrono::nanoseconds after) {
+Template& Template::RangeWorkers(std::size_t workers, std::chrono::nanoseconds after, std::size_t from) {
   family_->limits.workers = workers;
   family_->limits.run_ahead_after = after;
+  family_->limits.run_ahead_from = from;
   return *this;
 }
 

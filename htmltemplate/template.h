@@ -47,12 +47,13 @@ class Template {
   // bound), for running untrusted templates that could loop for very long.
   Template& LimitSteps(std::uint64_t steps);
 
-  // Lets a long {{range}} run its iterations on up to `workers` threads (0,
-  // the default: none) where they cannot affect one another, once the rest
-  // of it is expected to take `after` on one thread. The bytes written, the
-  // diagnostics between them and the errors stay those of a run on one
-  // thread.
-  Template& RangeWorkers(std::size_t workers, std::chrono::nanoseconds after = ExecLimits{}.run_ahead_after);
+  // Lets a {{range}} over a list of at least `from` elements run its
+  // iterations on up to `workers` threads (0, the default: none) where they
+  // cannot affect one another, once the rest of it is expected to take
+  // `after` on one thread. The bytes written, the diagnostics between them
+  // and the errors stay those of a run on one thread.
+  Template& RangeWorkers(std::size_t workers, std::chrono::nanoseconds after = ExecLimits{}.run_ahead_after,
+                         std::size_t from = ExecLimits{}.run_ahead_from);
 
   // The family's parse trees by name. Before the first execution they are as
   // parsed; escaping then rewrites the executed ones in place. For tools that

@@ -77,7 +77,8 @@ class Executor {
         w_(&w),
         steps_left_(limits.max_steps == 0 ? UINT64_MAX : limits.max_steps),
         workers_(limits.max_steps == 0 ? limits.workers : 0),
-        run_ahead_after_(limits.run_ahead_after) {
+        run_ahead_after_(limits.run_ahead_after),
+        run_ahead_from_(std::max(limits.run_ahead_from, kLeadIterations + 1)) {
     buf_.reserve(4096);
   }
 
@@ -270,7 +271,7 @@ class Executor {
         std::size_t n = val.Len();
         empty = n == 0;
         std::size_t i = 0;
-        if (n >= kRunAheadLength && MayRunAhead(r)) {
+        if (n >= run_ahead_from_ && MayRunAhead(r)) {
           // A few iterations in place, then the rest on the workers when
           // at that pace they would take long enough to be worth it.
           const auto start = std::chrono::steady_clock::now();
@@ -346,8 +347,6 @@ class Executor {
   }
 
   // ---- ranges run ahead on worker threads
-  // Lists at least this long may be worth the hand-over.
-  static constexpr std::size_t kRunAheadLength = 64;
   // Iterations run in place first: they time the body, and fill the tree's
   // field caches, which the workers only read.
   static constexpr std::size_t kLeadIterations = 8;
@@ -1003,6 +1002,7 @@ class Executor {
   // Worker threads long ranges may use; the pool is started at the first.
   std::size_t workers_;
   std::chrono::nanoseconds run_ahead_after_;
+  std::size_t run_ahead_from_;
   std::unique_ptr<util::WorkerPool> pool_;
   // Runs part of a range for another executor: shares the tree's caches
   // read-only and starts no workers of its own.

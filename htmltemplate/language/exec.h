@@ -41,6 +41,8 @@ struct ExecLimits {
   // over: waking them and handing their output on costs some tenths of a
   // millisecond.
   std::chrono::nanoseconds run_ahead_after = std::chrono::milliseconds(1);
+  // The shortest list worth timing for that.
+  std::size_t run_ahead_from = 64;
 };
 util::Error Execute(const TemplateSet& set, const FuncMap& funcs, const Tree& tree, const platform::Value& data,
                     util::Writer& w, const ExecLimits& limits = {});
