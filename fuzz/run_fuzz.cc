@@ -103,10 +103,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     platform::SetThreadStderrSink(before);
   };
+  // A record without a creation time is dated now: its "Creation:" warning
+  // is left out, and a page that still differs is compared with a second
+  // page made on one thread (the clock may have passed a minute).
+  auto same = [](const Outcome& a, const Outcome& b) {
+    auto timeless = [](std::string s) {
+      for (size_t at = s.find("\x01" "Creation: "); at != std::string::npos; at = s.find("\x01" "Creation: ", at)) {
+        s.erase(at, s.find('\n', at) + 1 - at);
+      }
+      return s;
+    };
+    return a.error == b.error && timeless(a.page.stream) == timeless(b.page.stream);
+  };
   Outcome one, many;
   render(fixture.tmpl, one);
   render(fixture.on_workers, many);
-  if (one.error != many.error || one.page.stream != many.page.stream) __builtin_trap();
+  if (!same(one, many)) {
+    Outcome again;
+    render(fixture.tmpl, again);
+    if (!same(again, many)) __builtin_trap();
+  }
   const CappedWriter& page = one.page;
 
   if (input.find("<zq") != std::string_view::npos && page.out.find("<zq") != std::string::npos) __builtin_trap();
