@@ -1,10 +1,12 @@
 #include "platform/json_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -468,6 +470,66 @@ util::Error AppendJson(std::string& out, const Value& v) {
   util::Error err = Writer(out).Write(v, 0);
   if (err) out.resize(mark);
   return err;
+}
+
+util::Error AppendJson(std::string& out, const Value& v, util::WorkerPool& workers) {
+  const size_t n = v.kind() == Kind::List ? v.Len() : 0;
+  // Only a plain list: one with a JSON form of its own, a never filled one
+  // or bytes are written as they are.
+  if (n < kJsonListOnWorkers || workers.size() == 0 || util::WorkerPool::OnWorker() || v.type()->json ||
+      v.IsNilList() || IsByteList(v)) {
+    return AppendJson(out, v);
+  }
+  // Jobs of consecutive elements, each written as by the list itself
+  // (elements one level down), joined in order.
+  const size_t per_job = std::clamp<size_t>(n / (workers.size() * 8), 16, 256);
+  const size_t jobs = (n + per_job - 1) / per_job;
+  const size_t window = std::min(jobs, 2 * workers.size() + 2);
+  struct Slot {
+    std::string text;
+    util::Error err;
+    std::exception_ptr failure;
+  };
+  std::vector<Slot> slots(window);
+  const size_t mark = out.size();
+  util::Error err;
+  std::exception_ptr failure;
+  out += '[';
+  workers.RunInOrder(
+      jobs, window,
+      [&](size_t job, size_t slot_index, size_t) {
+        Slot& slot = slots[slot_index];
+        slot.text.clear();
+        slot.err = {};
+        slot.failure = nullptr;
+        try {
+          Writer w(slot.text);
+          for (size_t i = job * per_job, end = std::min(n, i + per_job); i < end; ++i) {
+            if (i > job * per_job) slot.text += ',';
+            if ((slot.err = w.Write(v.At(i), 1))) break;
+          }
+        } catch (...) {
+          slot.failure = std::current_exception();
+        }
+      },
+      [&](size_t job, size_t slot_index) {
+        Slot& slot = slots[slot_index];
+        if (slot.failure || slot.err) {
+          failure = slot.failure;
+          err = slot.err;
+          return false;
+        }
+        if (job > 0) out += ',';
+        out += slot.text;
+        return true;
+      });
+  if (failure || err) {
+    out.resize(mark);
+    if (failure) std::rethrow_exception(failure);
+    return err;
+  }
+  out += ']';
+  return {};
 }
 
 }  // namespace platform

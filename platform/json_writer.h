@@ -2,11 +2,13 @@
 // escaped), as the template's JSON function needs it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/value.h"
 #include "util/error.h"
+#include "util/worker_pool.h"
 
 namespace platform {
 
@@ -27,6 +29,14 @@ namespace platform {
 // failure nothing is appended and the error text is returned,
 // e.g. "json: unsupported value: NaN".
 util::Error AppendJson(std::string& out, const Value& v);
+
+// Lists at least this long are worth writing on worker threads.
+inline constexpr std::size_t kJsonListOnWorkers = 512;
+
+// AppendJson, with the elements of a list of at least kJsonListOnWorkers
+// elements written in parts on `workers` (not from a worker thread itself).
+// The text, or the error of the first element that fails, is the same.
+util::Error AppendJson(std::string& out, const Value& v, util::WorkerPool& workers);
 
 // Appends s as a JSON string (the quoting used by AppendJson).
 void AppendJsonString(std::string& out, std::string_view s);

@@ -245,5 +245,30 @@ TEST(JsonWriterTest, TimesAgreeWithTheirRfc3339Form) {
   EXPECT_TRUE(Json(ValueOf(Time::Date(9999, 12, 31, 23, 0, 0, 0).In(Zone::Fixed("E", 3600)))).starts_with("ERROR"));
 }
 
+
+// A long list written in parts on worker threads reads as written in one.
+TEST(JsonWriterTest, LongListsOnWorkersReadTheSame) {
+  using namespace json_test;
+  util::WorkerPool workers(3);
+  std::vector<Outer> records(3 * kJsonListOnWorkers + 7);
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].name = "n" + std::to_string(i);
+    records[i].m = {{"i", static_cast<int>(i)}};
+    records[i].f = static_cast<double>(i) / 3;
+  }
+  std::string one, many = "keep";
+  ASSERT_FALSE(AppendJson(one, ValueOf(records)));
+  ASSERT_FALSE(AppendJson(many, ValueOf(records), workers));
+  EXPECT_TRUE("keep" + one == many);
+
+  // The first element that fails gives the error, and nothing is appended.
+  std::vector<double> numbers(2 * kJsonListOnWorkers, 1.5);
+  numbers[kJsonListOnWorkers + 3] = std::nan("");
+  numbers.back() = std::numeric_limits<double>::infinity();
+  many = "keep";
+  EXPECT_EQ(AppendJson(many, ValueOf(numbers), workers).Text(), "json: unsupported value: NaN");
+  EXPECT_EQ(many, "keep");
+}
+
 }  // namespace
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "transcarta/document/medication_prescription.h"
 #include "transcarta/os_file.h"
 #include "util/unexpected.h"
+#include "util/worker_pool.h"
 
 namespace transcarta {
 namespace {
@@ -75,9 +76,18 @@ CallResult ConvertLinebreaks(const Func&, std::span<const Value> args) {
   return {Value::TypedOwned(htmltemplate::TrustedHTML(), ConvertLinebreaksText(v.AsString())), {}};
 }
 
+// The worker threads for long lists, started at the first.
+util::WorkerPool* JsonWorkers() {
+  static util::WorkerPool* workers = RangeWorkerCount() == 0 ? nullptr : new util::WorkerPool(RangeWorkerCount());
+  return workers;
+}
+
 CallResult Json(const Func&, std::span<const Value> args) {
   std::string out;
-  if (platform::AppendJson(out, args[0])) out.clear();
+  const Value& v = args[0];
+  util::WorkerPool* workers =
+      v.kind() == platform::Kind::List && v.Len() >= platform::kJsonListOnWorkers ? JsonWorkers() : nullptr;
+  if (workers != nullptr ? platform::AppendJson(out, v, *workers) : platform::AppendJson(out, v)) out.clear();
   return {Value::TypedOwned(htmltemplate::TrustedJS(), std::move(out)), {}};
 }
 

@@ -3,6 +3,13 @@
 #include <exception>
 
 namespace util {
+namespace {
+
+thread_local bool on_worker = false;
+
+}  // namespace
+
+bool WorkerPool::OnWorker() { return on_worker; }
 
 WorkerPool::WorkerPool(std::size_t threads) {
   for (std::size_t i = 0; i < threads; ++i) {
@@ -26,6 +33,7 @@ bool WorkerPool::JobReady() const {
 }
 
 void WorkerPool::WorkerLoop(std::size_t worker) {
+  on_worker = true;
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
     work_ready_.wait(lock, [this] { return closing_ || JobReady(); });

@@ -41,6 +41,10 @@ class WorkerPool {
 
   std::size_t size() const { return threads_.size(); }
 
+  // True on a thread that runs jobs for a WorkerPool: work done there must
+  // not hand jobs to a pool itself.
+  static bool OnWorker();
+
   // Runs jobs 0 .. jobs-1 as above, window >= 1 slots; one call at a time,
   // from one consumer. Needs size() > 0.
   void RunInOrder(std::size_t jobs, std::size_t window, const Job& run, const Take& take);
