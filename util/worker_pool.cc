@@ -36,18 +36,26 @@ void WorkerPool::WorkerLoop(std::size_t worker) {
   on_worker = true;
   std::unique_lock<std::mutex> lock(mu_);
   for (;;) {
+    ++workers_sleeping_;
     work_ready_.wait(lock, [this] { return closing_ || JobReady(); });
+    --workers_sleeping_;
     if (closing_) return;
     const std::size_t job = next_++;
     const Job& run = *run_;
+    const std::size_t slot = job % window_;
     ++busy_;
     lock.unlock();
-    run(job, job % window_, worker);
+    run(job, slot, worker);
+    done_[slot].store(job + 1, std::memory_order_release);
     lock.lock();
     --busy_;
-    done_[job % window_] = job + 1;
-    // Only the consumer waits for jobs to finish.
-    job_done_.notify_one();
+    // Only the consumer waits for jobs to finish. It is woken with the lock
+    // let go, so that it need not wait for the lock in turn.
+    if (consumer_sleeps_) {
+      lock.unlock();
+      job_done_.notify_one();
+      lock.lock();
+    }
   }
 }
 
@@ -59,25 +67,37 @@ void WorkerPool::RunInOrder(std::size_t jobs, std::size_t window, const Job& run
   next_ = 0;
   taken_ = 0;
   stopping_ = false;
-  done_.assign(window, 0);
+  done_ = std::make_unique<std::atomic<std::size_t>[]>(window);
+  for (std::size_t i = 0; i < window; ++i) done_[i].store(0, std::memory_order_relaxed);
   work_ready_.notify_all();
   // Ends the call: no job starts any more, and none is still running.
   auto finish = [&] {
     stopping_ = true;
+    consumer_sleeps_ = true;
     job_done_.wait(lock, [this] { return busy_ == 0; });
+    consumer_sleeps_ = false;
     run_ = nullptr;
   };
   try {
     for (std::size_t job = 0; job < jobs; ++job) {
       const std::size_t slot = job % window;
-      job_done_.wait(lock, [&] { return done_[slot] == job + 1; });
+      auto finished = [&] { return done_[slot].load(std::memory_order_acquire) == job + 1; };
+      if (!finished()) {
+        consumer_sleeps_ = true;
+        job_done_.wait(lock, finished);
+        consumer_sleeps_ = false;
+      }
       lock.unlock();
       bool go = take(job, slot);
       lock.lock();
       taken_ = job + 1;
       if (!go) break;
       // The window moved by one: one more job may start.
-      work_ready_.notify_one();
+      if (workers_sleeping_ > 0) {
+        lock.unlock();
+        work_ready_.notify_one();
+        lock.lock();
+      }
     }
   } catch (...) {
     if (!lock.owns_lock()) lock.lock();

@@ -9,6 +9,7 @@
 // own and the memory they hold stays bounded.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -65,7 +66,12 @@ class WorkerPool {
   std::size_t busy_ = 0;      // workers inside a job
   bool stopping_ = false;     // no more jobs of this call
   bool closing_ = false;      // the workers are to leave
-  std::vector<std::size_t> done_;  // per slot: one more than the job last finished there
+  // Per slot: one more than the job last finished there. A worker sets it
+  // before it takes the lock to report; the consumer reads it with the lock.
+  std::unique_ptr<std::atomic<std::size_t>[]> done_;
+  // Who waits, so that a notice goes only to a thread that sleeps.
+  bool consumer_sleeps_ = false;
+  std::size_t workers_sleeping_ = 0;
   std::vector<std::unique_ptr<LargeStackThread>> threads_;
 };
 
