@@ -76,18 +76,15 @@ CallResult ConvertLinebreaks(const Func&, std::span<const Value> args) {
   return {Value::TypedOwned(htmltemplate::TrustedHTML(), ConvertLinebreaksText(v.AsString())), {}};
 }
 
-// The worker threads for long lists, started at the first.
-util::WorkerPool* JsonWorkers() {
-  static util::WorkerPool* workers = RangeWorkerCount() == 0 ? nullptr : new util::WorkerPool(RangeWorkerCount());
-  return workers;
-}
-
 CallResult Json(const Func&, std::span<const Value> args) {
   std::string out;
   const Value& v = args[0];
-  util::WorkerPool* workers =
-      v.kind() == platform::Kind::List && v.Len() >= platform::kJsonListOnWorkers ? JsonWorkers() : nullptr;
-  if (workers != nullptr ? platform::AppendJson(out, v, *workers) : platform::AppendJson(out, v)) out.clear();
+  // Long lists are written on the workers the page's long ranges use.
+  const bool long_list = v.kind() == platform::Kind::List && v.Len() >= platform::kJsonListOnWorkers;
+  util::Error err = long_list && RangeWorkerCount() > 0
+                        ? platform::AppendJson(out, v, util::WorkerPool::Shared(RangeWorkerCount()))
+                        : platform::AppendJson(out, v);
+  if (err) out.clear();
   return {Value::TypedOwned(htmltemplate::TrustedJS(), std::move(out)), {}};
 }
 

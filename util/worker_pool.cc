@@ -1,6 +1,7 @@
 #include "util/worker_pool.h"
 
 #include <exception>
+#include <map>
 
 namespace util {
 namespace {
@@ -59,8 +60,26 @@ void WorkerPool::WorkerLoop(std::size_t worker) {
   }
 }
 
+WorkerPool& WorkerPool::Shared(std::size_t threads) {
+  // Never destroyed: the workers may still sleep on them at exit.
+  static auto* mu = new std::mutex();
+  static auto* pools = new std::map<std::size_t, WorkerPool*>();
+  std::lock_guard<std::mutex> lock(*mu);
+  WorkerPool*& pool = (*pools)[threads];
+  if (pool == nullptr) pool = new WorkerPool(threads);
+  return *pool;
+}
+
 void WorkerPool::RunInOrder(std::size_t jobs, std::size_t window, const Job& run, const Take& take) {
   std::unique_lock<std::mutex> lock(mu_);
+  if (run_ != nullptr || threads_.empty()) {
+    lock.unlock();
+    for (std::size_t job = 0; job < jobs; ++job) {
+      run(job, job % window, 0);
+      if (!take(job, job % window)) return;
+    }
+    return;
+  }
   run_ = &run;
   jobs_ = jobs;
   window_ = window;

@@ -40,14 +40,22 @@ class WorkerPool {
   // Stops and joins the workers.
   ~WorkerPool();
 
+  // The process's pool of up to `threads` workers: started at the first call
+  // for that number and kept until the process ends, so that a program that
+  // uses workers now and then starts them once and never waits for them to
+  // stop.
+  static WorkerPool& Shared(std::size_t threads);
+
   std::size_t size() const { return threads_.size(); }
 
   // True on a thread that runs jobs for a WorkerPool: work done there must
   // not hand jobs to a pool itself.
   static bool OnWorker();
 
-  // Runs jobs 0 .. jobs-1 as above, window >= 1 slots; one call at a time,
-  // from one consumer. Needs size() > 0.
+  // Runs jobs 0 .. jobs-1 as above, window >= 1 slots. While another call
+  // is in progress, or when the pool has no workers, the jobs run on the
+  // calling thread instead (as worker 0), each just before its result is
+  // taken.
   void RunInOrder(std::size_t jobs, std::size_t window, const Job& run, const Take& take);
 
  private:

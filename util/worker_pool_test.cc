@@ -65,5 +65,31 @@ TEST(WorkerPoolTest, StoppingEndsTheCallWithNoJobLeftRunning) {
   EXPECT_LE(ran.load(), 6u + 3u);
 }
 
+// A call made while another is in progress (here from inside its taking)
+// runs its jobs on the calling thread, in order.
+TEST(WorkerPoolTest, ACallDuringAnotherRunsInPlace) {
+  WorkerPool& pool = WorkerPool::Shared(2);
+  EXPECT_EQ(&pool, &WorkerPool::Shared(2));
+  std::vector<std::size_t> outer, inner;
+  std::vector<std::size_t> inner_slots(2);
+  pool.RunInOrder(
+      4, 2, [](std::size_t, std::size_t, std::size_t) {},
+      [&](std::size_t job, std::size_t) {
+        outer.push_back(job);
+        if (job == 1) {
+          pool.RunInOrder(
+              5, 2, [&](std::size_t j, std::size_t slot, std::size_t) { inner_slots[slot] = j; },
+              [&](std::size_t j, std::size_t slot) {
+                EXPECT_EQ(inner_slots[slot], j);
+                inner.push_back(j);
+                return true;
+              });
+        }
+        return true;
+      });
+  EXPECT_EQ(outer, (std::vector<std::size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(inner, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+}
+
 }  // namespace
 }  // namespace util

@@ -364,9 +364,10 @@ class Executor {
     return r.independent == 1;
   }
 
-  // Starts the workers on first use; false when the system gives none.
+  // The process's pool of that many workers, started on first use; false
+  // when the system gives none.
   bool StartWorkers() {
-    if (!pool_) pool_ = std::make_unique<util::WorkerPool>(workers_);
+    if (pool_ == nullptr) pool_ = &util::WorkerPool::Shared(workers_);
     if (pool_->size() == 0) workers_ = 0;
     return workers_ != 0;
   }
@@ -999,11 +1000,12 @@ class Executor {
   util::Error err_;
   int depth_ = 0;
   std::uint64_t steps_left_;
-  // Worker threads long ranges may use; the pool is started at the first.
+  // Worker threads long ranges may use; the pool is the process's, taken
+  // at the first.
   std::size_t workers_;
   std::chrono::nanoseconds run_ahead_after_;
   std::size_t run_ahead_from_;
-  std::unique_ptr<util::WorkerPool> pool_;
+  util::WorkerPool* pool_ = nullptr;
   // Runs part of a range for another executor: shares the tree's caches
   // read-only and starts no workers of its own.
   bool worker_ = false;
