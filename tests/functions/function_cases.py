@@ -11,7 +11,8 @@ an empty or wrong-kind argument, or the wrong number of arguments, and the
 Document's values compared and printed. Each is rendered on
 examples/sample.edi, or on tests/functions/NAME.edi when the line starts with
 "[NAME] "; the page (with its error block, if any) and the exit status must be
-as recorded. The expected pages were made with
+as recorded. The run's own date (.Extra.date, today as DD-MM-YYYY) is kept
+in expected.json as {today}. The expected pages were made with
 tools/goref, which executes the same template on the same Document with the
 reference engine (its type names, main.X, are the program's own package
 names here).
@@ -23,12 +24,15 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 MEDEUR = os.path.join(ROOT, "examples", "medeur.json")
 INPUT = os.path.join(ROOT, "examples", "sample.edi")
 DUMP = os.path.join(ROOT, "tools", "goref", "dump.tmpl")
+# Stands in expected.json for the date of the run.
+TODAY = "{today}"
 
 # goref's types live in package main; the program's in these packages.
 PACKAGES = {
@@ -102,7 +106,7 @@ def record(program, goref):
                 page = error_block(ours_names(err)) + page
             elif g.returncode != 0:
                 sys.exit(f"{line}: goref status {g.returncode}: {g.stderr!r}")
-            out[line] = page
+            out[line] = page.replace(time.strftime("%d-%m-%Y"), TODAY)
     with open(os.path.join(HERE, "expected.json"), "w") as f:
         json.dump(out, f, indent=1, ensure_ascii=False)
         f.write("\n")
@@ -120,9 +124,10 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         for text in cases():
             status, page = render(sys.argv[1], text, tmp)
-            if status != 0 or page != expected[text]:
+            want = expected[text].replace(TODAY, time.strftime("%d-%m-%Y"))
+            if status != 0 or page != want:
                 failures += 1
-                print(f"FAIL {text}\n  got  ({status}) {page!r}\n  want (0) {expected[text]!r}")
+                print(f"FAIL {text}\n  got  ({status}) {page!r}\n  want (0) {want!r}")
     n = len(cases())
     print(f"{n - failures} of {n} function cases passed")
     sys.exit(1 if failures else 0)
