@@ -63,8 +63,15 @@ Template& Template::LimitSteps(std::uint64_t steps) {
   return *this;
 }
 
+Template& Template::RangeWorkersPerCore(std::size_t most) {
+  RangeWorkers(most);
+  family_->limits.workers_per_core = true;
+  return *this;
+}
+
 Template& Template::RangeWorkers(std::size_t workers, std::chrono::nanoseconds after, std::size_t from) {
   family_->limits.workers = workers;
+  family_->limits.workers_per_core = false;
   family_->limits.run_ahead_after = after;
   family_->limits.run_ahead_from = from;
   return *this;

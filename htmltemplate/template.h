@@ -55,6 +55,10 @@ class Template {
   Template& RangeWorkers(std::size_t workers, std::chrono::nanoseconds after = ExecLimits{}.run_ahead_after,
                          std::size_t from = ExecLimits{}.run_ahead_from);
 
+  // RangeWorkers with one worker per core, up to `most`, and none on a
+  // single core; the cores are counted only once a range needs workers.
+  Template& RangeWorkersPerCore(std::size_t most);
+
   // The family's parse trees by name. Before the first execution they are as
   // parsed; escaping then rewrites the executed ones in place. For tools that
   // analyse a template without executing it (they escape a clone).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <thread>
 
 #include "deconstruct/stored_date.h"
 #include "htmltemplate/escaper/content.h"
@@ -81,9 +80,9 @@ CallResult Json(const Func&, std::span<const Value> args) {
   const Value& v = args[0];
   // Long lists are written on the workers the page's long ranges use.
   const bool long_list = v.kind() == platform::Kind::List && v.Len() >= platform::kJsonListOnWorkers;
-  util::Error err = long_list && RangeWorkerCount() > 0
-                        ? platform::AppendJson(out, v, util::WorkerPool::Shared(RangeWorkerCount()))
-                        : platform::AppendJson(out, v);
+  const std::size_t workers = long_list ? util::WorkerPool::PerCore(kMostRangeWorkers) : 0;
+  util::Error err = workers > 0 ? platform::AppendJson(out, v, util::WorkerPool::Shared(workers))
+                                : platform::AppendJson(out, v);
   if (err) out.clear();
   return {Value::TypedOwned(htmltemplate::TrustedJS(), std::move(out)), {}};
 }
@@ -148,15 +147,10 @@ int64_t CalcTextareaHeight(std::string_view text) {
   return 1 + std::count(text.begin(), text.end(), '\n');
 }
 
-std::size_t RangeWorkerCount() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores < 2 ? 0 : std::min<std::size_t>(cores, kMostRangeWorkers);
-}
-
 PageTemplate ParseTemplate(const std::string& text) {
   htmltemplate::Template t(kTemplateName);
   t.Funcs(TemplateFunctions());
-  t.RangeWorkers(RangeWorkerCount());
+  t.RangeWorkersPerCore(kMostRangeWorkers);
   if (util::Error err = t.Parse(text)) util::Fail(std::string(err.Text()));
   return PageTemplate{std::move(t)};
 }

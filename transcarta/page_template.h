@@ -25,13 +25,10 @@ struct PageTemplate {
   std::optional<htmltemplate::Template> html;  // set once loaded
 };
 
-// The most worker threads a page's long ranges run on: past four, handing
-// their output on in order takes about as long as making it.
+// The most worker threads a page's long ranges run on (one per core up to
+// this, none on a single core): past four, handing their output on in
+// order takes about as long as making it.
 inline constexpr std::size_t kMostRangeWorkers = 4;
-
-// The worker threads a page's long ranges run on: one per core, up to
-// kMostRangeWorkers; none on a single core.
-std::size_t RangeWorkerCount();
 
 // Reads the template file at path and parses it. When the file cannot be
 // read, writes "No template found!" to standard error and returns the read

@@ -1,7 +1,9 @@
 #include "util/worker_pool.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
+#include <thread>
 
 namespace util {
 namespace {
@@ -58,6 +60,11 @@ void WorkerPool::WorkerLoop(std::size_t worker) {
       lock.lock();
     }
   }
+}
+
+std::size_t WorkerPool::PerCore(std::size_t most) {
+  static const std::size_t cores = std::thread::hardware_concurrency();
+  return cores < 2 ? 0 : std::min(cores, most);
 }
 
 WorkerPool& WorkerPool::Shared(std::size_t threads) {

@@ -46,6 +46,10 @@ class WorkerPool {
   // stop.
   static WorkerPool& Shared(std::size_t threads);
 
+  // One worker per core of the machine, up to most; none on a single core.
+  // The cores are counted at the first call.
+  static std::size_t PerCore(std::size_t most);
+
   std::size_t size() const { return threads_.size(); }
 
   // True on a thread that runs jobs for a WorkerPool: work done there must

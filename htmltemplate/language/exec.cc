@@ -77,6 +77,7 @@ class Executor {
         w_(&w),
         steps_left_(limits.max_steps == 0 ? UINT64_MAX : limits.max_steps),
         workers_(limits.max_steps == 0 ? limits.workers : 0),
+        workers_per_core_(limits.workers_per_core),
         run_ahead_after_(limits.run_ahead_after),
         run_ahead_from_(std::max(limits.run_ahead_from, kLeadIterations + 1)) {
     buf_.reserve(4096);
@@ -273,15 +274,18 @@ class Executor {
         std::size_t i = 0;
         if (n >= run_ahead_from_ && MayRunAhead(r)) {
           // A few iterations in place, then the rest on the workers when
-          // at that pace they would take long enough to be worth it.
-          const auto start = std::chrono::steady_clock::now();
+          // at the pace of the later ones (the first meet cold caches)
+          // they would take long enough to be worth it.
+          auto start = std::chrono::steady_clock::now();
           for (; i < kLeadIterations; ++i) {
+            if (i == kColdIterations) start = std::chrono::steady_clock::now();
             if (Iteration(r, decl_at, boxed, Value::Int(static_cast<std::int64_t>(i)), val.At(i)) == Flow::Error) {
               return Flow::Error;
             }
           }
-          const auto lead = std::chrono::steady_clock::now() - start;
-          if (lead * static_cast<std::int64_t>(n - i) >= run_ahead_after_ * static_cast<std::int64_t>(i) &&
+          const auto timed = std::chrono::steady_clock::now() - start;
+          if (timed * static_cast<std::int64_t>(n - i) >=
+                  run_ahead_after_ * static_cast<std::int64_t>(kLeadIterations - kColdIterations) &&
               StartWorkers()) {
             if (RangeOnWorkers(r, val, i, n, decl_at, boxed) == Flow::Error) return Flow::Error;
             break;
@@ -350,6 +354,8 @@ class Executor {
   // Iterations run in place first: they time the body, and fill the tree's
   // field caches, which the workers only read.
   static constexpr std::size_t kLeadIterations = 8;
+  // Of those, the first are left out of the timing.
+  static constexpr std::size_t kColdIterations = 4;
   // Jobs per worker to aim for, so that a slow one does not hold up the
   // rest, and the most iterations one job takes, so that the output waiting
   // to be handed on stays small.
@@ -367,7 +373,11 @@ class Executor {
   // The process's pool of that many workers, started on first use; false
   // when the system gives none.
   bool StartWorkers() {
-    if (pool_ == nullptr) pool_ = &util::WorkerPool::Shared(workers_);
+    if (pool_ == nullptr) {
+      if (workers_per_core_) workers_ = util::WorkerPool::PerCore(workers_);
+      if (workers_ == 0) return false;
+      pool_ = &util::WorkerPool::Shared(workers_);
+    }
     if (pool_->size() == 0) workers_ = 0;
     return workers_ != 0;
   }
@@ -1003,6 +1013,7 @@ class Executor {
   // Worker threads long ranges may use; the pool is the process's, taken
   // at the first.
   std::size_t workers_;
+  bool workers_per_core_;
   std::chrono::nanoseconds run_ahead_after_;
   std::size_t run_ahead_from_;
   util::WorkerPool* pool_ = nullptr;

@@ -36,6 +36,9 @@ struct ExecLimits {
   // and the error are those of a run in place; only the time differs.
   // Unused with a step bound.
   std::size_t workers = 0;
+  // Fewer workers on a machine with fewer cores, none on a single core
+  // (util::WorkerPool::PerCore), counted only once a range needs them.
+  bool workers_per_core = false;
   // How long the rest of such a range must be expected to take on one
   // thread (timed over its first iterations) for the workers to take it
   // over: waking them and handing their output on costs some tenths of a
