@@ -81,6 +81,14 @@ void TextArena::Grow() {
   }
 }
 
+void TextArena::Adopt(TextArena&& other) {
+  if (&other == this) return;
+  blocks_.reserve(blocks_.size() + other.blocks_.size());
+  for (auto& block : other.blocks_) blocks_.push_back(std::move(block));
+  reserved_ += other.reserved_;
+  other = TextArena();
+}
+
 const unsigned char* TextArena::Store(std::string_view s) {
   unsigned char head[10];
   size_t head_size = 0;

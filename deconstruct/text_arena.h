@@ -56,6 +56,11 @@ class TextArena {
   // A copy of s kept in the arena; the empty text for an empty s.
   Text Add(std::string_view s);
 
+  // Takes over the bytes of other, which is left empty: every Text of other
+  // refers into this arena from now on. Short texts of other are not looked
+  // up again, so a later Add may keep a second copy of one.
+  void Adopt(TextArena&& other);
+
   // Bytes taken from the system for texts.
   size_t Reserved() const { return reserved_; }
 

@@ -65,6 +65,7 @@ bool SegmentReader::Fill() {
   if (err_) return false;
   if (pos_ > 0) {  // keep unread bytes at the front
     std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
+    base_ += pos_;
     end_ -= pos_;
     pos_ = 0;
     MarkEnd();
@@ -303,6 +304,7 @@ util::Result<edi::Segment> SegmentReader::ParseSegment() {
     if (c != '\r' && c != '\n') break;
     ++pos_;
   }
+  last_start_ = base_ + pos_;
   {
     edi::Segment seg;
     if (ParseBuffered(&seg)) return {std::move(seg), util::Error()};
@@ -382,6 +384,17 @@ util::Result<SegmentReader> SegmentReader::Open(ByteSource& source) {
     p.Classify();
   }
   return {std::move(p), util::Error()};
+}
+
+SegmentReader SegmentReader::Continue(ByteSource& source, const SegmentReader& like) {
+  SegmentReader p(source);
+  p.value_ = like.value_;
+  p.component_ = like.component_;
+  p.escape_ = like.escape_;
+  p.segment_ = like.segment_;
+  p.encode_ = like.encode_;
+  p.Classify();
+  return p;
 }
 
 }  // namespace edi

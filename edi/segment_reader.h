@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,11 @@ class SegmentReader {
   // either way and then gives that error.
   static util::Result<SegmentReader> Open(ByteSource& source);
 
+  // A reader over source, which continues an interchange where a segment
+  // begins: the separators and the conversion switch are like's, and the
+  // bytes are taken as they come (no service string advice is looked for).
+  static SegmentReader Continue(ByteSource& source, const SegmentReader& like);
+
   SegmentReader(SegmentReader&&) noexcept = default;
   SegmentReader& operator=(SegmentReader&&) noexcept = default;
 
@@ -61,6 +67,12 @@ class SegmentReader {
   char Escape() const { return escape_; }        // release character ("?")
   char Segment() const { return segment_; }      // terminator ("'")
   bool Encode() const { return encode_; }
+
+  // Where the segment read last began (after the line breaks ahead of it),
+  // counted in bytes from the source's first byte.
+  std::uint64_t LastSegmentStart() const { return last_start_; }
+  // True when no byte taken from the source is left unread.
+  bool BufferEmpty() const { return pos_ == end_; }
 
   // Raises the unexpected failure of a value longer than kValueBufferSize.
   [[noreturn]] static void ValueTooLong();
@@ -108,6 +120,8 @@ class SegmentReader {
   std::unique_ptr<unsigned char[]> buf_;  // kReadBufferSize bytes and the end mark, then padding for chunk reads
   std::size_t pos_ = 0;                   // next unread byte in buf_
   std::size_t end_ = 0;                   // end of buffered bytes
+  std::uint64_t base_ = 0;                // source offset of buf_[0]
+  std::uint64_t last_start_ = 0;          // source offset where the last segment began
   util::Error err_;                // sticky failure of the byte source
   unsigned char class_[256];       // what each input byte means (data, a separator, release, data to convert)
   ChunkClassifier chunks_{':', '+', '\'', '?', false};  // the same, sixteen bytes at a time

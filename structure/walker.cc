@@ -7,7 +7,10 @@
 
 namespace structure {
 
-Walker::Walker(edi::SegmentReader& reader, const FormatNode& root) : reader_(&reader), position_(&root), root_(&root) {
+Walker::Walker(edi::SegmentReader& reader, const FormatNode& root) : Walker(reader, root, &root) {}
+
+Walker::Walker(edi::SegmentReader& reader, const FormatNode& root, const FormatNode* position)
+    : reader_(&reader), position_(position), root_(&root) {
   auto [seg, err] = reader.NextSegment();
   if (!err) current_ = std::move(seg);
 }

@@ -71,6 +71,9 @@ class Walker {
   // one (none when that read fails, which is not reported: the first request
   // then finds no current segment). reader and root must outlive it.
   Walker(edi::SegmentReader& reader, const FormatNode& root);
+  // The same, positioned at position (a node of root's tree) instead: a
+  // walker that takes up a walk where another one stood.
+  Walker(edi::SegmentReader& reader, const FormatNode& root, const FormatNode* position);
 
   // Moves the position to the node named tag that FindForward finds from
   // the position (from the root: a top-level node only). On failure
@@ -97,6 +100,13 @@ class Walker {
   // first.
   const FormatNode* position() const { return position_; }
   const FormatNode* root() const { return root_; }
+  const edi::SegmentReader& reader() const { return *reader_; }
+
+  // The node a request for tag would be placed at from position from
+  // (placement rule 1), or its failure; remembered like the walk's own.
+  util::Result<const FormatNode*> FindFrom(const FormatNode* from, std::string_view tag) {
+    return placements_.FindForward(from, tag);
+  }
 
  private:
   edi::SegmentReader* reader_;

@@ -1,6 +1,9 @@
 #include "transcarta/run.h"
 
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -14,6 +17,7 @@
 #include "structure/walker.h"
 #include "transcarta/document/assembly.h"
 #include "transcarta/os_file.h"
+#include "util/worker_pool.h"
 
 namespace transcarta {
 namespace {
@@ -31,6 +35,15 @@ std::string TodayText() {
 // What the program's run made, kept reachable until the process ends:
 // taking apart the Document, the page template and the structure tree
 // would only cost time at exit. Each run replaces the one before.
+// Starts the process's workers when path names a file large enough for its
+// contacts to be read on them.
+void WarmWorkersFor(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (static_cast<std::uint64_t>(st.st_size) < kLeastContactBytesOnWorkers) return;
+  if (std::size_t workers = util::WorkerPool::PerCore(kMostRangeWorkers)) util::WorkerPool::Shared(workers);
+}
+
 struct Kept {
   std::unique_ptr<document::Document> document;
   std::unique_ptr<structure::FormatNode> description;
@@ -54,6 +67,10 @@ int Run(const std::vector<std::string>& argv, PageWriter& page) {
     platform::WriteStderr(UsageLine(program, std::time(nullptr)));
     return 0;
   }
+
+  // A record whose contacts will be read on workers has them started now,
+  // so that they are ready by then.
+  if (options.args.size() > 2) WarmWorkersFor(options.args[2]);
 
   // 2. The structure description. An unreadable file is taken as empty,
   // which fails to decode.
@@ -81,8 +98,10 @@ int Run(const std::vector<std::string>& argv, PageWriter& page) {
   // 6. The page.
   std::unique_ptr<document::Document> document;
   if (!err) {
+    std::optional<document::ContactsOnWorkers> on_workers = ContactsOnWorkersFor(input.fd(), input.name());
     edi::FdSource source(input.fd(), input.name());
-    auto rendered = Render(page, source, {*description, page_template, extra}, options);
+    auto rendered = Render(page, source, {*description, page_template, extra, on_workers ? &*on_workers : nullptr},
+                           options);
     err = rendered.err;
     document = std::move(rendered.value);
   }
@@ -106,7 +125,8 @@ util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi
 
   // The walk takes the segment after UNB as its current one.
   structure::Walker walker(reader, inputs.description);
-  auto [assembled, assembly_err] = document::Assemble(walker, encoding, options.fold_medication);
+  auto [assembled, assembly_err] =
+      document::Assemble(walker, encoding, options.fold_medication, inputs.contacts_on_workers);
   util::Result<std::unique_ptr<document::Document>> out{
       std::make_unique<document::Document>(std::move(assembled)), assembly_err};
   if (out.err) return out;
@@ -124,6 +144,23 @@ util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi
 
   out.err = inputs.page_template.html->Execute(page, platform::ValueOf(doc));
   return out;
+}
+
+std::optional<document::ContactsOnWorkers> ContactsOnWorkersFor(int fd, const std::string& name) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const off_t origin = ::lseek(fd, 0, SEEK_CUR);
+  if (origin < 0 || st.st_size < origin) return std::nullopt;
+  const std::size_t workers = util::WorkerPool::PerCore(kMostRangeWorkers);
+  if (workers == 0) return std::nullopt;
+  document::ContactsOnWorkers how;
+  how.fd = fd;
+  how.origin = static_cast<std::uint64_t>(origin);
+  how.size = static_cast<std::uint64_t>(st.st_size);
+  how.name = name;
+  how.workers = workers;
+  how.min_bytes = kLeastContactBytesOnWorkers;
+  return how;
 }
 
 void ReportUnexpected(PageWriter& page, std::string_view text, std::string_view trace) {

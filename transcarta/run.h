@@ -14,13 +14,16 @@
 // follows the page text written so far.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "edi/byte_source.h"
 #include "structure/format_node.h"
+#include "transcarta/document/contacts_on_workers.h"
 #include "transcarta/document/document.h"
 #include "transcarta/options.h"
 #include "transcarta/page_template.h"
@@ -49,7 +52,19 @@ struct RenderInputs {
   const structure::FormatNode& description;  // the structure description
   const PageTemplate& page_template;       // the loaded page template
   const ExtraValues& extra;            // the decoded -extra-data
+  // When the interchange is a file the contacts may be read from on worker
+  // threads; null to read them in place.
+  const document::ContactsOnWorkers* contacts_on_workers = nullptr;
 };
+
+// Contacts in fewer bytes than this are read in place: starting the
+// workers would cost more than they save.
+inline constexpr std::uint64_t kLeastContactBytesOnWorkers = 256 * 1024;
+
+// How the contacts of the interchange open as fd may be read on workers:
+// when fd is a regular file, its size and the offset its reading starts
+// at; nothing for a pipe or a terminal. Call before anything reads fd.
+std::optional<document::ContactsOnWorkers> ContactsOnWorkersFor(int fd, const std::string& name);
 
 // Steps 5 and 6 on the interchange read from source (not closed): reads the
 // first segment, which must be UNB, chooses the character set from it and

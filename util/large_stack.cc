@@ -102,12 +102,17 @@ bool StartOnLargeStack(Job* job, StartedThread* out) {
 
 }  // namespace
 
+#if defined(__GLIBC__)
+constexpr int kHeapStep = 4 << 20;
+#endif
+
 void RunOnLargeStack(const std::function<void()>& fn) {
 #if defined(__GLIBC__)
-  // The calling thread only waits: the new one may take its memory from
-  // the same heap. A heap of its own would grow a page range at a time,
-  // each step a change of mapping that every processor must be told of.
-  mallopt(M_ARENA_MAX, 1);
+  // The new thread, and any worker threads it starts, take their memory
+  // from heaps of their own, not to wait for each other's locks. Such a heap
+  // grows by changing its mapping, which every processor must be told of:
+  // it grows in steps of kHeapStep, not a few pages at a time.
+  mallopt(M_TOP_PAD, kHeapStep);
 #endif
   Job job{&fn, nullptr, nullptr};
   StartedThread started;

@@ -7,55 +7,17 @@
 #include "deconstruct/field_value.h"
 #include "deconstruct/prescription_leaf.h"
 #include "platform/warn.h"
+#include "transcarta/document/contact_walk.h"
 #include "transcarta/document/sort.h"
 
 namespace document {
 namespace {
 
-enum class ReadAs { Line, Measurement, Prescription };
-
-// The nested groups of a contact, in the order they must come. Each row's
-// stop tag is the next row's group, so a group ends where the next kind
-// begins even when the description admits that kind inside it.
-struct JournalRow {
-  std::string_view group;
-  std::string_view stop;
-  ReadAs as;
-};
-constexpr JournalRow kJournalRows[] = {
-    {"S07", "S08", ReadAs::Line},
-    {"S08", "S09", ReadAs::Measurement},
-    {"S09", "S10", ReadAs::Line},
-    {"S10", "S11", ReadAs::Line},
-    {"S11", "", ReadAs::Prescription},
-};
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// "overig" in any letter case, as lowering it rune by rune decides: ASCII
-// letters, and the capital I with a dot above (U+0130), the one other rune
-// that lowers to one of its letters.
-bool IsOverig(std::string_view kind) {
-  constexpr std::string_view kOverig = "overig";
-  constexpr std::string_view kDottedCapitalI = "\xC4\xB0";
-  size_t at = 0;
-  for (char want : kOverig) {
-    if (at < kind.size() && AsciiLower(kind[at]) == want) {
-      at += 1;
-    } else if (want == 'i' && kind.substr(at, 2) == kDottedCapitalI) {
-      at += 2;
-    } else {
-      return false;
-    }
-  }
-  return at == kind.size();
-}
-
 // One assembly: the walker it reads and the Document it fills.
 class Assembler {
  public:
-  Assembler(structure::Walker& walker, Document& doc, bool fold_medication)
-      : walker_(walker), doc_(doc), fold_medication_(fold_medication) {}
+  Assembler(structure::Walker& walker, Document& doc, bool fold_medication, const ContactsOnWorkers* on_workers)
+      : walker_(walker), doc_(doc), fold_medication_(fold_medication), on_workers_(on_workers) {}
 
   util::Error Preamble();
   util::Error Practitioners();
@@ -72,6 +34,7 @@ class Assembler {
   structure::Walker& walker_;
   Document& doc_;
   bool fold_medication_;
+  const ContactsOnWorkers* on_workers_;
 };
 
 util::Error Assembler::Preamble() {
@@ -156,54 +119,10 @@ util::Error Assembler::MedicalEntries(const deconstruct::MedicalGroupHeader& mgh
 }
 
 util::Error Assembler::Contacts() {
-  // A contact's lines and measurements are gathered here, then copied into
-  // its entry at their exact size: records are large and many.
-  std::vector<deconstruct::JournalLine> lines;
-  std::vector<deconstruct::Measurement> results;
-  for (;;) {
-    // The head ends where its first journal line begins.
-    auto [g, err] = walker_.GrabSegmentGroup("S06", "S07");
-    if (err == structure::ErrMissingSegmentGroup) break;
-    if (err) return err;
-    deconstruct::JournalHeader head = deconstruct::ParseJournalHeaderLeaf(g.group);
-    if (IsOverig(head.Kind)) head.Kind.clear();
-
-    deconstruct::TextArena& texts = doc_.Texts();
-    JournalEntry entry;
-    entry.AuthorName = texts.Add(doc_.GetPractitionerName(head.Practitioner));
-    entry.Author = texts.Add(head.Practitioner);
-    entry.Kind = texts.Add(head.Kind);
-    entry.Date = deconstruct::StoredDate::From(head.JournalDate, texts);
-
-    for (const JournalRow& row : kJournalRows) {
-      for (;;) {
-        auto [n, nerr] = walker_.GrabSegmentGroup(row.group, row.stop);
-        if (nerr == structure::ErrMissingSegmentGroup) break;
-        if (nerr) return nerr;
-        switch (row.as) {
-          case ReadAs::Measurement:
-            results.push_back(deconstruct::ParseMeasurementLeaf(n.group, texts));
-            break;
-          case ReadAs::Prescription:
-            AddMedication(doc_,
-                          MedicationPrescriptionFromLeaf(deconstruct::ParseMedicationPrescriptionLeaf(n.group, texts)),
-                          entry.Date, fold_medication_);
-            break;
-          case ReadAs::Line: {
-            deconstruct::JournalLine line = deconstruct::ParseJournalLineLeaf(n.group, row.group, texts);
-            if (!line.Text.empty()) lines.push_back(std::move(line));
-            break;
-          }
-        }
-      }
-    }
-    if (lines.empty() && results.empty()) continue;
-    entry.Lines.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
-    entry.Results.assign(std::make_move_iterator(results.begin()), std::make_move_iterator(results.end()));
-    lines.clear();
-    results.clear();
-    doc_.Journal.push_back(std::move(entry));
-  }
+  DocumentFiling filing(doc_, fold_medication_);
+  util::Error err = on_workers_ != nullptr ? WalkContactsOnWorkers(walker_, doc_, fold_medication_, *on_workers_)
+                                           : WalkContacts(walker_, doc_, doc_.Texts(), filing);
+  if (err) return err;
   Sort(doc_.Journal);
   Sort(doc_.Medication);
   for (MedicationPrescription* mp : doc_.Medication) Sort(mp->Fold);
@@ -212,10 +131,11 @@ util::Error Assembler::Contacts() {
 
 }  // namespace
 
-util::Result<Document> Assemble(structure::Walker& walker, std::string_view encoding, bool fold_medication) {
+util::Result<Document> Assemble(structure::Walker& walker, std::string_view encoding, bool fold_medication,
+                                const ContactsOnWorkers* on_workers) {
   util::Result<Document> r;
   r.value.Encoding = std::string(encoding);
-  Assembler a(walker, r.value, fold_medication);
+  Assembler a(walker, r.value, fold_medication, on_workers);
   if ((r.err = a.Preamble())) return r;
   if ((r.err = a.Practitioners())) return r;
   if ((r.err = a.Patient())) return r;

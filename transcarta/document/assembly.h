@@ -11,6 +11,7 @@
 #include "deconstruct/stored_date.h"
 #include "deconstruct/text_arena.h"
 #include "structure/walker.h"
+#include "transcarta/document/contacts_on_workers.h"
 #include "transcarta/document/document.h"
 #include "transcarta/document/medical_group.h"
 #include "transcarta/document/medication_prescription.h"
@@ -37,7 +38,10 @@ namespace document {
 //     and each fold sorted.
 // The first error (a walker or read error) ends the assembly and is returned
 // unchanged, with the Document as far as it was filled (to be discarded).
-util::Result<Document> Assemble(structure::Walker& walker, std::string_view encoding, bool fold_medication);
+// With on_workers, step 5 reads the contacts on worker threads where it can
+// (contacts_on_workers.h), to the same effect.
+util::Result<Document> Assemble(structure::Walker& walker, std::string_view encoding, bool fold_medication,
+                                const ContactsOnWorkers* on_workers = nullptr);
 
 // Files a new prescription in doc: gives it journal_date when it has no
 // start date, then, folding on and its name known, folds it under the head

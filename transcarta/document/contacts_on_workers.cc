@@ -1,0 +1,275 @@
+#include "transcarta/document/contacts_on_workers.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "edi/byte_source.h"
+#include "edi/file_bytes.h"
+#include "edi/segment_reader.h"
+#include "edi/segment_starts.h"
+#include "platform/warn.h"
+#include "structure/same_tag.h"
+#include "transcarta/document/assembly.h"
+#include "transcarta/document/contact_walk.h"
+#include "util/unexpected.h"
+#include "util/worker_pool.h"
+
+namespace document {
+namespace {
+
+// A piece is at least this long, and at most the longer of kMostPieceBytes
+// and what gives each worker kPiecesPerWorker pieces.
+constexpr std::uint64_t kLeastPieceBytes = 16 * 1024;
+constexpr std::uint64_t kMostPieceBytes = 1024 * 1024;
+constexpr std::uint64_t kPiecesPerWorker = 4;
+
+// A piece's bytes as the reader's source; notes a read asked for past them.
+class PieceSource final : public edi::ByteSource {
+ public:
+  explicit PieceSource(std::string_view bytes) : bytes_(bytes) {}
+  util::Result<std::size_t> Read(char* buf, std::size_t n) override {
+    if (at_ == bytes_.size()) {
+      read_past_ = true;
+      return {0, util::ErrEOF};
+    }
+    n = std::min(n, bytes_.size() - at_);
+    std::memcpy(buf, bytes_.data() + at_, n);
+    at_ += n;
+    return {n, util::Error()};
+  }
+  bool AllRead() const { return at_ == bytes_.size(); }
+  bool ReadPast() const { return read_past_; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  bool read_past_ = false;
+};
+
+struct PendingPrescription {
+  MedicationPrescription prescription;
+  deconstruct::StoredDate journal_date;
+};
+
+// A diagnostic of a piece's walk, with the prescriptions read before it: it
+// is passed on just before the next one is filed.
+struct HeldWarning {
+  std::size_t after;
+  std::string text;
+};
+
+enum class PieceEnd {
+  kEmpty,     // no contact begins in the piece
+  kBoundary,  // walked up to the next piece's first segment
+  kEnded,     // the contacts end in the piece, or the walk failed there
+  kRedo,      // the piece's walk is not to be trusted: read it again in place
+};
+
+struct PieceResult {
+  PieceEnd end = PieceEnd::kEmpty;
+  std::uint64_t start = 0;     // where its first contact begins
+  std::uint64_t boundary = 0;  // where the next piece's first contact begins (kBoundary)
+  const structure::FormatNode* position = nullptr;  // the walker's position there
+  util::Error err;
+  std::exception_ptr failure;
+  deconstruct::TextArena texts;
+  std::vector<JournalEntry> entries;
+  std::vector<PendingPrescription> prescriptions;
+  std::vector<HeldWarning> warnings;
+};
+
+class PieceFiling final : public ContactFiling {
+ public:
+  explicit PieceFiling(PieceResult& r) : r_(r) {}
+  void Prescription(MedicationPrescription prescription, const deconstruct::StoredDate& journal_date) override {
+    r_.prescriptions.push_back(PendingPrescription{std::move(prescription), journal_date});
+  }
+  void Entry(JournalEntry entry) override { r_.entries.push_back(std::move(entry)); }
+
+ private:
+  PieceResult& r_;
+};
+
+class HeldWarnings final : public platform::StderrSink {
+ public:
+  explicit HeldWarnings(PieceResult& r) : r_(r) {}
+  void Take(std::string_view text) override { r_.warnings.push_back(HeldWarning{r_.prescriptions.size(), std::string(text)}); }
+
+ private:
+  PieceResult& r_;
+};
+
+// What every piece shares: read only while the pieces run.
+struct Plan {
+  int fd;
+  std::uint64_t first;  // file offset of the first contact, where piece 0 begins
+  std::uint64_t end;    // the file's end
+  std::uint64_t piece_bytes;
+  std::size_t pieces;
+  const edi::SegmentReader* like;
+  const edi::SegmentStarts* starts;
+  const structure::FormatNode* root;
+  const structure::FormatNode* position;      // the walker's, for piece 0
+  const structure::FormatNode* contact_node;  // where every later piece's walk stands
+  const Document* doc;
+};
+
+void WalkPiece(const Plan& plan, std::size_t k, PieceResult& r) {
+  using Found = edi::SegmentStarts::Found;
+  edi::FileBytes bytes(plan.fd, plan.first, plan.end);
+  edi::SegmentStarts::Start here{plan.first, 0}, next;
+  if (k > 0) {
+    Found f = plan.starts->First(bytes, plan.first + k * plan.piece_bytes, &here);
+    if (f == Found::kNone) return;  // kEmpty
+    if (f == Found::kReadFailed) {
+      r.end = PieceEnd::kRedo;
+      return;
+    }
+  }
+  r.start = here.at;
+  bool last = true;
+  std::uint64_t upto = plan.end;
+  if (k + 1 < plan.pieces) {
+    Found f = plan.starts->First(bytes, plan.first + (k + 1) * plan.piece_bytes, &next);
+    if (f == Found::kReadFailed) {
+      r.end = PieceEnd::kRedo;
+      return;
+    }
+    if (f == Found::kYes) {
+      if (next.at == here.at) return;  // kEmpty: the contact begun there is the next piece's
+      last = false;
+      r.boundary = next.at;
+      upto = next.end;  // the next piece's first segment ends the walk here
+    }
+  }
+  if (!bytes.Hold(here.at, upto)) {
+    r.end = PieceEnd::kRedo;
+    return;
+  }
+  PieceSource source(bytes.View(here.at, upto));
+  edi::SegmentReader reader = edi::SegmentReader::Continue(source, *plan.like);
+  HeldWarnings held(r);
+  platform::StderrSink* before = platform::SetThreadStderrSink(&held);
+  try {
+    structure::Walker walker(reader, *plan.root, k == 0 ? plan.position : plan.contact_node);
+    PieceFiling filing(r);
+    bool at_boundary = false;
+    r.err = WalkContacts(walker, *plan.doc, r.texts, filing, [&] {
+      return at_boundary = !last && source.AllRead() && reader.BufferEmpty() && walker.current() != nullptr;
+    });
+    if (at_boundary) {
+      r.end = PieceEnd::kBoundary;
+      r.position = walker.position();
+    } else {
+      r.end = PieceEnd::kEnded;
+    }
+  } catch (...) {
+    r.failure = std::current_exception();
+    r.end = PieceEnd::kEnded;
+  }
+  platform::SetThreadStderrSink(before);
+  // A walk that went on past the next piece's first segment saw an end of
+  // input that is not there.
+  if (!last && source.ReadPast()) r.end = PieceEnd::kRedo;
+}
+
+}  // namespace
+
+util::Error WalkContactsOnWorkers(structure::Walker& walker, Document& doc, bool fold_medication,
+                                  const ContactsOnWorkers& how) {
+  DocumentFiling in_place(doc, fold_medication);
+  const edi::SegmentReader& like = walker.reader();
+  const edi::Segment* current = walker.current();
+  const std::uint64_t first = how.origin + like.LastSegmentStart();
+  edi::SegmentStarts starts(like, kContactTag);
+  if (how.workers == 0 || util::WorkerPool::OnWorker() || current == nullptr ||
+      !structure::SameTag(current->Tag(), kContactTag) || !starts.Usable() || first >= how.size ||
+      how.size - first < how.min_bytes) {
+    return WalkContacts(walker, doc, doc.Texts(), in_place);
+  }
+  auto [contact_node, node_err] = walker.FindFrom(walker.position(), kContactTag);
+  if (node_err) return WalkContacts(walker, doc, doc.Texts(), in_place);
+  util::WorkerPool& pool = util::WorkerPool::Shared(how.workers);
+  if (pool.size() == 0) return WalkContacts(walker, doc, doc.Texts(), in_place);
+
+  const std::uint64_t rest = how.size - first;
+  Plan plan{};
+  plan.fd = how.fd;
+  plan.first = first;
+  plan.end = how.size;
+  plan.piece_bytes = std::clamp<std::uint64_t>(rest / (pool.size() * kPiecesPerWorker), kLeastPieceBytes,
+                                               std::max(kLeastPieceBytes, kMostPieceBytes));
+  plan.pieces = static_cast<std::size_t>((rest + plan.piece_bytes - 1) / plan.piece_bytes);
+  plan.like = &like;
+  plan.starts = &starts;
+  plan.root = walker.root();
+  plan.position = walker.position();
+  plan.contact_node = contact_node;
+  plan.doc = &doc;
+
+  const std::size_t window = std::min(plan.pieces, 2 * pool.size() + 2);
+  std::vector<PieceResult> slots(window);
+  // Where the pieces taken so far have brought the walk.
+  std::uint64_t boundary = first;
+  const structure::FormatNode* position = walker.position();
+  bool ended = false;
+  util::Error result;
+
+  util::WorkerPool::Job run = [&](std::size_t k, std::size_t slot, std::size_t) {
+    PieceResult& r = slots[slot];
+    r = PieceResult();
+    try {
+      WalkPiece(plan, k, r);
+    } catch (...) {  // out of memory outside the walk
+      r.failure = std::current_exception();
+      r.end = PieceEnd::kEnded;
+    }
+  };
+  util::WorkerPool::Take take = [&](std::size_t k, std::size_t slot) {
+    PieceResult& r = slots[slot];
+    if (r.end == PieceEnd::kEmpty) return true;
+    if (r.end == PieceEnd::kRedo || r.start != boundary) return false;
+    if (k > 0) {
+      // The piece's walk stood at contact_node; a walk taken up to here
+      // must place the contact there too.
+      auto [node, err] = walker.FindFrom(position, kContactTag);
+      if (err || node != contact_node) return false;
+    }
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < r.prescriptions.size(); ++i) {
+      for (; w < r.warnings.size() && r.warnings[w].after == i; ++w) platform::WriteStderr(r.warnings[w].text);
+      AddMedication(doc, std::move(r.prescriptions[i].prescription), r.prescriptions[i].journal_date,
+                    fold_medication);
+    }
+    for (; w < r.warnings.size(); ++w) platform::WriteStderr(r.warnings[w].text);
+    for (JournalEntry& e : r.entries) doc.Journal.push_back(std::move(e));
+    doc.Texts().Adopt(std::move(r.texts));
+    if (r.failure) std::rethrow_exception(r.failure);
+    if (r.end == PieceEnd::kEnded) {
+      ended = true;
+      result = r.err;
+      return false;
+    }
+    boundary = r.boundary;
+    position = r.position;
+    return true;
+  };
+  pool.RunInOrder(plan.pieces, window, run, take);
+  if (ended) return result;
+
+  // From the last piece vouched for on, in place: a fresh read of the file
+  // from where its walk stopped.
+  if (::lseek(how.fd, static_cast<off_t>(boundary), SEEK_SET) < 0) util::Fail("cannot read " + how.name + " again");
+  edi::FdSource source(how.fd, how.name);
+  edi::SegmentReader reader = edi::SegmentReader::Continue(source, like);
+  structure::Walker rest_walker(reader, *walker.root(), position);
+  return WalkContacts(rest_walker, doc, doc.Texts(), in_place);
+}
+
+}  // namespace document
