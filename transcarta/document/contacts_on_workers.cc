@@ -203,8 +203,9 @@ util::Error WalkContactsOnWorkers(structure::Walker& walker, Document& doc, bool
   plan.fd = how.fd;
   plan.first = first;
   plan.end = how.size;
-  plan.piece_bytes = std::clamp<std::uint64_t>(rest / (pool.size() * kPiecesPerWorker), kLeastPieceBytes,
-                                               std::max(kLeastPieceBytes, kMostPieceBytes));
+  plan.piece_bytes = how.piece_bytes != 0 ? how.piece_bytes
+                                          : std::clamp<std::uint64_t>(rest / (pool.size() * kPiecesPerWorker),
+                                                                      kLeastPieceBytes, kMostPieceBytes);
   plan.pieces = static_cast<std::size_t>((rest + plan.piece_bytes - 1) / plan.piece_bytes);
   plan.like = &like;
   plan.starts = &starts;

@@ -22,6 +22,7 @@ struct ContactsOnWorkers {
   std::string name;             // the file's name, for read errors
   std::size_t workers = 0;      // worker threads at most
   std::uint64_t min_bytes = 0;  // contacts in fewer bytes than this are read in place
+  std::uint64_t piece_bytes = 0;  // bytes per piece; 0 to choose by the size and the workers
 };
 
 // WalkContacts (contact_walk.h) from the walker's current segment on, into
