@@ -7,13 +7,18 @@
 // through contextual escaping, so when the interchange holds the marker
 // "<zq" the marker must not reach the output.
 //
-// Each input is rendered twice: on one thread, and with every range of ten
-// or more elements run on worker threads; the page, the warnings between
-// its bytes and the error must be the same.
+// Each input is rendered three times: on one thread; with every range of
+// ten or more elements run on worker threads; and read from a file whose
+// contacts are read in small pieces on worker threads. The page, the
+// warnings between its bytes and the error must be the same.
 //
 // The options vary with the input's length: folding is off for odd lengths,
 // and every third length overrides the patient's name.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,6 +60,18 @@ struct Fixture {
   transcarta::PageTemplate on_workers;
 };
 
+// A file of the process's own that holds the input being rendered.
+int InputFile() {
+  static const int fd = [] {
+    char name[] = "/tmp/run_fuzz_inputXXXXXX";
+    int f = mkstemp(name);
+    if (f < 0) __builtin_trap();
+    unlink(name);
+    return f;
+  }();
+  return fd;
+}
+
 const Fixture& Loaded() {
   static const Fixture* fixture = [] {
     auto* f = new Fixture;
@@ -90,11 +107,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CappedWriter page;
     std::string error;
   };
-  auto render = [&](const transcarta::PageTemplate& tmpl, Outcome& o) {
-    edi::MemorySource source(input, 1 + size % 4096);
+  auto render = [&](const transcarta::PageTemplate& tmpl, Outcome& o, bool from_file = false) {
+    edi::MemorySource memory(input, 1 + size % 4096);
+    const int fd = InputFile();
+    edi::FdSource file(fd, "input");
+    document::ContactsOnWorkers how;
+    if (from_file) {
+      if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size) || lseek(fd, 0, SEEK_SET) != 0) {
+        __builtin_trap();
+      }
+      how.fd = fd;
+      how.size = size;
+      how.name = "input";
+      how.workers = 2;
+      how.piece_bytes = 1 + size % 997;
+    }
+    edi::ByteSource& source = from_file ? static_cast<edi::ByteSource&>(file) : memory;
     platform::StderrSink* before = platform::SetThreadStderrSink(&o.page);
     try {
-      o.error = transcarta::Render(o.page, source, {*fixture.root, tmpl, extra}, options).err.Text();
+      o.error =
+          transcarta::Render(o.page, source, {*fixture.root, tmpl, extra, from_file ? &how : nullptr}, options).err.Text();
     } catch (const util::UnexpectedFailure& failure) {
       // A value too long for the reader is reported by the program as an
       // error block; any other unexpected failure is a fault.
@@ -115,13 +147,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     return a.error == b.error && timeless(a.page.stream) == timeless(b.page.stream);
   };
-  Outcome one, many;
+  Outcome one, many, pieces;
   render(fixture.tmpl, one);
   render(fixture.on_workers, many);
-  if (!same(one, many)) {
+  render(fixture.tmpl, pieces, true);
+  if (!same(one, many) || !same(one, pieces)) {
     Outcome again;
     render(fixture.tmpl, again);
-    if (!same(again, many)) __builtin_trap();
+    if (!same(again, many) || !same(again, pieces)) __builtin_trap();
   }
   const CappedWriter& page = one.page;
 

@@ -193,8 +193,9 @@ util::Error WalkContactsOnWorkers(structure::Walker& walker, Document& doc, bool
       how.size - first < how.min_bytes) {
     return WalkContacts(walker, doc, doc.Texts(), in_place);
   }
-  auto [contact_node, node_err] = walker.FindFrom(walker.position(), kContactTag);
-  if (node_err) return WalkContacts(walker, doc, doc.Texts(), in_place);
+  const util::Result<const structure::FormatNode*> found = walker.FindFrom(walker.position(), kContactTag);
+  if (found.err) return WalkContacts(walker, doc, doc.Texts(), in_place);
+  const structure::FormatNode* const contact_node = found.value;
   util::WorkerPool& pool = util::WorkerPool::Shared(how.workers);
   if (pool.size() == 0) return WalkContacts(walker, doc, doc.Texts(), in_place);
 
