@@ -123,8 +123,10 @@ util::Error Assembler::Contacts() {
   util::Error err = on_workers_ != nullptr ? WalkContactsOnWorkers(walker_, doc_, fold_medication_, *on_workers_)
                                            : WalkContacts(walker_, doc_, doc_.Texts(), filing);
   if (err) return err;
-  Sort(doc_.Journal);
-  Sort(doc_.Medication);
+  util::WorkerPool* pool =
+      on_workers_ != nullptr && on_workers_->workers > 0 ? &util::WorkerPool::Shared(on_workers_->workers) : nullptr;
+  Sort(doc_.Journal, pool);
+  Sort(doc_.Medication, pool);
   for (MedicationPrescription* mp : doc_.Medication) Sort(mp->Fold);
   return {};
 }
@@ -146,8 +148,15 @@ util::Result<Document> Assemble(structure::Walker& walker, std::string_view enco
 
 void AddMedication(Document& doc, MedicationPrescription prescription, const deconstruct::StoredDate& journal_date,
                    bool fold_medication) {
-  if (prescription.StartDate.String().empty()) prescription.StartDate = journal_date;
+  DateFromJournal(prescription, journal_date);
+  FileMedication(doc, std::move(prescription), fold_medication);
+}
 
+void DateFromJournal(MedicationPrescription& prescription, const deconstruct::StoredDate& journal_date) {
+  if (prescription.StartDate.String().empty()) prescription.StartDate = journal_date;
+}
+
+void FileMedication(Document& doc, MedicationPrescription prescription, bool fold_medication) {
   if (fold_medication) {
     auto it = doc.MedicationMap.find(prescription.Recipe.view());
     if (it != doc.MedicationMap.end()) {

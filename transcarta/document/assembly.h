@@ -50,6 +50,11 @@ util::Result<Document> Assemble(structure::Walker& walker, std::string_view enco
 // it and puts a copy of it first in its own Fold).
 void AddMedication(Document& doc, MedicationPrescription prescription, const deconstruct::StoredDate& journal_date,
                    bool fold_medication);
+// The two steps of AddMedication: the start date (which takes the text form
+// of the prescription's own, warning when it cannot be read), then the
+// filing, which reads and writes doc.
+void DateFromJournal(MedicationPrescription& prescription, const deconstruct::StoredDate& journal_date);
+void FileMedication(Document& doc, MedicationPrescription prescription, bool fold_medication);
 
 // Whether a head's entries are episodes (kind exactly "EPI" or "PRO") rather
 // than indicators.

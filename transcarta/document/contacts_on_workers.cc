@@ -52,11 +52,6 @@ class PieceSource final : public edi::ByteSource {
   bool read_past_ = false;
 };
 
-struct PendingPrescription {
-  MedicationPrescription prescription;
-  deconstruct::StoredDate journal_date;
-};
-
 // A diagnostic of a piece's walk, with the prescriptions read before it: it
 // is passed on just before the next one is filed.
 struct HeldWarning {
@@ -80,7 +75,7 @@ struct PieceResult {
   std::exception_ptr failure;
   deconstruct::TextArena texts;
   std::vector<JournalEntry> entries;
-  std::vector<PendingPrescription> prescriptions;
+  std::vector<MedicationPrescription> prescriptions;  // dated, to be filed
   std::vector<HeldWarning> warnings;
 };
 
@@ -88,7 +83,10 @@ class PieceFiling final : public ContactFiling {
  public:
   explicit PieceFiling(PieceResult& r) : r_(r) {}
   void Prescription(MedicationPrescription prescription, const deconstruct::StoredDate& journal_date) override {
-    r_.prescriptions.push_back(PendingPrescription{std::move(prescription), journal_date});
+    // Dating needs nothing of the Document: it is done here, its warnings
+    // held before the filing.
+    DateFromJournal(prescription, journal_date);
+    r_.prescriptions.push_back(std::move(prescription));
   }
   void Entry(JournalEntry entry) override { r_.entries.push_back(std::move(entry)); }
 
@@ -246,8 +244,7 @@ util::Error WalkContactsOnWorkers(structure::Walker& walker, Document& doc, bool
     std::size_t w = 0;
     for (std::size_t i = 0; i < r.prescriptions.size(); ++i) {
       for (; w < r.warnings.size() && r.warnings[w].after == i; ++w) platform::WriteStderr(r.warnings[w].text);
-      AddMedication(doc, std::move(r.prescriptions[i].prescription), r.prescriptions[i].journal_date,
-                    fold_medication);
+      FileMedication(doc, std::move(r.prescriptions[i]), fold_medication);
     }
     for (; w < r.warnings.size(); ++w) platform::WriteStderr(r.warnings[w].text);
     for (JournalEntry& e : r.entries) doc.Journal.push_back(std::move(e));

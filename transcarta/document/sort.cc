@@ -4,7 +4,9 @@
 // dates all read is put in order by its keys without comparisons.
 #include "transcarta/document/sort.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +27,7 @@ namespace {
 // that the key of a readable date takes 32 bytes and no allocation.
 class DateKey {
  public:
+  DateKey() = default;
   explicit DateKey(const deconstruct::StoredDate& date) {
     std::string warning;
     std::string text = date.Edi().QuietString(&warning);
@@ -125,6 +128,34 @@ bool MedicationPrescriptions::Less(std::size_t i, std::size_t j) const {
   return Newer(a.EndDate, b.EndDate);
 }
 
+// Lists at least twice this long have their keys worked out in parts of
+// this many entries on workers.
+constexpr std::size_t kKeysPerPart = 2048;
+
+// Calls make(i) for each i in [0, n), which must write nothing, in parts
+// on pool's workers when the list is long.
+template <class Make>
+void MakeKeys(std::size_t n, util::WorkerPool* pool, const Make& make) {
+  if (pool == nullptr || pool->size() == 0 || n < 2 * kKeysPerPart || util::WorkerPool::OnWorker()) {
+    for (std::size_t i = 0; i < n; ++i) make(i);
+    return;
+  }
+  const std::size_t parts = (n + kKeysPerPart - 1) / kKeysPerPart;
+  std::vector<std::exception_ptr> failures(parts);
+  util::WorkerPool::Job run = [&](std::size_t part, std::size_t, std::size_t) {
+    try {
+      for (std::size_t i = part * kKeysPerPart; i < std::min(n, (part + 1) * kKeysPerPart); ++i) make(i);
+    } catch (...) {
+      failures[part] = std::current_exception();
+    }
+  };
+  util::WorkerPool::Take take = [&](std::size_t part, std::size_t) {
+    if (failures[part]) std::rethrow_exception(failures[part]);
+    return true;
+  };
+  pool->RunInOrder(parts, parts, run, take);
+}
+
 // True when no key writes a warning and each is held as numbers.
 bool AllQuiet(const std::vector<DateKey>& keys) {
   for (const DateKey& k : keys) {
@@ -140,12 +171,11 @@ void ReorderByKeys(List& list, const std::vector<std::uint64_t>& keys, std::size
   Reorder(list, order);
 }
 
-void Sort(MedicalGroups& list) {
+void Sort(MedicalGroups& list, util::WorkerPool* pool) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
-  std::vector<DateKey> dates;
-  dates.reserve(list.size());
-  for (const MedicalGroup& g : list) dates.emplace_back(g.Date);
+  std::vector<DateKey> dates(list.size());
+  MakeKeys(list.size(), pool, [&](std::size_t i) { dates[i] = DateKey(list[i].Date); });
   if (AllQuiet(dates)) {
     // The higher priority first, then the newer date: the priority's sign
     // bit flipped orders it as an unsigned word.
@@ -165,12 +195,11 @@ void Sort(MedicalGroups& list) {
   });
 }
 
-void Sort(JournalEntries& list) {
+void Sort(JournalEntries& list, util::WorkerPool* pool) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
-  std::vector<DateKey> dates;
-  dates.reserve(list.size());
-  for (const JournalEntry& e : list) dates.emplace_back(e.Date);
+  std::vector<DateKey> dates(list.size());
+  MakeKeys(list.size(), pool, [&](std::size_t i) { dates[i] = DateKey(list[i].Date); });
   if (AllQuiet(dates)) {
     std::vector<std::uint64_t> keys;
     keys.reserve(3 * list.size());
@@ -182,17 +211,15 @@ void Sort(JournalEntries& list) {
   SortWith(list, [&](std::size_t i, std::size_t j) { return Newer(dates[i], dates[j]); });
 }
 
-void Sort(MedicationPrescriptions& list) {
+void Sort(MedicationPrescriptions& list, util::WorkerPool* pool) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
-  std::vector<DateKey> starts;
-  std::vector<DateKey> ends;
-  starts.reserve(list.size());
-  ends.reserve(list.size());
-  for (const MedicationPrescription* mp : list) {
-    starts.emplace_back(mp->StartDate);
-    ends.emplace_back(mp->EndDate);
-  }
+  std::vector<DateKey> starts(list.size());
+  std::vector<DateKey> ends(list.size());
+  MakeKeys(list.size(), pool, [&](std::size_t i) {
+    starts[i] = DateKey(list[i]->StartDate);
+    ends[i] = DateKey(list[i]->EndDate);
+  });
   if (AllQuiet(starts) && AllQuiet(ends)) {
     std::vector<std::uint64_t> keys;
     keys.reserve(6 * list.size());

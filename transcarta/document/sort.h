@@ -9,6 +9,7 @@
 #include "transcarta/document/journal_entry.h"
 #include "transcarta/document/medical_group.h"
 #include "transcarta/document/medication_prescription.h"
+#include "util/worker_pool.h"
 
 namespace document {
 
@@ -141,9 +142,10 @@ void Sort(List& list) {
 // whose text form warns still warns at every comparison that takes it, in the
 // order Less would, so what is written is the same as with Sort above. A
 // list none of whose dates warns has no comparisons to show: it is put in
-// the same (stable) order by its keys, in time linear in its length.
-void Sort(MedicalGroups& list);
-void Sort(JournalEntries& list);
-void Sort(MedicationPrescriptions& list);
+// the same (stable) order by its keys, in time linear in its length. With
+// pool, the text forms of a long list are worked out on its workers.
+void Sort(MedicalGroups& list, util::WorkerPool* pool = nullptr);
+void Sort(JournalEntries& list, util::WorkerPool* pool = nullptr);
+void Sort(MedicationPrescriptions& list, util::WorkerPool* pool = nullptr);
 
 }  // namespace document
