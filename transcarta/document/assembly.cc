@@ -123,10 +123,9 @@ util::Error Assembler::Contacts() {
   util::Error err = on_workers_ != nullptr ? WalkContactsOnWorkers(walker_, doc_, fold_medication_, *on_workers_)
                                            : WalkContacts(walker_, doc_, doc_.Texts(), filing);
   if (err) return err;
-  util::WorkerPool* pool =
-      on_workers_ != nullptr && on_workers_->workers > 0 ? &util::WorkerPool::Shared(on_workers_->workers) : nullptr;
-  Sort(doc_.Journal, pool);
-  Sort(doc_.Medication, pool);
+  const std::size_t workers = on_workers_ != nullptr ? on_workers_->workers : 0;
+  Sort(doc_.Journal, workers);
+  Sort(doc_.Medication, workers);
   for (MedicationPrescription* mp : doc_.Medication) Sort(mp->Fold);
   return {};
 }

@@ -133,10 +133,12 @@ bool MedicationPrescriptions::Less(std::size_t i, std::size_t j) const {
 constexpr std::size_t kKeysPerPart = 2048;
 
 // Calls make(i) for each i in [0, n), which must write nothing, in parts
-// on pool's workers when the list is long.
+// on workers when the list is long.
 template <class Make>
-void MakeKeys(std::size_t n, util::WorkerPool* pool, const Make& make) {
-  if (pool == nullptr || pool->size() == 0 || n < 2 * kKeysPerPart || util::WorkerPool::OnWorker()) {
+void MakeKeys(std::size_t n, std::size_t workers, const Make& make) {
+  util::WorkerPool* pool =
+      workers > 0 && n >= 2 * kKeysPerPart && !util::WorkerPool::OnWorker() ? &util::WorkerPool::Shared(workers) : nullptr;
+  if (pool == nullptr || pool->size() == 0) {
     for (std::size_t i = 0; i < n; ++i) make(i);
     return;
   }
@@ -171,11 +173,11 @@ void ReorderByKeys(List& list, const std::vector<std::uint64_t>& keys, std::size
   Reorder(list, order);
 }
 
-void Sort(MedicalGroups& list, util::WorkerPool* pool) {
+void Sort(MedicalGroups& list, std::size_t workers) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
   std::vector<DateKey> dates(list.size());
-  MakeKeys(list.size(), pool, [&](std::size_t i) { dates[i] = DateKey(list[i].Date); });
+  MakeKeys(list.size(), workers, [&](std::size_t i) { dates[i] = DateKey(list[i].Date); });
   if (AllQuiet(dates)) {
     // The higher priority first, then the newer date: the priority's sign
     // bit flipped orders it as an unsigned word.
@@ -195,11 +197,11 @@ void Sort(MedicalGroups& list, util::WorkerPool* pool) {
   });
 }
 
-void Sort(JournalEntries& list, util::WorkerPool* pool) {
+void Sort(JournalEntries& list, std::size_t workers) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
   std::vector<DateKey> dates(list.size());
-  MakeKeys(list.size(), pool, [&](std::size_t i) { dates[i] = DateKey(list[i].Date); });
+  MakeKeys(list.size(), workers, [&](std::size_t i) { dates[i] = DateKey(list[i].Date); });
   if (AllQuiet(dates)) {
     std::vector<std::uint64_t> keys;
     keys.reserve(3 * list.size());
@@ -211,12 +213,12 @@ void Sort(JournalEntries& list, util::WorkerPool* pool) {
   SortWith(list, [&](std::size_t i, std::size_t j) { return Newer(dates[i], dates[j]); });
 }
 
-void Sort(MedicationPrescriptions& list, util::WorkerPool* pool) {
+void Sort(MedicationPrescriptions& list, std::size_t workers) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
   std::vector<DateKey> starts(list.size());
   std::vector<DateKey> ends(list.size());
-  MakeKeys(list.size(), pool, [&](std::size_t i) {
+  MakeKeys(list.size(), workers, [&](std::size_t i) {
     starts[i] = DateKey(list[i]->StartDate);
     ends[i] = DateKey(list[i]->EndDate);
   });

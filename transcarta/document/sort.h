@@ -143,9 +143,10 @@ void Sort(List& list) {
 // order Less would, so what is written is the same as with Sort above. A
 // list none of whose dates warns has no comparisons to show: it is put in
 // the same (stable) order by its keys, in time linear in its length. With
-// pool, the text forms of a long list are worked out on its workers.
-void Sort(MedicalGroups& list, util::WorkerPool* pool = nullptr);
-void Sort(JournalEntries& list, util::WorkerPool* pool = nullptr);
-void Sort(MedicationPrescriptions& list, util::WorkerPool* pool = nullptr);
+// workers, the text forms of a long list are worked out on that many worker
+// threads of the process's pool (util::WorkerPool::Shared).
+void Sort(MedicalGroups& list, std::size_t workers = 0);
+void Sort(JournalEntries& list, std::size_t workers = 0);
+void Sort(MedicationPrescriptions& list, std::size_t workers = 0);
 
 }  // namespace document
