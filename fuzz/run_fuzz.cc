@@ -136,8 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::SetThreadStderrSink(before);
   };
   // A record without a creation time is dated now: its "Creation:" warning
-  // is left out, and a page that still differs is compared with a second
-  // page made on one thread (the clock may have passed a minute).
+  // is left out, and pages that still differ are all made again (the clock
+  // may have passed a minute between them, but not twice).
   auto same = [](const Outcome& a, const Outcome& b) {
     auto timeless = [](std::string s) {
       for (size_t at = s.find("\x01" "Creation: "); at != std::string::npos; at = s.find("\x01" "Creation: ", at)) {
@@ -147,17 +147,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     return a.error == b.error && timeless(a.page.stream) == timeless(b.page.stream);
   };
-  Outcome one, many, pieces;
-  render(fixture.tmpl, one);
-  render(fixture.on_workers, many);
-  render(fixture.tmpl, pieces, true);
-  if (!same(one, many) || !same(one, pieces)) {
-    Outcome again;
-    render(fixture.tmpl, again);
-    if (!same(again, many) || !same(again, pieces)) __builtin_trap();
+  for (int attempt = 0;; ++attempt) {
+    Outcome one, many, pieces;
+    render(fixture.tmpl, one);
+    render(fixture.on_workers, many);
+    render(fixture.tmpl, pieces, true);
+    if (same(one, many) && same(one, pieces)) {
+      if (input.find("<zq") != std::string_view::npos && one.page.out.find("<zq") != std::string::npos) __builtin_trap();
+      break;
+    }
+    if (attempt == 2) __builtin_trap();
   }
-  const CappedWriter& page = one.page;
-
-  if (input.find("<zq") != std::string_view::npos && page.out.find("<zq") != std::string::npos) __builtin_trap();
   return 0;
 }
