@@ -50,10 +50,11 @@ Regex Compile(std::string_view right) {
 }
 
 const TranscartaRegex* ExpressionFor(std::string_view right) {
-  static std::unordered_map<std::string, Regex> cache;
+  // One cache per thread: prescriptions are read on several.
+  thread_local std::unordered_map<std::string, Regex> cache;
   // Consecutive prescriptions mostly repeat the previous instructions.
-  static const std::string* last_key = nullptr;
-  static const TranscartaRegex* last = nullptr;
+  thread_local const std::string* last_key = nullptr;
+  thread_local const TranscartaRegex* last = nullptr;
   if (last_key != nullptr && *last_key == right) return last;
   std::string key(right);
   auto it = cache.find(key);
