@@ -47,7 +47,7 @@ TEST_F(FileBytesTest, ReadsAheadAndBackInSteps) {
   ASSERT_TRUE(b.Hold(19999, 20000));
   EXPECT_TRUE(b.Holds(20000 - kBackStep, 20000 + 2 * kStep));
   EXPECT_FALSE(b.Holds(19999 - kBackStep, 20000 - kBackStep));
-  EXPECT_EQ(b.View(20000 - kBackStep, 20000 + 2 * kStep), Content(20000 - kBackStep, 20000 + 2 * kStep));
+  EXPECT_TRUE(b.View(20000 - kBackStep, 20000 + 2 * kStep) == Content(20000 - kBackStep, 20000 + 2 * kStep));
   // A long look back reads all of it; one before begin stops there.
   ASSERT_TRUE(b.Hold(5000, 10000));
   EXPECT_TRUE(b.Holds(5000, 20000));
@@ -57,10 +57,17 @@ TEST_F(FileBytesTest, ReadsAheadAndBackInSteps) {
   // Past the end is cut to the end.
   ASSERT_TRUE(b.Hold(end - 10, end + kStep));
   EXPECT_EQ(b.HeldTo(), end);
-  EXPECT_EQ(b.View(begin, end), Content(begin, end));
+  EXPECT_TRUE(b.View(begin, end) == Content(begin, end));
   // Nothing to hold outside [begin, end).
   EXPECT_TRUE(b.Hold(0, begin));
   EXPECT_TRUE(b.Hold(end, end + 5));
+
+  // One Hold reaching both before and past what is held.
+  FileBytes c(file_.fd(), begin, end);
+  ASSERT_TRUE(c.Hold(50000, 50001));
+  ASSERT_TRUE(c.Hold(49000, 50001 + kStep));
+  EXPECT_TRUE(c.Holds(50000 - kBackStep, 50000 + 2 * kStep));
+  EXPECT_TRUE(c.View(50000 - kBackStep, 50000 + 2 * kStep) == Content(50000 - kBackStep, 50000 + 2 * kStep));
 }
 
 TEST_F(FileBytesTest, RandomHoldsKeepOnePieceOfTheFile) {
@@ -81,7 +88,7 @@ TEST_F(FileBytesTest, RandomHoldsKeepOnePieceOfTheFile) {
         lo = std::min(lo, f);
         hi = std::max(hi, t);
         ASSERT_TRUE(b.Holds(lo, hi));
-        ASSERT_EQ(b.View(lo, hi), Content(lo, hi));
+        ASSERT_TRUE(b.View(lo, hi) == Content(lo, hi)) << "[" << lo << ", " << hi << ")";
       }
       ASSERT_LE(b.HeldTo(), end);
       at = to + rng() % 100;

@@ -93,6 +93,9 @@ class InterchangeMaker {
       case 1:
         tag[0] = static_cast<char>(tag[0] | 0x20);
         break;
+      case 2:
+        tag.clear();
+        break;
       default:
         break;
     }
@@ -205,12 +208,15 @@ TEST(SegmentStartsTest, Rules) {
       {"A?\?'S06+x'", 0, Found::kYes, 4, 10},
       {"A?\?\?'S06+x'", 0, Found::kNone, 0, 0},
       {"A?\??\?'S06+x'", 0, Found::kYes, 6, 12},
+      {"?'S06+x'S06+y'", 0, Found::kYes, 8, 14},
+      {"?\?'S06+x'", 1, Found::kYes, 3, 9},
       {"A'S06+x?'S06+y'B'S06+z'", 3, Found::kYes, 17, 23},
       {"A'S06+x?\?'S06+y'", 3, Found::kYes, 10, 16},
       // Line breaks after a terminator come before the next segment.
       {"A'\r\nS06+x'", 0, Found::kYes, 4, 10},
       {"A'\r\nS06+x'", 3, Found::kYes, 4, 10},
       {"A'\n\n\nS06+x'", 2, Found::kYes, 5, 11},
+      {"'\nS06+x'", 2, Found::kYes, 2, 8},
       {"A'\nS06+x'\r\n", 5, Found::kNone, 0, 0},
       // A line break inside a segment, or a released one, begins nothing.
       {"A+\nS06+x'", 0, Found::kNone, 0, 0},
