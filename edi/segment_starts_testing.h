@@ -172,7 +172,9 @@ inline std::string CheckSegmentStarts(int fd, std::string_view bytes, std::strin
     if (err || ToLists(seg) != segments[static_cast<std::size_t>(w)].elements) {
       return where + gave + ": the bytes up to the end do not read as that segment";
     }
-    if (r.NextSegment().err != util::ErrEOF) return where + gave + ": the bytes up to the end hold more than that segment";
+    if (r.NextSegment().err != util::ErrEOF) {
+      return where + gave + ": the bytes up to the end hold more than that segment";
+    }
     return "";
   };
 
