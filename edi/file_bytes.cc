@@ -8,6 +8,14 @@
 namespace edi {
 
 bool FileBytes::Hold(std::uint64_t from, std::uint64_t to) {
+  if (Grow(from, to)) return true;
+  // Nothing is kept of a failed read: what is held was all read.
+  held_.clear();
+  from_ = begin_;
+  return false;
+}
+
+bool FileBytes::Grow(std::uint64_t from, std::uint64_t to) {
   from = std::max(from, begin_);
   to = std::min(to, end_);
   if (from >= to || Holds(from, to)) return true;

@@ -21,9 +21,9 @@ class FileBytes {
   std::uint64_t end() const { return end_; }
 
   // Makes [from, to), cut to [begin, end), held; false when a read fails or
-  // the file ends early. Reads ahead in steps of at least kStep bytes, and
-  // back in steps of at least kBackStep, so that a scan asking for a little
-  // more each time costs few reads.
+  // the file ends early (nothing is held then). Reads ahead in steps of at
+  // least kStep bytes, and back in steps of at least kBackStep, so that a
+  // scan asking for a little more each time costs few reads.
   bool Hold(std::uint64_t from, std::uint64_t to);
   static constexpr std::uint64_t kStep = 64 * 1024;
   static constexpr std::uint64_t kBackStep = 4 * 1024;
@@ -41,6 +41,8 @@ class FileBytes {
   bool Holds(std::uint64_t from, std::uint64_t to) const { return from >= from_ && to <= from_ + held_.size(); }
 
  private:
+  // Hold, but a failed read may leave part of the new bytes unread.
+  bool Grow(std::uint64_t from, std::uint64_t to);
   // Reads [from, to) of the file to dst; false on failure or a short file.
   bool ReadAt(char* dst, std::uint64_t from, std::uint64_t to) const;
 

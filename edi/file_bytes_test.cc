@@ -106,7 +106,7 @@ TEST_F(FileBytesTest, FileShorterThanItsEnd) {
 
 // A failed Hold leaves nothing held that was not read: asked again, it
 // fails again.
-TEST_F(FileBytesTest, DISABLED_FailedHoldHoldsNothingUnread) {
+TEST_F(FileBytesTest, FailedHoldHoldsNothingUnread) {
   FileBytes b(file_.fd(), 0, content_.size() + 1);
   ASSERT_FALSE(b.Hold(content_.size() - 10, content_.size()));
   EXPECT_FALSE(b.Holds(content_.size() - 10, content_.size() + 1));
