@@ -126,7 +126,7 @@ util::Error Assembler::Contacts() {
   const std::size_t workers = on_workers_ != nullptr ? on_workers_->workers : 0;
   Sort(doc_.Journal, workers);
   Sort(doc_.Medication, workers);
-  for (MedicationPrescription* mp : doc_.Medication) Sort(mp->Fold);
+  SortFolds(doc_.Medication, workers);
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,7 +160,7 @@ void MakeKeys(std::size_t n, std::size_t workers, const Make& make) {
 }
 
 // True when no key writes a warning and each is held as numbers.
-bool AllQuiet(const std::vector<DateKey>& keys) {
+bool AllQuiet(std::span<const DateKey> keys) {
   for (const DateKey& k : keys) {
     if (!k.Quiet()) return false;
   }
@@ -213,15 +214,11 @@ void Sort(JournalEntries& list, std::size_t workers) {
   SortWith(list, [&](std::size_t i, std::size_t j) { return Newer(dates[i], dates[j]); });
 }
 
-void Sort(MedicationPrescriptions& list, std::size_t workers) {
-  // A list of fewer than two entries makes no comparison: no key is taken.
-  if (list.size() < 2) return;
-  std::vector<DateKey> starts(list.size());
-  std::vector<DateKey> ends(list.size());
-  MakeKeys(list.size(), workers, [&](std::size_t i) {
-    starts[i] = DateKey(list[i]->StartDate);
-    ends[i] = DateKey(list[i]->EndDate);
-  });
+namespace {
+
+// Puts list in the order of the medication list; starts[i] and ends[i] are
+// the keys of list[i].
+void OrderMedication(MedicationPrescriptions& list, std::span<const DateKey> starts, std::span<const DateKey> ends) {
   if (AllQuiet(starts) && AllQuiet(ends)) {
     std::vector<std::uint64_t> keys;
     keys.reserve(6 * list.size());
@@ -229,8 +226,6 @@ void Sort(MedicationPrescriptions& list, std::size_t workers) {
       starts[i].AppendWords(keys);
       ends[i].AppendWords(keys);
     }
-    std::vector<DateKey>().swap(starts);
-    std::vector<DateKey>().swap(ends);
     ReorderByKeys(list, keys, 6);
     return;
   }
@@ -240,6 +235,42 @@ void Sort(MedicationPrescriptions& list, std::size_t workers) {
     if (const int c = starts[i].Compare(starts[j]); c != 0) return c > 0;
     return Newer(ends[i], ends[j]);
   });
+}
+
+}  // namespace
+
+void Sort(MedicationPrescriptions& list, std::size_t workers) {
+  // A list of fewer than two entries makes no comparison: no key is taken.
+  if (list.size() < 2) return;
+  std::vector<DateKey> starts(list.size());
+  std::vector<DateKey> ends(list.size());
+  MakeKeys(list.size(), workers, [&](std::size_t i) {
+    starts[i] = DateKey(list[i]->StartDate);
+    ends[i] = DateKey(list[i]->EndDate);
+  });
+  OrderMedication(list, starts, ends);
+}
+
+void SortFolds(MedicationPrescriptions& heads, std::size_t workers) {
+  // The keys of every fold that has two entries or more, in one run.
+  std::vector<const MedicationPrescription*> entries;
+  for (const MedicationPrescription* head : heads) {
+    if (head->Fold.size() >= 2) entries.insert(entries.end(), head->Fold.begin(), head->Fold.end());
+  }
+  std::vector<DateKey> starts(entries.size());
+  std::vector<DateKey> ends(entries.size());
+  MakeKeys(entries.size(), workers, [&](std::size_t i) {
+    starts[i] = DateKey(entries[i]->StartDate);
+    ends[i] = DateKey(entries[i]->EndDate);
+  });
+  std::size_t at = 0;
+  for (MedicationPrescription* head : heads) {
+    MedicationPrescriptions& fold = head->Fold;
+    if (fold.size() < 2) continue;
+    OrderMedication(fold, std::span<const DateKey>(starts).subspan(at, fold.size()),
+                    std::span<const DateKey>(ends).subspan(at, fold.size()));
+    at += fold.size();
+  }
 }
 
 }  // namespace document

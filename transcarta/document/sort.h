@@ -148,5 +148,7 @@ void Sort(List& list) {
 void Sort(MedicalGroups& list, std::size_t workers = 0);
 void Sort(JournalEntries& list, std::size_t workers = 0);
 void Sort(MedicationPrescriptions& list, std::size_t workers = 0);
+// Sort of the Fold of each of heads, in the order of heads.
+void SortFolds(MedicationPrescriptions& heads, std::size_t workers = 0);
 
 }  // namespace document

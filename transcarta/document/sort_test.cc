@@ -200,5 +200,66 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
   }
 }
 
+// Long lists have their keys worked out on workers: the order and the
+// warnings are those of one thread, for the lists and for the folds.
+TEST(Sort, KeysOnWorkersGiveTheOrderAndWarningsOfOneThread) {
+  const EdiDate dates[] = {Day("20210102"), {"20210230", "CCYYMMDD"}, {}, Day("20201231"), {"2021x", "CCYYMMDD"},
+                           {"2021-01-02 and then some more", ""}, Day("20210103")};
+  const int count = static_cast<int>(std::size(dates));
+  std::deque<MedicationPrescription> storage;
+  auto prescription = [&](int i) {
+    MedicationPrescription& mp = storage.emplace_back();
+    mp.Recipe = KeepText(std::to_string(i));
+    mp.StartDate = KeepDate(dates[(i * 7 + i / 13) % count]);
+    mp.EndDate = KeepDate(dates[(i * 3 + i / 5) % count]);
+    return &mp;
+  };
+  auto names = [](const MedicationPrescriptions& l) {
+    std::vector<std::string> v;
+    for (const auto* mp : l) v.push_back(std::string(mp->Recipe));
+    return v;
+  };
+  util::testing::StderrCapture capture;
+
+  MedicationPrescriptions one, many;
+  JournalEntries one_journal, many_journal;
+  for (int i = 0; i < 10000; ++i) {
+    one.push_back(prescription(i));
+    one_journal.push_back(Entry(std::to_string(i).c_str(), dates[(i * 5 + i / 7) % count]));
+    many_journal.push_back(Entry(std::to_string(i).c_str(), dates[(i * 5 + i / 7) % count]));
+  }
+  many = one;
+  Sort(one);
+  Sort(one_journal);
+  const std::string one_warnings = capture.Take();
+  Sort(many, 3);
+  Sort(many_journal, 3);
+  EXPECT_EQ(capture.Take(), one_warnings);
+  EXPECT_FALSE(one_warnings.empty());
+  EXPECT_EQ(names(many), names(one));
+  for (std::size_t i = 0; i < one_journal.size(); ++i) EXPECT_EQ(many_journal[i].Author, one_journal[i].Author);
+
+  // Heads with folds of 0, 1, 2 and more entries, more than 4096 in all.
+  MedicationPrescriptions heads;
+  for (int h = 0; h < 120; ++h) {
+    MedicationPrescription* head = prescription(100000 + h);
+    for (int k = 0; k < (h % 4 == 0 ? 3 * h : h % 3); ++k) head->Fold.push_back(prescription(h * 1000 + k));
+    heads.push_back(head);
+  }
+  std::vector<MedicationPrescriptions> folds_before;
+  for (const auto* head : heads) folds_before.push_back(head->Fold);
+  for (auto* head : heads) Sort(head->Fold);
+  const std::string fold_warnings = capture.Take();
+  std::vector<std::vector<std::string>> want;
+  for (std::size_t h = 0; h < heads.size(); ++h) {
+    want.push_back(names(heads[h]->Fold));
+    heads[h]->Fold = folds_before[h];
+  }
+  SortFolds(heads, 3);
+  EXPECT_EQ(capture.Take(), fold_warnings);
+  EXPECT_FALSE(fold_warnings.empty());
+  for (std::size_t h = 0; h < heads.size(); ++h) EXPECT_EQ(names(heads[h]->Fold), want[h]) << "head " << h;
+}
+
 }  // namespace
 }  // namespace document
