@@ -80,7 +80,7 @@ CallResult Json(const Func&, std::span<const Value> args) {
   const Value& v = args[0];
   // Long lists are written on the workers the page's long ranges use.
   const bool long_list = v.kind() == platform::Kind::List && v.Len() >= platform::kJsonListOnWorkers;
-  const std::size_t workers = long_list ? util::WorkerPool::PerCore(kMostRangeWorkers) : 0;
+  const std::size_t workers = long_list ? util::WorkerPool::PerCore(kMostWorkers) : 0;
   util::Error err = workers > 0 ? platform::AppendJson(out, v, util::WorkerPool::Shared(workers))
                                 : platform::AppendJson(out, v);
   if (err) out.clear();
@@ -150,7 +150,7 @@ int64_t CalcTextareaHeight(std::string_view text) {
 PageTemplate ParseTemplate(const std::string& text) {
   htmltemplate::Template t(kTemplateName);
   t.Funcs(TemplateFunctions());
-  t.RangeWorkersPerCore(kMostRangeWorkers);
+  t.RangeWorkersPerCore(kMostWorkers);
   if (util::Error err = t.Parse(text)) util::Fail(std::string(err.Text()));
   return PageTemplate{std::move(t)};
 }

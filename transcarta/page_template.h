@@ -25,10 +25,11 @@ struct PageTemplate {
   std::optional<htmltemplate::Template> html;  // set once loaded
 };
 
-// The most worker threads a page's long ranges run on (one per core up to
-// this, none on a single core): past four, handing their output on in
-// order takes about as long as making it.
-inline constexpr std::size_t kMostRangeWorkers = 4;
+// The most worker threads a run uses (one per core up to this, none on a
+// single core), for the contacts, the sort keys, long ranges and long JSON
+// lists: past six, handing their results on in order takes about as long as
+// making them.
+inline constexpr std::size_t kMostWorkers = 6;
 
 // Reads the template file at path and parses it. When the file cannot be
 // read, writes "No template found!" to standard error and returns the read

@@ -41,7 +41,7 @@ void WarmWorkersFor(const std::string& path) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   if (static_cast<std::uint64_t>(st.st_size) < kLeastContactBytesOnWorkers) return;
-  if (std::size_t workers = util::WorkerPool::PerCore(kMostRangeWorkers)) util::WorkerPool::Shared(workers);
+  if (std::size_t workers = util::WorkerPool::PerCore(kMostWorkers)) util::WorkerPool::Shared(workers);
 }
 
 struct Kept {
@@ -151,7 +151,7 @@ std::optional<document::ContactsOnWorkers> ContactsOnWorkersFor(int fd, const st
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   const off_t origin = ::lseek(fd, 0, SEEK_CUR);
   if (origin < 0 || st.st_size < origin) return std::nullopt;
-  const std::size_t workers = util::WorkerPool::PerCore(kMostRangeWorkers);
+  const std::size_t workers = util::WorkerPool::PerCore(kMostWorkers);
   if (workers == 0) return std::nullopt;
   document::ContactsOnWorkers how;
   how.fd = fd;
