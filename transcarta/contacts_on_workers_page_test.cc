@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "edi/byte_source.h"
 #include "platform/warn.h"
 #include "structure/load_reference.h"
-#include "tools/gen/medeur_generator.h"
+#include "transcarta/generated_record_testing.h"
 #include "transcarta/page_template.h"
 #include "transcarta/page_writer.h"
 #include "transcarta/run.h"
@@ -26,30 +25,9 @@
 namespace transcarta {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::Slurp;
 
-// A generated record of about size bytes in which every fourth date is
-// written with dashes, which its format code does not read.
-std::string Record(uint64_t size, uint64_t seed) {
-  std::string record;
-  edigen::GeneratorOptions options;
-  options.seed = seed;
-  options.size = size;
-  edigen::Generate(options, [&](std::string_view part) { record.append(part); });
-  int seen = 0;
-  for (size_t at = record.find("DTM+"); at != std::string::npos; at = record.find("DTM+", at + 4)) {
-    size_t date = record.find(':', at);
-    if (++seen % 4 != 0 || date == std::string::npos || record.compare(date + 9, 5, ":102'") != 0) continue;
-    record.insert(date + 7, "-");
-    record.insert(date + 5, "-");
-  }
-  return record;
-}
+std::string Record(uint64_t size, uint64_t seed) { return testing::RecordWithUnreadableDates(size, seed); }
 
 // Where the n-th contact from the end of record begins.
 size_t ContactFromEnd(const std::string& record, int n) {

@@ -9,13 +9,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "edi/byte_source.h"
 #include "platform/warn.h"
 #include "structure/load_reference.h"
-#include "tools/gen/medeur_generator.h"
+#include "transcarta/generated_record_testing.h"
 #include "transcarta/page_template.h"
 #include "transcarta/page_writer.h"
 #include "transcarta/run.h"
@@ -24,30 +23,8 @@
 namespace transcarta {
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A record of about `size` bytes in which every fourth date is written
-// with dashes, which its format code does not read.
-std::string RecordWithUnreadableDates(uint64_t size) {
-  std::string record;
-  edigen::GeneratorOptions options;
-  options.seed = 7;
-  options.size = size;
-  edigen::Generate(options, [&](std::string_view part) { record.append(part); });
-  int seen = 0;
-  for (size_t at = record.find("DTM+"); at != std::string::npos; at = record.find("DTM+", at + 4)) {
-    size_t date = record.find(':', at);
-    if (++seen % 4 != 0 || date == std::string::npos || record.compare(date + 9, 5, ":102'") != 0) continue;
-    record.insert(date + 7, "-");
-    record.insert(date + 5, "-");
-  }
-  return record;
-}
+using testing::RecordWithUnreadableDates;
+using testing::Slurp;
 
 class RangeWorkersPageTest : public ::testing::Test {
  protected:
@@ -56,7 +33,7 @@ class RangeWorkersPageTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
     input_ = dir_ + "/input.edi";
-    std::ofstream(input_, std::ios::binary) << RecordWithUnreadableDates(400 << 10);
+    std::ofstream(input_, std::ios::binary) << RecordWithUnreadableDates(400 << 10, 7);
   }
   void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
 
