@@ -34,7 +34,10 @@ bool FdSource::Fill() {
 }
 
 util::Result<std::size_t> MemorySource::Read(char* buf, std::size_t n) {
-  if (data_.empty()) return {0, util::ErrEOF};
+  if (data_.empty()) {
+    read_past_ = true;
+    return {0, util::ErrEOF};
+  }
   std::size_t k = std::min({n, max_chunk_, data_.size()});
   std::memcpy(buf, data_.data(), k);
   data_.remove_prefix(k);

@@ -60,9 +60,15 @@ class MemorySource final : public ByteSource {
       : data_(data), max_chunk_(max_chunk == 0 ? 1 : max_chunk) {}
   util::Result<std::size_t> Read(char* buf, std::size_t n) override;
 
+  // Whether every byte has been handed out.
+  bool AllRead() const { return data_.empty(); }
+  // Whether a read was asked for after every byte had been handed out.
+  bool ReadPast() const { return read_past_; }
+
  private:
   std::string_view data_;
   std::size_t max_chunk_;
+  bool read_past_ = false;
 };
 
 }  // namespace edi

@@ -61,7 +61,6 @@ SegmentStarts::Found SegmentStarts::NextEnd(FileBytes& bytes, std::uint64_t from
 }
 
 SegmentStarts::Found SegmentStarts::Tagged(FileBytes& bytes, std::uint64_t s, std::uint64_t* end) const {
-  *end = 0;
   const std::uint64_t n = tag_.size();
   if (s + n + 1 > bytes.end()) return Found::kNone;
   if (!bytes.Hold(s, s + n + 1)) return Found::kReadFailed;
@@ -81,7 +80,7 @@ SegmentStarts::Found SegmentStarts::First(FileBytes& bytes, std::uint64_t from, 
     std::uint64_t end = 0;
     Found f = Tagged(bytes, lo, &end);
     if (f == Found::kReadFailed) return f;
-    if (f == Found::kYes && end != 0) {
+    if (f == Found::kYes) {
       *out = Start{lo, end};
       return Found::kYes;
     }
@@ -109,15 +108,13 @@ SegmentStarts::Found SegmentStarts::First(FileBytes& bytes, std::uint64_t from, 
       if (!IsLineBreak(bytes.At(s))) break;
       ++s;
     }
-    if (s >= from) {
-      std::uint64_t end = 0;
-      Found g = Tagged(bytes, s, &end);
-      if (g == Found::kReadFailed) return g;
-      if (g == Found::kYes) {
-        if (end == 0) return Found::kNone;  // unterminated: nothing follows
-        *out = Start{s, end};
-        return Found::kYes;
-      }
+    // s >= from: the line breaks before from were stepped back over.
+    std::uint64_t end = 0;
+    Found g = Tagged(bytes, s, &end);
+    if (g == Found::kReadFailed) return g;
+    if (g == Found::kYes) {
+      *out = Start{s, end};
+      return Found::kYes;
     }
     t = s;
   }

@@ -43,8 +43,8 @@ class SegmentStarts {
  private:
   // Whether the terminator at t is released; false for kReadFailed too.
   bool Released(FileBytes& bytes, std::uint64_t t, bool* failed) const;
-  // For a segment beginning at s: whether it carries the tag, and then one
-  // past its terminator in *end (0 when it has none).
+  // For a segment beginning at s: kYes, with one past its terminator in
+  // *end, when it carries the tag and is terminated.
   Found Tagged(FileBytes& bytes, std::uint64_t s, std::uint64_t* end) const;
   // The first unreleased terminator at or after from, in *at.
   Found NextEnd(FileBytes& bytes, std::uint64_t from, std::uint64_t* at) const;

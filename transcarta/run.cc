@@ -35,15 +35,6 @@ std::string TodayText() {
 // What the program's run made, kept reachable until the process ends:
 // taking apart the Document, the page template and the structure tree
 // would only cost time at exit. Each run replaces the one before.
-// Starts the process's workers when path names a file large enough for its
-// contacts to be read on them.
-void WarmWorkersFor(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  if (static_cast<std::uint64_t>(st.st_size) < kLeastContactBytesOnWorkers) return;
-  if (std::size_t workers = util::WorkerPool::PerCore(kMostWorkers)) util::WorkerPool::Shared(workers);
-}
-
 struct Kept {
   std::unique_ptr<document::Document> document;
   std::unique_ptr<structure::FormatNode> description;
@@ -67,10 +58,6 @@ int Run(const std::vector<std::string>& argv, PageWriter& page) {
     platform::WriteStderr(UsageLine(program, std::time(nullptr)));
     return 0;
   }
-
-  // A record whose contacts will be read on workers has them started now,
-  // so that they are ready by then.
-  if (options.args.size() > 2) WarmWorkersFor(options.args[2]);
 
   // 2. The structure description. An unreadable file is taken as empty,
   // which fails to decode.

@@ -100,11 +100,12 @@ bool StartOnLargeStack(Job* job, StartedThread* out) {
   return false;
 }
 
-}  // namespace
-
 #if defined(__GLIBC__)
+// How far a heap grows at a time.
 constexpr int kHeapStep = 4 << 20;
 #endif
+
+}  // namespace
 
 void RunOnLargeStack(const std::function<void()>& fn) {
 #if defined(__GLIBC__)

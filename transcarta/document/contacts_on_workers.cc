@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <string_view>
 #include <utility>
@@ -28,29 +27,6 @@ namespace {
 constexpr std::uint64_t kLeastPieceBytes = 16 * 1024;
 constexpr std::uint64_t kMostPieceBytes = 1024 * 1024;
 constexpr std::uint64_t kPiecesPerWorker = 4;
-
-// A piece's bytes as the reader's source; notes a read asked for past them.
-class PieceSource final : public edi::ByteSource {
- public:
-  explicit PieceSource(std::string_view bytes) : bytes_(bytes) {}
-  util::Result<std::size_t> Read(char* buf, std::size_t n) override {
-    if (at_ == bytes_.size()) {
-      read_past_ = true;
-      return {0, util::ErrEOF};
-    }
-    n = std::min(n, bytes_.size() - at_);
-    std::memcpy(buf, bytes_.data() + at_, n);
-    at_ += n;
-    return {n, util::Error()};
-  }
-  bool AllRead() const { return at_ == bytes_.size(); }
-  bool ReadPast() const { return read_past_; }
-
- private:
-  std::string_view bytes_;
-  std::size_t at_ = 0;
-  bool read_past_ = false;
-};
 
 // A diagnostic of a piece's walk, with the prescriptions read before it: it
 // is passed on just before the next one is filed.
@@ -150,7 +126,7 @@ void WalkPiece(const Plan& plan, std::size_t k, PieceResult& r) {
     r.end = PieceEnd::kRedo;
     return;
   }
-  PieceSource source(bytes.View(here.at, upto));
+  edi::MemorySource source(bytes.View(here.at, upto));
   edi::SegmentReader reader = edi::SegmentReader::Continue(source, *plan.like);
   HeldWarnings held(r);
   platform::StderrSink* before = platform::SetThreadStderrSink(&held);
@@ -182,6 +158,7 @@ void WalkPiece(const Plan& plan, std::size_t k, PieceResult& r) {
 util::Error WalkContactsOnWorkers(structure::Walker& walker, Document& doc, bool fold_medication,
                                   const ContactsOnWorkers& how) {
   DocumentFiling in_place(doc, fold_medication);
+  auto walk_in_place = [&] { return WalkContacts(walker, doc, doc.Texts(), in_place); };
   const edi::SegmentReader& like = walker.reader();
   const edi::Segment* current = walker.current();
   const std::uint64_t first = how.origin + like.LastSegmentStart();
@@ -189,13 +166,13 @@ util::Error WalkContactsOnWorkers(structure::Walker& walker, Document& doc, bool
   if (how.workers == 0 || util::WorkerPool::OnWorker() || current == nullptr ||
       !structure::SameTag(current->Tag(), kContactTag) || !starts.Usable() || first >= how.size ||
       how.size - first < how.min_bytes) {
-    return WalkContacts(walker, doc, doc.Texts(), in_place);
+    return walk_in_place();
   }
   const util::Result<const structure::FormatNode*> found = walker.FindFrom(walker.position(), kContactTag);
-  if (found.err) return WalkContacts(walker, doc, doc.Texts(), in_place);
+  if (found.err) return walk_in_place();
   const structure::FormatNode* const contact_node = found.value;
   util::WorkerPool& pool = util::WorkerPool::Shared(how.workers);
-  if (pool.size() == 0) return WalkContacts(walker, doc, doc.Texts(), in_place);
+  if (pool.size() == 0) return walk_in_place();
 
   const std::uint64_t rest = how.size - first;
   Plan plan{};
