@@ -10,6 +10,25 @@
 #include <malloc.h>
 #endif
 
+// With glibc the calling thread switches to the large stack itself
+// (ucontext): that costs two system calls, where a thread of its own costs
+// its start, its wake-up on another processor and a heap of its own, which
+// on a small record is a few percent of the whole run. The sanitizers keep
+// the thread: they track stacks per thread and would take the switch for an
+// overflow.
+#if defined(__GLIBC__) && !defined(TRANSCARTA_LARGE_STACK_SANITIZED) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if !__has_feature(thread_sanitizer)
+#define TRANSCARTA_LARGE_STACK_SWITCH 1
+#endif
+#else
+#define TRANSCARTA_LARGE_STACK_SWITCH 1
+#endif
+#endif
+#ifdef TRANSCARTA_LARGE_STACK_SWITCH
+#include <ucontext.h>
+#endif
+
 namespace util {
 namespace {
 
@@ -105,15 +124,72 @@ bool StartOnLargeStack(Job* job, StartedThread* out) {
 constexpr int kHeapStep = 4 << 20;
 #endif
 
+#ifdef TRANSCARTA_LARGE_STACK_SWITCH
+// The work of one switch: makecontext passes no pointer, so the entry
+// function finds it here.
+struct SwitchedJob {
+  const std::function<void()>* fn;
+  std::exception_ptr failure;
+  ucontext_t back;
+};
+thread_local SwitchedJob* switched_job = nullptr;
+
+void RunSwitched() {
+  SwitchedJob* job = switched_job;
+  try {
+    (*job->fn)();
+  } catch (...) {
+    job->failure = std::current_exception();
+  }
+  // Returning resumes job->back (uc_link).
+}
+
+// Runs fn on the calling thread with its stack switched to one as large as
+// the system grants, down to kSmallestLargeStack; false (fn not run) when
+// none could be had. An exception that leaves fn is rethrown.
+bool RunOnSwitchedStack(const std::function<void()>& fn) {
+  const std::size_t guard = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  for (std::size_t size = kLargeStackBytes; size >= kSmallestLargeStack; size /= 2) {
+    char* base = MapStack(size, guard);
+    if (base == nullptr) continue;
+    SwitchedJob job{&fn, nullptr, {}};
+    ucontext_t run;
+    if (getcontext(&run) != 0) {
+      munmap(base, size + guard);
+      return false;
+    }
+    run.uc_stack.ss_sp = base + guard;
+    run.uc_stack.ss_size = size;
+    run.uc_link = &job.back;
+    makecontext(&run, RunSwitched, 0);
+    const char* const low_before = stack_low;
+    SwitchedJob* const job_before = switched_job;
+    stack_low = base + guard;
+    switched_job = &job;
+    const int swapped = swapcontext(&job.back, &run);
+    stack_low = low_before;
+    switched_job = job_before;
+    munmap(base, size + guard);
+    if (swapped != 0) return false;
+    if (job.failure) std::rethrow_exception(job.failure);
+    return true;
+  }
+  return false;
+}
+#endif
+
 }  // namespace
 
 void RunOnLargeStack(const std::function<void()>& fn) {
 #if defined(__GLIBC__)
-  // The new thread, and any worker threads it starts, take their memory
-  // from heaps of their own, not to wait for each other's locks. Such a heap
-  // grows by changing its mapping, which every processor must be told of:
-  // it grows in steps of kHeapStep, not a few pages at a time.
+  // Worker threads take their memory from heaps of their own, not to wait
+  // for each other's locks. Such a heap grows by changing its mapping, which
+  // every processor must be told of: it grows in steps of kHeapStep, not a
+  // few pages at a time.
   mallopt(M_TOP_PAD, kHeapStep);
+#endif
+#ifdef TRANSCARTA_LARGE_STACK_SWITCH
+  if (RunOnSwitchedStack(fn)) return;
 #endif
   Job job{&fn, nullptr, nullptr};
   StartedThread started;

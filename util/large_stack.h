@@ -3,8 +3,8 @@
 // The stack a process starts with is whatever its parent chose (ulimit -s,
 // a web server's worker settings, a container's defaults), and may be as
 // small as a few hundred kilobytes. Deep templates and deeply nested data are
-// handled by recursion, so the rendering runs on a thread of its own whose
-// stack is reserved address space, committed by the kernel only as far as it
+// handled by recursion, so the rendering runs on a stack of its own, which
+// is reserved address space, committed by the kernel only as far as it
 // is used: a shallow run costs no more memory than on the main stack.
 #pragma once
 
@@ -29,10 +29,12 @@ inline constexpr std::size_t kLargeStackBytes = sizeof(void*) >= 8 ? std::size_t
 inline constexpr std::size_t kLargeStackBytes = std::size_t{1} << 30;
 #endif
 
-// Calls fn on a thread whose stack holds about kLargeStackBytes (less when
-// the system refuses that much: half as much is tried, down to 64 MiB, and
-// below that fn runs on the calling thread) and waits for it. An exception
-// that leaves fn is rethrown on the calling thread.
+// Calls fn on a stack that holds about kLargeStackBytes (less when the
+// system refuses that much: half as much is tried, down to 64 MiB, and below
+// that fn runs on the calling thread's own stack) and waits for it. With
+// glibc the calling thread switches to that stack; elsewhere, and in
+// sanitizer builds, fn runs on a thread of its own. An exception that leaves
+// fn is rethrown on the calling thread.
 void RunOnLargeStack(const std::function<void()>& fn);
 
 // A thread of its own on a stack as RunOnLargeStack gives (the same sizes
