@@ -52,7 +52,9 @@ structure::SegmentGroup JournalLineGroup(int i) {
   g.push_back(Seg({{"FTX"}, {"ZZZ"}, {}, {}, {"Patient komt voor controle van de bloeddruk, klachten sinds",
                                         "twee weken, geen koorts."}}));
   g.push_back(Seg({{"FTX"}, {"ZZZ"}, {}, {}, {"Advies: rust, terugkomen bij aanhoudende klachten."}}));
-  g.push_back(Seg({{"RFF"}, {"G3", "E" + std::to_string(i % 40)}}));
+  std::string episode = "E";
+  episode += std::to_string(i % 40);
+  g.push_back(Seg({{"RFF"}, {"G3", episode}}));
   return structure::GroupOf(std::move(g));
 }
 

@@ -26,7 +26,7 @@ std::string_view LayoutOf(std::string_view format) {
 // formatting give, without either. Sorting takes this path at every
 // comparison. Anything else (a fraction, a bad field, another format) is left
 // to the general path, which also writes the warning.
-bool AppendPlainDate(const std::string& date, std::string_view format, std::string& out) {
+bool AppendPlainDate(std::string_view date, std::string_view format, std::string& out) {
   const size_t width = date.size();
   // The width tells the format apart before any text is compared.
   if (width == 8) {
@@ -118,6 +118,10 @@ std::string EdiDate::FormatAs(std::string_view as) const {
     return Date;
   }
   return platform::FormatTime(t, as);
+}
+
+bool EdiDate::PlainString(std::string_view date, std::string_view format, std::string& out) {
+  return AppendPlainDate(date, format, out);
 }
 
 std::string EdiDate::String() const {

@@ -39,6 +39,12 @@ struct EdiDate {
   // each time it would have been written (platform::WarnLine).
   std::string QuietString(std::string* warning) const;
 
+  // The String of the date with this value and format when it reads
+  // without parsing (plain digits of the format's width, every field in
+  // range): then out holds it and the answer is true. Otherwise false, and
+  // out is left as it was.
+  static bool PlainString(std::string_view date, std::string_view format, std::string& out);
+
   friend bool operator==(const EdiDate&, const EdiDate&) = default;
 };
 

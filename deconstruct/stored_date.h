@@ -21,7 +21,11 @@ struct StoredDate {
   // The EdiDate held: its methods read, write and warn as the EdiDate's.
   EdiDate Edi() const { return EdiDate{std::string(Date.view()), std::string(Format.view())}; }
   // Edi().String().
-  std::string String() const { return Edi().String(); }
+  std::string String() const {
+    std::string out;
+    if (EdiDate::PlainString(Date, Format, out)) return out;
+    return Edi().String();
+  }
 
   friend bool operator==(const StoredDate&, const StoredDate&) = default;
   // The same date as an EdiDate holds.

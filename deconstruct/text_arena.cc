@@ -6,8 +6,7 @@
 
 namespace deconstruct {
 
-std::string_view Text::view() const {
-  if (p_ == nullptr) return {};
+std::string_view Text::LongView() const {
   const unsigned char* p = p_;
   size_t n = 0;
   for (int shift = 0;; shift += 7) {

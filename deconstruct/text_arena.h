@@ -22,7 +22,12 @@ class Text {
  public:
   Text() = default;
 
-  std::string_view view() const;
+  std::string_view view() const {
+    if (p_ == nullptr) return {};
+    // Nearly every text is shorter than 128 bytes: a length of one byte.
+    if (p_[0] < 0x80) return {reinterpret_cast<const char*>(p_ + 1), p_[0]};
+    return LongView();
+  }
   operator std::string_view() const { return view(); }  // NOLINT: a text reads as a view
   bool empty() const { return p_ == nullptr; }
   size_t size() const { return view().size(); }
@@ -36,6 +41,7 @@ class Text {
  private:
   friend class TextArena;
   explicit Text(const unsigned char* p) : p_(p) {}
+  std::string_view LongView() const;
   // The text's length (a base-128 number, low digits first, each byte but
   // the last with its top bit set), then its bytes; null for the empty text.
   const unsigned char* p_ = nullptr;
