@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the program with g++, clang and clang against libc++, warnings as
-# errors, and runs every test on the g++ and libc++ builds and under
+# Builds the program with g++ (also as the profile-optimized Release build),
+# clang and clang against libc++, warnings as errors, and runs every test on
+# the g++, Release and libc++ builds and under
 # AddressSanitizer + UndefinedBehaviorSanitizer; builds every libFuzzer target
 # and runs each over its seeds; checks that the install rules and the Debian
 # package work.
@@ -21,6 +22,9 @@ runtests() {
 
 build build/gcc -DCMAKE_CXX_COMPILER=g++
 runtests build/gcc
+# The build users install: Release, with the profile-guided optimization.
+build build/release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release
+runtests build/release
 build build/clang -DCMAKE_CXX_COMPILER=clang++-14
 build build/libcxx -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS=-stdlib=libc++
 runtests build/libcxx
@@ -28,8 +32,8 @@ build build/asan -DCMAKE_CXX_COMPILER=g++ -DTRANSCARTA_SANITIZE=ON -DTRANSCARTA_
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 runtests build/asan
 bash scripts/fuzz-smoke.sh build/fuzz 5
 prefix=$(mktemp -d)
-cmake --install build/gcc --prefix "$prefix" >/dev/null
+cmake --install build/release --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/transcarta" && test -x "$prefix/bin/transcarta-check"
-(cd build/gcc && cpack >/dev/null)
+(cd build/release && cpack >/dev/null)
 rm -rf "$prefix"
 echo "all tests passed"
