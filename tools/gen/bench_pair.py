@@ -9,10 +9,17 @@ the pages. Each pair ran under nearly the same load, so the median of the
 pairs' ratios (NEW / OLD wall time) says more on a shared machine than two
 separate series do. Prints each program's median and fastest wall time, the
 median ratio and the ratio's quartiles.
+
+Both programs are first copied into a fresh temporary folder and run from
+there: how a program file came into the page cache (written by the linker,
+copied, read back from disk) changes its start-up by several percent, which
+would otherwise count as a difference between the builds.
 """
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 
@@ -44,6 +51,14 @@ def main(argv):
     old, new, interchange = args
     inputs = [opts["--medeur"], opts["--template"], interchange]
     runs = int(opts["--runs"])
+    with tempfile.TemporaryDirectory(prefix="bench_pair.") as folder:
+        old_copy = shutil.copy2(old, os.path.join(folder, "old"))
+        new_copy = shutil.copy2(new, os.path.join(folder, "new"))
+        return pair(old_copy, new_copy, inputs, runs)
+
+
+def pair(old, new, inputs, runs):
+    """Times old and new in runs alternating pairs and prints the figures."""
     for _ in range(max(3, runs // 20)):
         run_once(old, inputs)
         run_once(new, inputs)
