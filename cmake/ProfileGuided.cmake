@@ -57,6 +57,7 @@ if(TRANSCARTA_PGO_ACTIVE)
       -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
       "-DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}"
       "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}"
+      "-DCMAKE_CXX_FLAGS_RELEASE=${CMAKE_CXX_FLAGS_RELEASE}"
       -DTRANSCARTA_PGO=OFF
       -DTRANSCARTA_PGO_TRAINING_DIR=${transcarta_pgo_data}
       -DTRANSCARTA_TESTS=OFF
@@ -85,6 +86,12 @@ if(TRANSCARTA_PGO_ACTIVE)
   # they are compiled as usual, without a warning for each.
   add_compile_options(-fprofile-use=${transcarta_pgo_data} -fprofile-prefix-path=${CMAKE_BINARY_DIR}
                       -fprofile-partial-training -Wno-missing-profile)
+  # Both builds compile with the same flags, so each function's counts fit
+  # it. Should one not fit all the same, GCC warns and compiles that function
+  # without them; only a build with warnings as errors stops there.
+  if(NOT TRANSCARTA_WERROR)
+    add_compile_options(-Wno-error=coverage-mismatch)
+  endif()
 endif()
 
 # Makes every library and program of the folders given wait for the

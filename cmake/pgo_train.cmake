@@ -5,8 +5,9 @@
 # Runs it the way it is used: the example page and a page that shows every
 # field, on the bundled example and on generated records of 100 KB (read on
 # one thread) and 1.5 MB (contacts, sorts and ranges on workers), folding on
-# and off, and once with the dates of the 1900s unreadable. Counts of an
-# earlier run are removed first: they belong to an older program.
+# and off, once with the dates of the 1900s unreadable, and the small runs
+# many times more. Counts of an earlier run are removed first: they belong
+# to an older program.
 
 foreach(var PROGRAM GENERATOR SOURCE PROFILE WORK)
   if(NOT DEFINED ${var})
@@ -42,3 +43,14 @@ foreach(record ${SOURCE}/examples/sample.edi ${WORK}/small.edi ${WORK}/large.edi
   endforeach()
 endforeach()
 run(${PROGRAM} ${medeur} ${SOURCE}/examples/template.html ${WORK}/unreadable.edi)
+
+# Start-up, the structure description and the template's parse and escape
+# analysis run once a run, so next to the large record's loops their counts
+# are small, and GCC would compile them for size as rarely run code. On a
+# small record they are a quarter of the work: the small runs are repeated
+# until they weigh as much (2.6% fewer instructions at 100 KB; beyond 40
+# repeats nothing more changes).
+foreach(i RANGE 1 40)
+  run(${PROGRAM} ${medeur} ${SOURCE}/examples/template.html ${SOURCE}/examples/sample.edi)
+  run(${PROGRAM} ${medeur} ${SOURCE}/examples/template.html ${WORK}/small.edi)
+endforeach()
