@@ -54,9 +54,18 @@ void* RunJob(void* arg) {
   return nullptr;
 }
 
-// A stack of size bytes with a guard page below it, as reserved address
-// space; null when the system refuses it.
-char* MapStack(std::size_t size, std::size_t guard) {
+// A stack mapped for work to run on: reserved address space with a guard
+// page below it.
+struct MappedStack {
+  char* base = nullptr;  // the mapping, guard page first; null when none
+  char* low = nullptr;   // the lowest usable byte
+  std::size_t size = 0;  // usable bytes
+  std::size_t mapped = 0;
+};
+
+// A stack of size bytes; none when the system refuses it.
+MappedStack MapStack(std::size_t size) {
+  const std::size_t guard = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   int flags = MAP_PRIVATE | MAP_ANON;
 #ifdef MAP_NORESERVE
   flags |= MAP_NORESERVE;
@@ -65,56 +74,62 @@ char* MapStack(std::size_t size, std::size_t guard) {
   flags |= MAP_STACK;
 #endif
   void* p = mmap(nullptr, size + guard, PROT_READ | PROT_WRITE, flags, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
+  if (p == MAP_FAILED) return {};
   char* base = static_cast<char*>(p);
   if (mprotect(base, guard, PROT_NONE) != 0) {
     munmap(base, size + guard);
-    return nullptr;
+    return {};
   }
-  return base;
+  return {base, base + guard, size, size + guard};
+}
+
+void Unmap(const MappedStack& stack) { munmap(stack.base, stack.mapped); }
+
+// The largest stack of at most `most` bytes that the system grants, halving
+// the size down to kSmallestLargeStack; none when even that is refused.
+MappedStack MapLargeStack(std::size_t most) {
+  for (std::size_t size = most; size >= kSmallestLargeStack; size /= 2) {
+    MappedStack stack = MapStack(size);
+    if (stack.base != nullptr) return stack;
+  }
+  return {};
 }
 
 // A thread started on a stack mapped for it; the mapping goes when it is
 // joined.
 struct StartedThread {
   pthread_t thread;
-  char* base = nullptr;
-  std::size_t mapped = 0;
+  MappedStack stack;
 };
 
-// Starts RunJob(job) on a stack of size bytes; false when the thread could
-// not be had (nothing is left mapped then).
-bool StartWithStack(Job* job, std::size_t size, StartedThread* out) {
-  const std::size_t guard = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  char* base = MapStack(size, guard);
-  if (base == nullptr) return false;
-  job->low = base + guard;
+// Starts RunJob(job) on stack; false when the thread could not be had.
+bool StartOn(const MappedStack& stack, Job* job, pthread_t* thread) {
+  job->low = stack.low;
   pthread_attr_t attr;
-  bool started = false;
-  if (pthread_attr_init(&attr) == 0) {
-    started = pthread_attr_setstack(&attr, base + guard, size) == 0 &&
-              pthread_create(&out->thread, &attr, RunJob, job) == 0;
-    pthread_attr_destroy(&attr);
-  }
-  if (!started) {
-    munmap(base, size + guard);
-    return false;
-  }
-  out->base = base;
-  out->mapped = size + guard;
-  return true;
+  if (pthread_attr_init(&attr) != 0) return false;
+  const bool started = pthread_attr_setstack(&attr, stack.low, stack.size) == 0 &&
+                       pthread_create(thread, &attr, RunJob, job) == 0;
+  pthread_attr_destroy(&attr);
+  return started;
 }
 
 void JoinStarted(StartedThread& t) {
   pthread_join(t.thread, nullptr);
-  munmap(t.base, t.mapped);
+  Unmap(t.stack);
 }
 
-// Starts job on the largest stack the system grants, down to
-// kSmallestLargeStack.
+// Starts job on the largest stack the system grants a thread, down to
+// kSmallestLargeStack (nothing is left mapped when none is had).
 bool StartOnLargeStack(Job* job, StartedThread* out) {
-  for (std::size_t size = kLargeStackBytes; size >= kSmallestLargeStack; size /= 2) {
-    if (StartWithStack(job, size, out)) return true;
+  for (std::size_t most = kLargeStackBytes; most >= kSmallestLargeStack;) {
+    MappedStack stack = MapLargeStack(most);
+    if (stack.base == nullptr) return false;
+    if (StartOn(stack, job, &out->thread)) {
+      out->stack = stack;
+      return true;
+    }
+    Unmap(stack);
+    most = stack.size / 2;
   }
   return false;
 }
@@ -148,33 +163,29 @@ void RunSwitched() {
 // the system grants, down to kSmallestLargeStack; false (fn not run) when
 // none could be had. An exception that leaves fn is rethrown.
 bool RunOnSwitchedStack(const std::function<void()>& fn) {
-  const std::size_t guard = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  for (std::size_t size = kLargeStackBytes; size >= kSmallestLargeStack; size /= 2) {
-    char* base = MapStack(size, guard);
-    if (base == nullptr) continue;
-    SwitchedJob job{&fn, nullptr, {}};
-    ucontext_t run;
-    if (getcontext(&run) != 0) {
-      munmap(base, size + guard);
-      return false;
-    }
-    run.uc_stack.ss_sp = base + guard;
-    run.uc_stack.ss_size = size;
-    run.uc_link = &job.back;
-    makecontext(&run, RunSwitched, 0);
-    const char* const low_before = stack_low;
-    SwitchedJob* const job_before = switched_job;
-    stack_low = base + guard;
-    switched_job = &job;
-    const int swapped = swapcontext(&job.back, &run);
-    stack_low = low_before;
-    switched_job = job_before;
-    munmap(base, size + guard);
-    if (swapped != 0) return false;
-    if (job.failure) std::rethrow_exception(job.failure);
-    return true;
+  const MappedStack stack = MapLargeStack(kLargeStackBytes);
+  if (stack.base == nullptr) return false;
+  SwitchedJob job{&fn, nullptr, {}};
+  ucontext_t run;
+  if (getcontext(&run) != 0) {
+    Unmap(stack);
+    return false;
   }
-  return false;
+  run.uc_stack.ss_sp = stack.low;
+  run.uc_stack.ss_size = stack.size;
+  run.uc_link = &job.back;
+  makecontext(&run, RunSwitched, 0);
+  const char* const low_before = stack_low;
+  SwitchedJob* const job_before = switched_job;
+  stack_low = stack.low;
+  switched_job = &job;
+  const int swapped = swapcontext(&job.back, &run);
+  stack_low = low_before;
+  switched_job = job_before;
+  Unmap(stack);
+  if (swapped != 0) return false;
+  if (job.failure) std::rethrow_exception(job.failure);
+  return true;
 }
 #endif
 
