@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "transcarta/page_template.h"
 #include "transcarta/page_writer.h"
 #include "transcarta/run.h"
+#include "transcarta/scratch_dir_testing.h"
 #include "util/large_stack.h"
 #include "util/unexpected.h"
 
@@ -54,23 +54,18 @@ std::string InsertInContact(std::string record, int from_end, std::string_view t
 
 class ContactsOnWorkersPageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/contacts_workersXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+  void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
 
   // The page, its error block or failure, and standard error, all written
   // to one file as the program writes them; pieces of piece_bytes on three
   // workers, or 0 for one thread.
   std::string Render(const std::string& record, std::uint64_t piece_bytes, bool fold = false,
                      const std::string& description_text = Slurp("examples/medeur.json")) {
-    const std::string input = dir_ + "/input.edi";
+    const std::string input = dir_.File("input.edi");
     std::ofstream(input, std::ios::binary) << record;
     auto description = structure::LoadReference(description_text);
     PageTemplate page_template = ParseTemplate(Slurp("examples/template.html"));
-    const std::string out = dir_ + "/out";
+    const std::string out = dir_.File("out");
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     EXPECT_GE(fd, 0);
     std::fflush(stdout);
@@ -114,7 +109,7 @@ class ContactsOnWorkersPageTest : public ::testing::Test {
     return Slurp(out);
   }
 
-  std::string dir_;
+  testing::ScratchDir dir_{"contacts_workers"};
 };
 
 TEST_F(ContactsOnWorkersPageTest, SameOutputForEveryPieceSize) {

@@ -18,6 +18,7 @@
 #include "transcarta/page_template.h"
 #include "transcarta/page_writer.h"
 #include "transcarta/run.h"
+#include "transcarta/scratch_dir_testing.h"
 #include "util/large_stack.h"
 
 namespace transcarta {
@@ -29,13 +30,10 @@ using testing::Slurp;
 class RangeWorkersPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/range_workersXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    input_ = dir_ + "/input.edi";
+    ASSERT_FALSE(dir_.path().empty());
+    input_ = dir_.File("input.edi");
     std::ofstream(input_, std::ios::binary) << RecordWithUnreadableDates(400 << 10, 7);
   }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
 
   // The page and standard error, both written to one file, as the program
   // writes them.
@@ -43,7 +41,7 @@ class RangeWorkersPageTest : public ::testing::Test {
     auto description = structure::LoadReference(Slurp("examples/medeur.json"));
     PageTemplate page_template = ParseTemplate(Slurp("examples/template.html"));
     page_template.html->RangeWorkers(workers, std::chrono::nanoseconds(0));
-    const std::string out = dir_ + "/out" + std::to_string(workers);
+    const std::string out = dir_.File("out" + std::to_string(workers));
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     EXPECT_GE(fd, 0);
     int saved_stderr = dup(STDERR_FILENO);
@@ -67,7 +65,8 @@ class RangeWorkersPageTest : public ::testing::Test {
     return Slurp(out);
   }
 
-  std::string dir_, input_;
+  testing::ScratchDir dir_{"range_workers"};
+  std::string input_;
 };
 
 TEST_F(RangeWorkersPageTest, SameBytesInTheSameOrder) {

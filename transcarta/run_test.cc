@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "edi/byte_source.h"
 #include "structure/errors.h"
 #include "transcarta/os_file.h"
+#include "transcarta/scratch_dir_testing.h"
 #include "util/unexpected.h"
 
 namespace transcarta {
@@ -24,15 +24,10 @@ int NextFd() {
 
 class RenderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/run_testXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+  void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
   std::string Put(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << content;
-    return dir_ + "/" + name;
+    std::ofstream(dir_.File(name), std::ios::binary) << content;
+    return dir_.File(name);
   }
   // Opens the file at path and renders it as the run does; the file is
   // closed on every way out.
@@ -47,7 +42,7 @@ class RenderTest : public ::testing::Test {
     return err;
   }
 
-  std::string dir_;
+  testing::ScratchDir dir_{"run_test"};
   structure::FormatNode root_{"$"};
   PageTemplate tmpl_ = ParseTemplate("<p>x</p>");
 };
@@ -80,9 +75,9 @@ TEST_F(RenderTest, InputClosedWhenTheReaderFailsUnexpectedly) {
 }
 
 TEST_F(RenderTest, OpenFailureNamesThePath) {
-  util::Error err = RenderFile(dir_ + "/missing.edi");
+  util::Error err = RenderFile(dir_.File("missing.edi"));
   ASSERT_TRUE(err);
-  EXPECT_EQ(err.Text(), "open " + dir_ + "/missing.edi: no such file or directory");
+  EXPECT_EQ(err.Text(), "open " + dir_.File("missing.edi") + ": no such file or directory");
 }
 
 TEST(PatientNameFixes, OverwriteKeepsOrAppendsTheFirstName) {
