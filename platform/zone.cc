@@ -31,14 +31,28 @@ std::string_view Zone::Name() const {
   return std::string_view(name_, name_len_);
 }
 
+void SyncLocalZone() {
+  static std::mutex mu;
+  static bool synced = false;
+  static std::string synced_tz;  // "=" and TZ's value, or empty when unset
+  const char* tz = std::getenv("TZ");
+  std::lock_guard<std::mutex> lock(mu);
+  const bool same = synced && (tz == nullptr ? synced_tz.empty()
+                                             : !synced_tz.empty() && std::string_view(synced_tz).substr(1) == tz);
+  if (same) return;
+  tzset();
+  synced = true;
+  synced_tz = tz ? std::string("=") + tz : std::string();
+}
+
 Zone Zone::LocalAt(int64_t unix_seconds) {
   Zone z = Local();
   // time_t is 64 bits on every platform this is built for; localtime_r fails
   // (NULL) only when the year does not fit an int, where UTC is shown.
   time_t t = static_cast<time_t>(unix_seconds);
   struct tm tm;
-  // localtime_r need not look at TZ again; tzset makes a changed TZ count.
-  tzset();
+  // localtime_r need not look at TZ again; this makes a changed TZ count.
+  SyncLocalZone();
   if (static_cast<int64_t>(t) != unix_seconds || localtime_r(&t, &tm) == nullptr) {
     std::memcpy(z.name_, "UTC", 3);
     z.name_len_ = 3;

@@ -43,6 +43,13 @@ class Zone {
   int32_t offset_ = 0;
 };
 
+// Brings the C library's local zone in line with TZ before localtime_r:
+// tzset on the first call and whenever TZ changed since the call before,
+// nothing otherwise. With TZ unset, every tzset looks at /etc/localtime
+// again (a system call), which a page formatting many local times would pay
+// each time; like the reference platform, the zone file is read once.
+void SyncLocalZone();
+
 // Looks up an abbreviation among the local zone's zones in use around the
 // instant given (seconds since 1970, read as a wall clock): true and its
 // offset when the local zone uses that abbreviation in that year.
