@@ -1,6 +1,7 @@
 #include "transcarta/os_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,16 +38,29 @@ util::Result<std::string> ReadFile(const std::string& path) {
   util::Result<std::string> r;
   InputFile file;
   if ((r.err = file.Open(path))) return r;
-  char buf[65536];
+  // Read straight into the text, sized by the file's size where it has one
+  // (one read, and one more that finds the end), growing as needed when
+  // it has none or grew.
+  struct stat st {};
+  std::size_t room = 4096;
+  if (::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    room = static_cast<std::size_t>(st.st_size) + 1;
+  }
+  std::size_t used = 0;
+  r.value.resize(room);
   for (;;) {
-    auto [n, err] = util::ReadFd(file.fd(), buf, sizeof buf, path);
+    if (used == r.value.size()) r.value.resize(2 * used);
+    auto [n, err] = util::ReadFd(file.fd(), r.value.data() + used, r.value.size() - used, path);
     if (err) {
       r.value.clear();
       r.err = err;
       return r;
     }
-    if (n == 0) return r;
-    r.value.append(buf, n);
+    if (n == 0) {
+      r.value.resize(used);
+      return r;
+    }
+    used += n;
   }
 }
 

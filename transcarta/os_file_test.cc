@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace transcarta {
 namespace {
@@ -45,6 +49,28 @@ TEST(OsFile, ReadsWholeFile) {
   EXPECT_FALSE(err);
   EXPECT_EQ(content, data);
   unlink(name);
+}
+
+// A file with no size to go by (a named pipe) is read as it grows.
+TEST(OsFile, ReadsAPipeLargerThanFirstGuess) {
+  std::string name = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/os_file_fifo_" +
+                     std::to_string(getpid());
+  ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+  std::string data;
+  for (int i = 0; i < 20000; ++i) data += static_cast<char>('a' + i % 26);
+  std::thread writer([&] {
+    int fd = open(name.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    for (std::size_t at = 0; at < data.size(); at += 3000) {
+      if (write(fd, data.data() + at, std::min<std::size_t>(3000, data.size() - at)) < 0) break;
+    }
+    close(fd);
+  });
+  auto [content, err] = ReadFile(name);
+  writer.join();
+  unlink(name.c_str());
+  EXPECT_FALSE(err);
+  EXPECT_EQ(content, data);
 }
 
 }  // namespace
