@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   try {
     // Deep templates and deeply nested extra data recurse: the run gets a
     // stack of its own, whatever stack the process was started with.
-    util::RunOnLargeStack([&] { status = transcarta::Run(args, page); });
+    util::RunOnLargeStack([&] { status = transcarta::Run(args, page); }, util::LargeStackAfter::kLeftToExit);
   } catch (const util::UnexpectedFailure& failure) {
     transcarta::ReportUnexpected(page, failure.Text(), failure.StackTrace());
   } catch (const std::exception& e) {

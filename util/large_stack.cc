@@ -161,8 +161,9 @@ void RunSwitched() {
 
 // Runs fn on the calling thread with its stack switched to one as large as
 // the system grants, down to kSmallestLargeStack; false (fn not run) when
-// none could be had. An exception that leaves fn is rethrown.
-bool RunOnSwitchedStack(const std::function<void()>& fn) {
+// none could be had. An exception that leaves fn is rethrown. The stack is
+// unmapped afterwards unless after says it is left to the process's exit.
+bool RunOnSwitchedStack(const std::function<void()>& fn, LargeStackAfter after) {
   const MappedStack stack = MapLargeStack(kLargeStackBytes);
   if (stack.base == nullptr) return false;
   SwitchedJob job{&fn, nullptr, {}};
@@ -182,7 +183,7 @@ bool RunOnSwitchedStack(const std::function<void()>& fn) {
   const int swapped = swapcontext(&job.back, &run);
   stack_low = low_before;
   switched_job = job_before;
-  Unmap(stack);
+  if (after == LargeStackAfter::kUnmapped) Unmap(stack);
   if (swapped != 0) return false;
   if (job.failure) std::rethrow_exception(job.failure);
   return true;
@@ -191,7 +192,7 @@ bool RunOnSwitchedStack(const std::function<void()>& fn) {
 
 }  // namespace
 
-void RunOnLargeStack(const std::function<void()>& fn) {
+void RunOnLargeStack(const std::function<void()>& fn, [[maybe_unused]] LargeStackAfter after) {
 #if defined(__GLIBC__)
   // Worker threads take their memory from heaps of their own, not to wait
   // for each other's locks. Such a heap grows by changing its mapping, which
@@ -200,7 +201,7 @@ void RunOnLargeStack(const std::function<void()>& fn) {
   mallopt(M_TOP_PAD, kHeapStep);
 #endif
 #ifdef TRANSCARTA_LARGE_STACK_SWITCH
-  if (RunOnSwitchedStack(fn)) return;
+  if (RunOnSwitchedStack(fn, after)) return;
 #endif
   Job job{&fn, nullptr, nullptr};
   StartedThread started;

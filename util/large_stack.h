@@ -35,7 +35,13 @@ inline constexpr std::size_t kLargeStackBytes = std::size_t{1} << 30;
 // glibc the calling thread switches to that stack; elsewhere, and in
 // sanitizer builds, fn runs on a thread of its own. An exception that leaves
 // fn is rethrown on the calling thread.
-void RunOnLargeStack(const std::function<void()>& fn);
+//
+// The stack is unmapped afterwards, which frees the memory it used. A
+// process that ends right after the call may leave that to its exit
+// (kLeftToExit), where it costs less: unmapping a stack takes as long as
+// switching to it.
+enum class LargeStackAfter { kUnmapped, kLeftToExit };
+void RunOnLargeStack(const std::function<void()>& fn, LargeStackAfter after = LargeStackAfter::kUnmapped);
 
 // A thread of its own on a stack as RunOnLargeStack gives (the same sizes
 // are tried), for work that runs beside the calling thread. fn must not let

@@ -35,10 +35,13 @@ __attribute__((noinline)) std::size_t LeftBelow(int n) {
 }
 
 TEST(LargeStackTest, RecursionFarBeyondAnOrdinaryStack) {
-  int result = -1;
-  // About 20 MB of frames: more than a default stack limit holds.
-  RunOnLargeStack([&] { result = Deep(20000); });
-  EXPECT_EQ(result, 20000);
+  // About 20 MB of frames: more than a default stack limit holds. A stack
+  // left to the process's exit works the same, and the next call has one.
+  for (LargeStackAfter after : {LargeStackAfter::kLeftToExit, LargeStackAfter::kUnmapped}) {
+    int result = -1;
+    RunOnLargeStack([&] { result = Deep(20000); }, after);
+    EXPECT_EQ(result, 20000);
+  }
 }
 
 TEST(LargeStackTest, ExceptionsReachTheCaller) {
