@@ -34,7 +34,7 @@ class ByteSource {
 // terminal can deliver more after an end of input; the reader must not).
 class FdSource final : public ByteSource {
  public:
-  static constexpr std::size_t kReadAhead = 64 * 1024;
+  static constexpr std::size_t kReadAhead = 16 * 1024;
 
   explicit FdSource(int fd, std::string name = "")
       : fd_(fd), name_(std::move(name)), ahead_(new char[kReadAhead]) {}
