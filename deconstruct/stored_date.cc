@@ -2,29 +2,19 @@
 
 #include <string_view>
 
-
 namespace deconstruct {
 namespace {
 
-// The format names that dates read from the message can have, kept once
-// for the life of the program.
-constexpr std::string_view kKnownFormats[] = {"CCYYMMDD", "CCYYMMDDHHMM", "CCYYMMDDHHMMSS",
-                                              "HHMMSS",   "CCYYMMDD-CCYYMMDD", "Secondes"};
-constexpr size_t kKnownCount = sizeof(kKnownFormats) / sizeof(kKnownFormats[0]);
-
-struct FormatNames {
-  TextArena arena;
-  Text names[kKnownCount];
-};
-
-const FormatNames& KnownFormats() {
-  static const FormatNames* names = [] {
-    auto* f = new FormatNames;
-    for (size_t i = 0; i < kKnownCount; ++i) f->names[i] = f->arena.Add(kKnownFormats[i]);
-    return f;
-  }();
-  return *names;
-}
+// The format names that dates read from the message can have, as texts in
+// static storage: a date in one of them needs no copy of its format name.
+constexpr Text::StaticText kFormat0("CCYYMMDD");
+constexpr Text::StaticText kFormat1("CCYYMMDDHHMM");
+constexpr Text::StaticText kFormat2("CCYYMMDDHHMMSS");
+constexpr Text::StaticText kFormat3("HHMMSS");
+constexpr Text::StaticText kFormat4("CCYYMMDD-CCYYMMDD");
+constexpr Text::StaticText kFormat5("Secondes");
+constexpr Text kKnownFormats[] = {kFormat0.text(), kFormat1.text(), kFormat2.text(),
+                                  kFormat3.text(), kFormat4.text(), kFormat5.text()};
 
 }  // namespace
 
@@ -32,9 +22,9 @@ StoredDate StoredDate::From(const EdiDate& date, TextArena& arena) {
   StoredDate d;
   d.Date = arena.Add(date.Date);
   if (date.Format.empty()) return d;
-  for (size_t i = 0; i < kKnownCount; ++i) {
-    if (kKnownFormats[i] == date.Format) {
-      d.Format = KnownFormats().names[i];
+  for (const Text& known : kKnownFormats) {
+    if (known.view() == date.Format) {
+      d.Format = known;
       return d;
     }
   }

@@ -22,19 +22,31 @@ void PrintTo(const Text& t, std::ostream* os) { *os << '"' << t.view() << '"'; }
 namespace {
 
 size_t HashOf(std::string_view s) {
-  // Eight bytes at a time: the texts looked up are short, and many.
+  // Eight bytes at a time: the texts looked up are short, and many. The
+  // last piece is read whole, overlapping the one before, and a short text
+  // in at most two overlapping loads, so that no load has a variable size.
   constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  uint64_t h = s.size() * kMul;
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
+  const char* p = s.data();
+  const size_t n = s.size();
+  auto load64 = [](const char* q) {
     uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    h = (h ^ w) * kMul;
-  }
-  if (i < s.size()) {
-    uint64_t w = 0;
-    std::memcpy(&w, s.data() + i, s.size() - i);
-    h = (h ^ w) * kMul;
+    std::memcpy(&w, q, 8);
+    return w;
+  };
+  auto load32 = [](const char* q) {
+    uint32_t w;
+    std::memcpy(&w, q, 4);
+    return uint64_t{w};
+  };
+  uint64_t h = n * kMul;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) h = (h ^ load64(p + i)) * kMul;
+    h = (h ^ load64(p + n - 8)) * kMul;
+  } else if (n >= 4) {
+    h = (h ^ (load32(p) | load32(p + n - 4) << 32)) * kMul;
+  } else if (n > 0) {
+    const auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+    h = (h ^ (byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16)) * kMul;
   }
   // Every input bit reaches the low bits, which pick the slot.
   h ^= h >> 33;

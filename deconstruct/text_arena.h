@@ -22,6 +22,19 @@ class Text {
  public:
   Text() = default;
 
+  // A text known when the program is built, held in static storage:
+  // StaticText("CCYYMMDD") makes its bytes, StaticText::text() the text.
+  template <size_t N>
+  struct StaticText {
+    static_assert(N >= 2 && N - 1 < 0x80, "a static text is one to 127 bytes");
+    unsigned char bytes[N];  // the length (one byte), then the text
+    constexpr explicit StaticText(const char (&s)[N]) : bytes{} {
+      bytes[0] = static_cast<unsigned char>(N - 1);
+      for (size_t i = 0; i + 1 < N; ++i) bytes[i + 1] = static_cast<unsigned char>(s[i]);
+    }
+    constexpr Text text() const { return Text(bytes); }
+  };
+
   std::string_view view() const {
     if (p_ == nullptr) return {};
     // Nearly every text is shorter than 128 bytes: a length of one byte.
@@ -40,7 +53,7 @@ class Text {
 
  private:
   friend class TextArena;
-  explicit Text(const unsigned char* p) : p_(p) {}
+  constexpr explicit Text(const unsigned char* p) : p_(p) {}
   std::string_view LongView() const;
   // The text's length (a base-128 number, low digits first, each byte but
   // the last with its top bit set), then its bytes; null for the empty text.
