@@ -108,7 +108,19 @@ void WorkerPool::RunInOrder(std::size_t jobs, std::size_t window, const Job& run
     for (std::size_t job = 0; job < jobs; ++job) {
       const std::size_t slot = job % window;
       auto finished = [&] { return done_[slot].load(std::memory_order_acquire) == job + 1; };
-      if (!finished()) {
+      if (!finished() && next_ == job) {
+        // No worker has started it: running it here beats waiting for one
+        // to wake up. Work done in a job hands no jobs to a pool, here too.
+        ++next_;
+        ++busy_;
+        lock.unlock();
+        const bool was_on_worker = on_worker;
+        on_worker = true;
+        run(job, slot, size());
+        on_worker = was_on_worker;
+        lock.lock();
+        --busy_;
+      } else if (!finished()) {
         consumer_sleeps_ = true;
         job_done_.wait(lock, finished);
         consumer_sleeps_ = false;

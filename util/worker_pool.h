@@ -1,12 +1,13 @@
 // Worker threads that run numbered jobs ahead of a consumer, which takes
 // their results strictly in order.
 //
-// The consumer (the thread that calls RunInOrder) never runs a job itself:
-// it waits for job 0, takes its result, then job 1, and so on, while the
-// workers work at most `window` jobs ahead. Each job writes its result into
-// one of `window` slots (job % window), which the consumer has finished with
-// before the slot is handed out again, so results need no locking of their
-// own and the memory they hold stays bounded.
+// The consumer (the thread that calls RunInOrder) takes the result of job 0,
+// then job 1, and so on, while the workers work at most `window` jobs ahead.
+// When the job it needs next has not been started by any worker yet, the
+// consumer runs it itself rather than wait for a worker to wake up. Each job
+// writes its result into one of `window` slots (job % window), which the
+// consumer has finished with before the slot is handed out again, so results
+// need no locking of their own and the memory they hold stays bounded.
 #pragma once
 
 #include <atomic>
@@ -23,8 +24,9 @@ namespace util {
 
 class WorkerPool {
  public:
-  // Runs job `job` on worker `worker` (0 <= worker < size()) into `slot`.
-  // Must not let an exception out.
+  // Runs job `job` into `slot` on worker `worker`: 0 <= worker < size() for
+  // the workers, size() for the consumer's own thread. Must not let an
+  // exception out.
   using Job = std::function<void(std::size_t job, std::size_t slot, std::size_t worker)>;
   // Takes the result of `job` from `slot`, on the consumer's thread; false
   // to stop: no further job is started and the call returns once the

@@ -23,7 +23,7 @@ TEST(WorkerPoolTest, ResultsAreTakenInOrderWithinTheWindow) {
     pool.RunInOrder(
         kJobs, kWindow,
         [&](std::size_t job, std::size_t slot, std::size_t worker) {
-          EXPECT_LT(worker, pool.size());
+          EXPECT_LE(worker, pool.size());  // pool.size(): the consumer
           EXPECT_EQ(slot, job % kWindow);
           slots[slot] = job * 7;
           ++started;

@@ -414,7 +414,7 @@ class Executor {
       std::exception_ptr failure;
     };
     std::vector<Slot> slots(window);
-    std::vector<std::unique_ptr<Executor>> copies(pool.size());
+    std::vector<std::unique_ptr<Executor>> copies(pool.size() + 1);  // the workers and the consumer
     util::WorkerPool::Job run = [&](std::size_t job, std::size_t slot_index, std::size_t worker) {
       Slot& slot = slots[slot_index];
       slot.out.Clear();
