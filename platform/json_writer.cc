@@ -472,6 +472,9 @@ util::Error AppendJson(std::string& out, const Value& v) {
   return err;
 }
 
+// The most a long list's JSON text reserves ahead of its parts.
+constexpr size_t kMostReserved = size_t{256} << 20;
+
 util::Error AppendJson(std::string& out, const Value& v, util::WorkerPool& workers) {
   const size_t n = v.kind() == Kind::List ? v.Len() : 0;
   // Only a plain list: one with a JSON form of its own, a never filled one
@@ -518,6 +521,13 @@ util::Error AppendJson(std::string& out, const Value& v, util::WorkerPool& worke
           failure = slot.failure;
           err = slot.err;
           return false;
+        }
+        // Room for the whole list at the first part's size and a quarter
+        // more (up to kMostReserved), so that a long list is not copied at
+        // every doubling; room not used is never touched.
+        if (job == 0) {
+          const size_t part = slot.text.size() + 1;
+          out.reserve(out.size() + std::min(kMostReserved, part * jobs + part * (jobs / 4)) + 2);
         }
         if (job > 0) out += ',';
         out += slot.text;

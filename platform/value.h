@@ -224,6 +224,13 @@ class Value {
   }
   // A value of a named string type that owns its text.
   static Value TypedOwned(const Type* t, std::string s);
+  // A value of string type t with the text of v, a value of a string kind,
+  // sharing whatever keeps that text alive: the text is not copied.
+  static Value Retyped(const Type* t, const Value& v) {
+    Value r = Typed(t, v.AsString());
+    r.owner_ = v.owner_;
+    return r;
+  }
   // An error value ("*errors.errorString") printing as `message`.
   static Value Error(std::string message) { return TypedOwned(&kErrorType, std::move(message)); }
   // An error value of type `t` (Kind::Error) printing as `message`.

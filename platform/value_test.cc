@@ -127,6 +127,16 @@ TEST(ValueTest, PointersAndOwnedValues) {
   EXPECT_EQ(m.type()->name, "map[string]interface {}");
   EXPECT_EQ(m.Get("missing").kind(), Kind::Invalid);
   EXPECT_EQ(m.SortedKeys(), std::vector<std::string_view>{"a"});
+
+  // A retyped text is the same bytes, kept alive by the copy alone.
+  static const Type kNamed{.kind = Kind::String, .name = "test.Named"};
+  Value text = Value::TypedOwned(&kNamed, std::string(100, 'x'));
+  const char* bytes = text.AsString().data();
+  Value plain = Value::Retyped(&kStringType, text);
+  text = Value();
+  EXPECT_EQ(plain.type(), &kStringType);
+  EXPECT_EQ(plain.AsString().data(), bytes);
+  EXPECT_EQ(plain.AsString(), std::string(100, 'x'));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "htmltemplate/escaper/escaper.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "htmltemplate/escaper/content.h"
@@ -100,10 +102,15 @@ util::Error NilTextFormError(std::span<const Value> args) {
   return NilReceiverError(t, name);
 }
 
+// Results at least this large are moved out of the scratch text, not copied.
+constexpr std::size_t kHandOverBytes = 64 * 1024;
+
 platform::CallResult CallEscaper(const platform::Func& self, std::span<const Value> args) {
   auto* info = static_cast<const EscaperInfo*>(self.data);
   if (info->id == EscaperId::kJSValEscaper) {
     if (util::Error err = NilTextFormError(args)) return {Value(), err};
+    // Trusted JS is written as it is: its text, as a string, shared.
+    if (args.size() == 1 && args[0].type() == TrustedJS()) return {Value::Retyped(&platform::kStringType, args[0]), {}};
   }
   // Escapers run one at a time and never call back into templates.
   static thread_local std::string scratch;
@@ -113,6 +120,9 @@ platform::CallResult CallEscaper(const platform::Func& self, std::span<const Val
   if (args.size() == 1 && args[0].type() == &platform::kStringType && args[0].AsString() == scratch) {
     return {args[0], util::Error()};
   }
+  // A large result (a whole record list as JSON) is handed over rather than
+  // copied; the scratch text then starts afresh.
+  if (scratch.size() >= kHandOverBytes) return {Value::OwnedString(std::exchange(scratch, std::string())), util::Error()};
   return {Value::OwnedString(scratch), util::Error()};
 }
 

@@ -127,10 +127,28 @@ void AppendJson(const Value& v, std::string* out) {
   out->append(" /* ").append(why).append(" */null ");
 }
 
+// AppendJSValue for the JSON text written to out from mark on, in place:
+// a large value (a whole record list) then needs no copy of its own. Only a
+// text that must change (padded, or holding a line or paragraph separator)
+// is taken out and written again.
+void FinishJSValueInPlace(std::string* out, std::size_t mark) {
+  const std::string_view json = std::string_view(*out).substr(mark);
+  bool change = json.empty() || IsJSIdentPart(static_cast<unsigned char>(json.front())) ||
+                IsJSIdentPart(static_cast<unsigned char>(json.back()));
+  for (std::size_t i = json.find('\xE2'); !change && i != std::string_view::npos; i = json.find('\xE2', i + 1)) {
+    change = i + 2 < json.size() && json[i + 1] == '\x80' && (json[i + 2] == '\xA8' || json[i + 2] == '\xA9');
+  }
+  if (!change) return;
+  const std::string text(json);
+  out->resize(mark);
+  AppendJSValue(text, out);
+}
+
 }  // namespace
 
 void AppendJSValueOf(std::span<const Value> args, std::string* out) {
-  std::string json;
+  const std::size_t mark = out->size();
+  std::string& json = *out;  // written in place, then finished
   if (args.size() == 1) {
     const Value& a = args[0];
     if (a.type() == TrustedJS()) {
@@ -161,7 +179,7 @@ void AppendJSValueOf(std::span<const Value> args, std::string* out) {
     platform::AppendPrint(text, vs);
     platform::AppendJsonString(json, text);
   }
-  AppendJSValue(json, out);
+  FinishJSValueInPlace(out, mark);
 }
 
 }  // namespace htmltemplate

@@ -129,5 +129,26 @@ TEST(JsEscaper, AppendJSValueOf) {
   EXPECT_EQ(JSValueOf({Value::Float(1.0 / 0.0)}), " /* json: unsupported value: +Inf */null ");
 }
 
+// The value is written after what out holds, which stays as it was, and is
+// padded and finished there.
+TEST(JsEscaper, AppendJSValueOfKeepsWhatOutHolds) {
+  using platform::Value;
+  struct Case {
+    Value v;
+    std::string want;
+  } cases[] = {
+      {Value::Int(12), "x= 12 "},
+      {Value::String("a\xE2\x80\xA8" "b"), "x=\"a\\u2028b\""},
+      {Value::Float(1.0 / 0.0), "x= /* json: unsupported value: +Inf */null "},
+      {Value(), "x= null "},
+  };
+  for (const Case& c : cases) {
+    std::string out = "x=";
+    std::vector<Value> args{c.v};
+    AppendJSValueOf(args, &out);
+    EXPECT_EQ(out, c.want);
+  }
+}
+
 }  // namespace
 }  // namespace htmltemplate
