@@ -58,8 +58,9 @@ struct RenderInputs {
 };
 
 // Contacts in fewer bytes than this are read in place: starting the
-// workers would cost more than they save.
-inline constexpr std::uint64_t kLeastContactBytesOnWorkers = 256 * 1024;
+// workers would cost more than they save (on a virtual machine, where
+// threads start and wake up slowly, up to about this size).
+inline constexpr std::uint64_t kLeastContactBytesOnWorkers = 512 * 1024;
 
 // How the contacts of the interchange open as fd may be read on workers:
 // when fd is a regular file, its size and the offset its reading starts

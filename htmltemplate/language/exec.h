@@ -41,9 +41,10 @@ struct ExecLimits {
   bool workers_per_core = false;
   // How long the rest of such a range must be expected to take on one
   // thread (timed over its first iterations) for the workers to take it
-  // over: waking them and handing their output on costs some tenths of a
-  // millisecond.
-  std::chrono::nanoseconds run_ahead_after = std::chrono::milliseconds(1);
+  // over: starting and waking them and handing their output on can cost a
+  // millisecond or more on a virtual machine, where a thread's start and
+  // wake-up are slow.
+  std::chrono::nanoseconds run_ahead_after = std::chrono::milliseconds(3);
   // The shortest list worth timing for that.
   std::size_t run_ahead_from = 64;
 };

@@ -24,7 +24,7 @@ namespace {
 
 // A piece is at least this long, and at most the longer of kMostPieceBytes
 // and what gives each worker kPiecesPerWorker pieces.
-constexpr std::uint64_t kLeastPieceBytes = 16 * 1024;
+constexpr std::uint64_t kLeastPieceBytes = 64 * 1024;
 constexpr std::uint64_t kMostPieceBytes = 1024 * 1024;
 constexpr std::uint64_t kPiecesPerWorker = 4;
 
