@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace edi {
 
@@ -17,19 +16,6 @@ namespace edi {
 class FileBytes {
  public:
   FileBytes(int fd, std::uint64_t begin, std::uint64_t end) : fd_(fd), begin_(begin), end_(end), from_(begin) {}
-  // The same, holding the bytes in buffer's memory (its text is dropped): a
-  // caller that reads one part of a file after another reuses one block
-  // instead of touching fresh memory for each.
-  FileBytes(int fd, std::uint64_t begin, std::uint64_t end, std::string buffer)
-      : fd_(fd), begin_(begin), end_(end), from_(begin), held_(std::move(buffer)) {
-    held_.clear();
-  }
-  // Gives up the memory for the next FileBytes; nothing is held after.
-  std::string TakeBuffer() {
-    held_.clear();
-    from_ = begin_;
-    return std::move(held_);
-  }
 
   std::uint64_t begin() const { return begin_; }
   std::uint64_t end() const { return end_; }

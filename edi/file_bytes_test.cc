@@ -72,12 +72,9 @@ TEST_F(FileBytesTest, ReadsAheadAndBackInSteps) {
 
 TEST_F(FileBytesTest, RandomHoldsKeepOnePieceOfTheFile) {
   std::mt19937 rng(11);
-  // Every other round holds its bytes in the memory the round before gave
-  // up, which must not show through.
-  std::string reused;
   for (int round = 0; round < 50; ++round) {
     const std::uint64_t begin = rng() % 5000, end = content_.size() - rng() % 5000;
-    FileBytes b = round % 2 ? FileBytes(file_.fd(), begin, end, std::move(reused)) : FileBytes(file_.fd(), begin, end);
+    FileBytes b(file_.fd(), begin, end);
     std::uint64_t lo = end, hi = begin;  // the span of all bytes asked for, cut to [begin, end)
     std::uint64_t at = rng() % content_.size();
     for (int i = 0; i < 40; ++i) {
@@ -96,9 +93,6 @@ TEST_F(FileBytesTest, RandomHoldsKeepOnePieceOfTheFile) {
       ASSERT_LE(b.HeldTo(), end);
       at = to + rng() % 100;
     }
-    reused = b.TakeBuffer();
-    EXPECT_TRUE(reused.empty());
-    EXPECT_FALSE(b.Holds(lo, hi) && lo < hi);
   }
 }
 

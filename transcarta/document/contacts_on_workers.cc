@@ -96,14 +96,7 @@ struct Plan {
 
 void WalkPiece(const Plan& plan, std::size_t k, PieceResult& r) {
   using Found = edi::SegmentStarts::Found;
-  // Each thread reads its pieces into one block, kept from piece to piece.
-  thread_local std::string piece_bytes;
-  edi::FileBytes bytes(plan.fd, plan.first, plan.end, std::move(piece_bytes));
-  struct GiveBack {
-    edi::FileBytes& bytes;
-    std::string& to;
-    ~GiveBack() { to = bytes.TakeBuffer(); }
-  } give_back{bytes, piece_bytes};
+  edi::FileBytes bytes(plan.fd, plan.first, plan.end);
   edi::SegmentStarts::Start here{plan.first, 0}, next;
   if (k > 0) {
     Found f = plan.starts->First(bytes, plan.first + k * plan.piece_bytes, &here);
