@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <string>
@@ -80,9 +81,16 @@ class Stream : public util::Writer, public platform::StderrSink {
   }
 };
 
-// The threads the note function ran on.
+// The threads the note function ran on. The thread that executes the
+// template runs jobs itself when no worker has started them yet; on a busy
+// machine it could run them all before a worker wakes up. While
+// wait_for_worker is set, its calls wait (up to a few seconds) until a
+// worker has called too, so that the test sees both.
 std::mutex threads_mu;
+std::condition_variable worker_seen;
 std::set<std::thread::id> threads_seen;
+bool wait_for_worker = false;
+std::thread::id test_thread;
 
 struct Outcome {
   std::string stream;
@@ -97,8 +105,14 @@ Outcome Execute(std::string_view text, const Rows& data, std::size_t workers) {
                                    .result = &platform::kStringType,
                                    .call = [](const platform::Func&, std::span<const Value> a) {
                                      {
-                                       std::lock_guard<std::mutex> lock(threads_mu);
+                                       std::unique_lock<std::mutex> lock(threads_mu);
                                        threads_seen.insert(std::this_thread::get_id());
+                                       if (std::this_thread::get_id() != test_thread) {
+                                         worker_seen.notify_all();
+                                       } else if (wait_for_worker) {
+                                         worker_seen.wait_for(lock, std::chrono::seconds(5),
+                                                              [] { return threads_seen.size() > 1; });
+                                       }
                                      }
                                      if (a[0].AsString().size() % 7 == 0) platform::Warn("note %q", {a[0]});
                                      return platform::CallResult{a[0], {}};
@@ -149,8 +163,16 @@ TEST(RangeWorkersTest, WorkersWriteWhatOneThreadWrites) {
   }
   EXPECT_EQ(Execute(templates[4], data, 3).error,
             "template: t:1:29: executing \"t\" at <.FailAt>: error calling FailAt: row fails");
-  threads_seen.clear();
+  auto set_waiting = [](bool on) {
+    std::lock_guard<std::mutex> lock(threads_mu);
+    if (on) threads_seen.clear();
+    test_thread = std::this_thread::get_id();
+    wait_for_worker = on;
+  };
+  set_waiting(true);
   EXPECT_NE(Execute(templates[1], data, 3).stream.find("<<note \"rowxxxx\"\n>>"), std::string::npos);
+  set_waiting(false);
+  std::lock_guard<std::mutex> lock(threads_mu);
   EXPECT_GT(threads_seen.size(), 1u);
 }
 
