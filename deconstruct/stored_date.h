@@ -20,11 +20,20 @@ struct StoredDate {
 
   // The EdiDate held: its methods read, write and warn as the EdiDate's.
   EdiDate Edi() const { return EdiDate{std::string(Date.view()), std::string(Format.view())}; }
-  // Edi().String().
+  // Edi().String() and Edi().QuietString(warning), a plain date's text
+  // read straight from the arena texts.
   std::string String() const {
     std::string out;
     if (EdiDate::PlainString(Date, Format, out)) return out;
     return Edi().String();
+  }
+  std::string QuietString(std::string* warning) const {
+    std::string out;
+    if (EdiDate::PlainString(Date, Format, out)) {
+      warning->clear();
+      return out;
+    }
+    return Edi().QuietString(warning);
   }
 
   friend bool operator==(const StoredDate&, const StoredDate&) = default;

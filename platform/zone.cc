@@ -31,18 +31,28 @@ std::string_view Zone::Name() const {
   return std::string_view(name_, name_len_);
 }
 
+namespace {
+
+// A text no TZ value makes: what a cache of TZ holds before its first use.
+constexpr const char* kNoTzSeen = "\x01";
+
+// Whether TZ changed since `seen` was last updated here, which it then is:
+// "=" and TZ's value, or empty while TZ is unset. Compares without copying.
+bool TzChanged(std::string& seen) {
+  const char* tz = std::getenv("TZ");
+  const bool same = tz == nullptr ? seen.empty() : seen.size() > 0 && seen[0] == '=' && seen.compare(1, seen.npos, tz) == 0;
+  if (same) return false;
+  seen = tz ? std::string("=") + tz : std::string();
+  return true;
+}
+
+}  // namespace
+
 void SyncLocalZone() {
   static std::mutex mu;
-  static bool synced = false;
-  static std::string synced_tz;  // "=" and TZ's value, or empty when unset
-  const char* tz = std::getenv("TZ");
+  static std::string synced_tz = kNoTzSeen;
   std::lock_guard<std::mutex> lock(mu);
-  const bool same = synced && (tz == nullptr ? synced_tz.empty()
-                                             : !synced_tz.empty() && std::string_view(synced_tz).substr(1) == tz);
-  if (same) return;
-  tzset();
-  synced = true;
-  synced_tz = tz ? std::string("=") + tz : std::string();
+  if (TzChanged(synced_tz)) tzset();
 }
 
 Zone Zone::LocalAt(int64_t unix_seconds) {
@@ -72,13 +82,10 @@ namespace {
 // TZ: the operating system does not list them.
 const std::vector<Zone>& LocalZoneHistory() {
   static std::mutex mu;
-  static std::string cached_tz = "\x01";  // no TZ value is this
+  static std::string cached_tz = kNoTzSeen;
   static std::vector<Zone> zones;
   std::lock_guard<std::mutex> lock(mu);
-  const char* tz = std::getenv("TZ");
-  std::string key = tz ? std::string("=") + tz : std::string();
-  if (key == cached_tz) return zones;
-  cached_tz = key;
+  if (!TzChanged(cached_tz)) return zones;
   zones.clear();
   auto add = [&](int64_t at) {
     Zone z = Zone::LocalAt(at);

@@ -83,27 +83,52 @@ void EscapeJSRegexp(std::string_view s, ContentType, std::string* out) {
   ReplaceJS(s, kJSRegexp, out);
 }
 
-void AppendJSValue(std::string_view json, std::string* out) {
+namespace {
+
+// The place of the first line or paragraph separator (U+2028, U+2029) in s
+// from `from` on; npos when there is none.
+size_t FindLineSeparator(std::string_view s, size_t from) {
+  for (size_t i = s.find('\xE2', from); i != std::string_view::npos; i = s.find('\xE2', i + 1)) {
+    if (i + 2 < s.size() && s[i + 1] == '\x80' && (s[i + 2] == '\xA8' || s[i + 2] == '\xA9')) return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+void FinishJSValueInPlace(std::string* out, size_t mark) {
+  const std::string_view json = std::string_view(*out).substr(mark);
   if (json.empty()) {
     // "x=y/{{.}}*z" must not become a comment.
     out->append(" null ");
     return;
   }
   // JSON texts start and end with ASCII (a quote, bracket, digit or letter).
-  bool pad = IsJSIdentPart(static_cast<unsigned char>(json.front())) ||
-             IsJSIdentPart(static_cast<unsigned char>(json.back()));
-  if (pad) out->push_back(' ');
-  size_t written = 0;
-  for (size_t i = 0; i + 2 < json.size(); ++i) {
-    if (json[i] == '\xE2' && json[i + 1] == '\x80' && (json[i + 2] == '\xA8' || json[i + 2] == '\xA9')) {
-      out->append(json.data() + written, i - written);
-      out->append(json[i + 2] == '\xA8' ? "\\u2028" : "\\u2029");
+  const bool pad = IsJSIdentPart(static_cast<unsigned char>(json.front())) ||
+                   IsJSIdentPart(static_cast<unsigned char>(json.back()));
+  // Rare: the text from the first separator on is written again, with each
+  // separator as its escape.
+  if (size_t first = FindLineSeparator(json, 0); first != std::string_view::npos) {
+    const std::string rest(json.substr(first));
+    out->resize(mark + first);
+    size_t written = 0;
+    for (size_t i = 0; (i = FindLineSeparator(rest, i)) != std::string_view::npos; i += 3) {
+      out->append(rest, written, i - written);
+      out->append(rest[i + 2] == '\xA8' ? "\\u2028" : "\\u2029");
       written = i + 3;
-      i += 2;
     }
+    out->append(rest, written);
   }
-  out->append(json.data() + written, json.size() - written);
-  if (pad) out->push_back(' ');
+  if (pad) {
+    out->insert(mark, 1, ' ');
+    out->push_back(' ');
+  }
+}
+
+void AppendJSValue(std::string_view json, std::string* out) {
+  const size_t mark = out->size();
+  out->append(json);
+  FinishJSValueInPlace(out, mark);
 }
 
 }  // namespace htmltemplate
@@ -127,28 +152,10 @@ void AppendJson(const Value& v, std::string* out) {
   out->append(" /* ").append(why).append(" */null ");
 }
 
-// AppendJSValue for the JSON text written to out from mark on, in place:
-// a large value (a whole record list) then needs no copy of its own. Only a
-// text that must change (padded, or holding a line or paragraph separator)
-// is taken out and written again.
-void FinishJSValueInPlace(std::string* out, std::size_t mark) {
-  const std::string_view json = std::string_view(*out).substr(mark);
-  bool change = json.empty() || IsJSIdentPart(static_cast<unsigned char>(json.front())) ||
-                IsJSIdentPart(static_cast<unsigned char>(json.back()));
-  for (std::size_t i = json.find('\xE2'); !change && i != std::string_view::npos; i = json.find('\xE2', i + 1)) {
-    change = i + 2 < json.size() && json[i + 1] == '\x80' && (json[i + 2] == '\xA8' || json[i + 2] == '\xA9');
-  }
-  if (!change) return;
-  const std::string text(json);
-  out->resize(mark);
-  AppendJSValue(text, out);
-}
-
 }  // namespace
 
 void AppendJSValueOf(std::span<const Value> args, std::string* out) {
   const std::size_t mark = out->size();
-  std::string& json = *out;  // written in place, then finished
   if (args.size() == 1) {
     const Value& a = args[0];
     if (a.type() == TrustedJS()) {
@@ -166,9 +173,9 @@ void AppendJSValueOf(std::span<const Value> args, std::string* out) {
     // behind it, which is what is written: as JSON.
     bool text_form = a.kind() != Kind::Error && a.type()->json == nullptr && a.type() != platform::LocationType();
     if (text_form && a.AppendTextForm(text)) {
-      platform::AppendJsonString(json, text);
+      platform::AppendJsonString(*out, text);
     } else {
-      AppendJson(a, &json);
+      AppendJson(a, out);
     }
   } else {
     std::vector<Value> vs(args.begin(), args.end());
@@ -177,8 +184,9 @@ void AppendJSValueOf(std::span<const Value> args, std::string* out) {
     }
     std::string text;
     platform::AppendPrint(text, vs);
-    platform::AppendJsonString(json, text);
+    platform::AppendJsonString(*out, text);
   }
+  // Written in place, then finished there.
   FinishJSValueInPlace(out, mark);
 }
 

@@ -26,6 +26,9 @@ void EscapeJSRegexp(std::string_view s, ContentType type, std::string* out);
 // identifier character (so that "x in{{.}}" cannot form "in1"). An empty
 // JSON text becomes " null ".
 void AppendJSValue(std::string_view json, std::string* out);
+// The same for the JSON text already written to out from mark on, changed
+// in place: a large value needs no copy of its own.
+void FinishJSValueInPlace(std::string* out, std::size_t mark);
 
 // A JS expression for the escaper's arguments: trusted JS as it is, trusted
 // JS string content in double quotes, a value with a text form (String())

@@ -31,10 +31,7 @@ class DateKey {
   DateKey() = default;
   explicit DateKey(const deconstruct::StoredDate& date) {
     std::string warning;
-    // A plain date's text straight from its arena texts, without first
-    // copying them into an EdiDate; it writes no warning.
-    std::string text;
-    if (!deconstruct::EdiDate::PlainString(date.Date, date.Format, text)) text = date.Edi().QuietString(&warning);
+    std::string text = date.QuietString(&warning);
     size_ = static_cast<std::uint32_t>(text.size());
     if (Packed()) {
       for (std::size_t i = 0; i < text.size(); ++i) {
