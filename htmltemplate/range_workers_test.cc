@@ -84,13 +84,18 @@ class Stream : public util::Writer, public platform::StderrSink {
 // The threads the note function ran on. The thread that executes the
 // template runs jobs itself when no worker has started them yet; on a busy
 // machine it could run them all before a worker wakes up. While
-// wait_for_worker is set, its calls wait (up to a few seconds) until a
-// worker has called too, so that the test sees both.
+// wait_for_worker is set, each of its calls waits a little until a worker
+// has called too, so that the test sees both. The waits are short because
+// the first iterations run in place before any worker has work, and they
+// stop once a few seconds have gone to them in all.
 std::mutex threads_mu;
 std::condition_variable worker_seen;
 std::set<std::thread::id> threads_seen;
 bool wait_for_worker = false;
 std::thread::id test_thread;
+std::chrono::steady_clock::duration waited{};
+constexpr auto kWaitPerCall = std::chrono::milliseconds(50);
+constexpr auto kMostWaited = std::chrono::seconds(5);
 
 struct Outcome {
   std::string stream;
@@ -109,9 +114,11 @@ Outcome Execute(std::string_view text, const Rows& data, std::size_t workers) {
                                        threads_seen.insert(std::this_thread::get_id());
                                        if (std::this_thread::get_id() != test_thread) {
                                          worker_seen.notify_all();
-                                       } else if (wait_for_worker) {
-                                         worker_seen.wait_for(lock, std::chrono::seconds(5),
+                                       } else if (wait_for_worker && waited < kMostWaited) {
+                                         const auto from = std::chrono::steady_clock::now();
+                                         worker_seen.wait_for(lock, kWaitPerCall,
                                                               [] { return threads_seen.size() > 1; });
+                                         waited += std::chrono::steady_clock::now() - from;
                                        }
                                      }
                                      if (a[0].AsString().size() % 7 == 0) platform::Warn("note %q", {a[0]});
@@ -165,7 +172,10 @@ TEST(RangeWorkersTest, WorkersWriteWhatOneThreadWrites) {
             "template: t:1:29: executing \"t\" at <.FailAt>: error calling FailAt: row fails");
   auto set_waiting = [](bool on) {
     std::lock_guard<std::mutex> lock(threads_mu);
-    if (on) threads_seen.clear();
+    if (on) {
+      threads_seen.clear();
+      waited = {};
+    }
     test_thread = std::this_thread::get_id();
     wait_for_worker = on;
   };
