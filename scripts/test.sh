@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program with g++ (also as the profile-optimized Release build),
 # clang and clang against libc++, warnings as errors, and runs every test on
-# the g++, Release and libc++ builds and under
+# each of those builds and under
 # AddressSanitizer + UndefinedBehaviorSanitizer; builds every libFuzzer target
 # and runs each over its seeds; checks that the install rules and the Debian
 # package work.
@@ -26,6 +26,7 @@ runtests build/gcc
 build build/release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release
 runtests build/release
 build build/clang -DCMAKE_CXX_COMPILER=clang++-14
+runtests build/clang
 build build/libcxx -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS=-stdlib=libc++
 runtests build/libcxx
 build build/asan -DCMAKE_CXX_COMPILER=g++ -DTRANSCARTA_SANITIZE=ON -DTRANSCARTA_BENCH=OFF
