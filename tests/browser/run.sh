@@ -3,15 +3,17 @@
 # and checks them in headless Chromium (check.mjs): print to PDF, phone widths,
 # console errors, axe-core.
 # Usage: tests/browser/run.sh BUILD_DIR [OUTDIR]
+# CHROMIUM names the browser's executable when it is not chromium on the PATH.
+# OUTDIR, when given, keeps the PDFs.
 # Skipped (exit 0, with a message) when no Chromium, pdftotext or node is
 # installed, except on CI, where a missing browser is a failure.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:?usage: run.sh BUILD_DIR [OUTDIR]}" && pwd)
-browser=$(command -v chromium || command -v chromium-browser || true)
+browser=${CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
 missing=()
-[ -n "$browser" ] || missing+=(chromium)
+[ -n "$browser" ] && [ -x "$browser" ] || missing+=(chromium)
 command -v pdftotext >/dev/null || missing+=(poppler-utils)
 command -v node >/dev/null || missing+=(nodejs)
 command -v npm >/dev/null || missing+=(npm)
