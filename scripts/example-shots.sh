@@ -19,5 +19,8 @@ sandbox=()
 "$browser" --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking \
   --disable-component-update --disable-sync "${sandbox[@]}" --user-data-dir="$work/profile" \
   --no-pdf-header-footer --print-to-pdf=examples/sample.pdf "file://$work/sample.html" 2>/dev/null
+# The PDF's creation and change times, same length, so that its bytes (and
+# the offsets of its cross-reference table) depend on the page alone.
+perl -pi -e 's/\/(CreationDate|ModDate) \(D:\d{14}/\/$1 (D:20211231000000/g' examples/sample.pdf
 node tests/browser/shots.mjs "$browser" "$work/sample.html" examples/desktop.png examples/phone.png
 ls -l examples/sample.pdf examples/desktop.png examples/phone.png
