@@ -7,6 +7,11 @@ set -euo pipefail
 want=(g++ cmake ninja-build pkg-config libre2-dev)
 if [ "${1:-run}" = test ]; then
   want+=(libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev clang-14 libc++-14-dev libc++abi-14-dev libclang-rt-14-dev python3)
+  # The browser test of the example page (tests/browser): Chromium, pdftotext,
+  # and node with npm for its test tools; npm only where no npm is installed
+  # (a node from elsewhere brings its own).
+  want+=(chromium poppler-utils nodejs)
+  command -v npm >/dev/null || want+=(npm)
 fi
 missing=()
 for p in "${want[@]}"; do

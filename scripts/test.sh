@@ -4,7 +4,7 @@
 # each of those builds and under
 # AddressSanitizer + UndefinedBehaviorSanitizer; builds every libFuzzer target
 # and runs each over its seeds; checks that the install rules and the Debian
-# package work.
+# package work; checks the example page in headless Chromium (tests/browser).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -22,6 +22,8 @@ runtests() {
 
 build build/gcc -DCMAKE_CXX_COMPILER=g++
 runtests build/gcc
+# The example page in headless Chromium: print, phone widths, accessibility.
+bash tests/browser/run.sh build/gcc
 # The build users install: Release, with the profile-guided optimization.
 build build/release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release
 runtests build/release
