@@ -21,7 +21,8 @@ constexpr Documentation kFields[] = {
      ""},
     {"Document", "Created",
      "The message's creation time (DTM 137 of the header), in UTC; the time of the run when the message gives "
-     "none that can be read. A point in time: format it with `.Created.Format` and a layout.",
+     "none that can be read. A point in time: format it with `.Created.Format` and a layout. As JSON an RFC 3339 "
+     "text.",
      ""},
     {"Document", "GP",
      "The patient's general practitioner (party GP). Until a GP group fills it, every field is empty but "
@@ -146,9 +147,9 @@ constexpr Documentation kFields[] = {
     {"MedicalGroup", "Date", "The start (DTM 194).", ""},
     {"MedicalGroup", "EndDate", "The end (DTM 206); empty while the episode is open.", ""},
     {"MedicalGroup", "Type",
-     "The display class: `E+` for a problem, `E` for an episode, `A` for an allergy, contra-indication or "
-     "warning (CIN qualifier MED, GRA or STA), else the group's one-letter class (`C`, `F`, `I`, `P`) or its "
-     "kind code as sent.",
+     "The display class: `E+` for a problem, `E` for an episode; for the others `A` when the coded line's CIN "
+     "qualifier is MED, GRA or STA, else the group's one-letter class (`C` for CI, `F` for FAM, `I` for MAR) or "
+     "its kind code as sent.",
      ""},
     {"MedicalGroup", "Title", "The coded line's title (the ICPC description).", ""},
     {"MedicalGroup", "Description", "The coded line's free text; empty when it equals `Title`.", ""},
