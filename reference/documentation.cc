@@ -12,9 +12,15 @@ struct Embedding {
 };
 constexpr Embedding kEmbeddings[] = {{"MedicationPrescription", "MedicationPrescriptionLeaf"}};
 
+// The entry of table for name of type, or of the record type embeds.
 const Documentation* Find(std::span<const Documentation> table, std::string_view type, std::string_view name) {
   for (const Documentation& d : table) {
     if (d.type == type && d.name == name) return &d;
+  }
+  for (const Embedding& e : kEmbeddings) {
+    if (e.outer == type) {
+      if (const Documentation* d = Find(table, e.inner, name)) return d;
+    }
   }
   return nullptr;
 }
@@ -31,25 +37,11 @@ std::string_view ShortTypeName(std::string_view type) {
 }
 
 const Documentation* FindField(std::string_view type, std::string_view name) {
-  type = ShortTypeName(type);
-  if (const Documentation* d = Find(FieldEntries(), type, name)) return d;
-  for (const Embedding& e : kEmbeddings) {
-    if (e.outer == type) {
-      if (const Documentation* d = FindField(e.inner, name)) return d;
-    }
-  }
-  return nullptr;
+  return Find(FieldEntries(), ShortTypeName(type), name);
 }
 
 const Documentation* FindMethod(std::string_view type, std::string_view name) {
-  type = ShortTypeName(type);
-  if (const Documentation* d = Find(MethodEntries(), type, name)) return d;
-  for (const Embedding& e : kEmbeddings) {
-    if (e.outer == type) {
-      if (const Documentation* d = FindMethod(e.inner, name)) return d;
-    }
-  }
-  return nullptr;
+  return Find(MethodEntries(), ShortTypeName(type), name);
 }
 
 const Documentation* FindFunction(std::string_view name) { return Find(FunctionEntries(), "", name); }
