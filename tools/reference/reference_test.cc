@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/dyn.h"
+#include "platform/json_writer.h"
 #include "reference/template_documentation.h"
 #include "tools/reference/record_catalogue.h"
 #include "tools/reference/sample_runs.h"
@@ -51,6 +53,22 @@ TEST_F(ReferenceTest, EveryFieldOfEveryRecordIsDocumented) {
   for (const Documentation& d : FieldEntries()) {
     EXPECT_TRUE(fields.count({d.type, d.name})) << d.type << "." << d.name << " is not a field any more";
     EXPECT_FALSE(d.meaning.empty()) << d.type << "." << d.name;
+  }
+}
+
+// The JSON keys listed are those the JSON writer gives each record.
+TEST_F(ReferenceTest, JsonKeysAreTheWritersKeys) {
+  for (const CatalogueRecord& r : catalogue_->records) {
+    std::string json;
+    ASSERT_FALSE(platform::AppendJson(json, r.sample)) << r.short_name;
+    auto decoded = platform::DecodeJson(json);
+    ASSERT_FALSE(decoded.err) << json;
+    std::set<std::string> written, listed;
+    for (const auto& [key, value] : decoded.value.AsObject()) written.insert(key);
+    for (const CatalogueField& f : r.fields) {
+      if (f.json.front() == '"') listed.insert(f.json.substr(1, f.json.size() - 2));
+    }
+    EXPECT_EQ(listed, written) << r.short_name;
   }
 }
 
