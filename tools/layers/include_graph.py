@@ -29,8 +29,9 @@ LAYERS = {
     "htmltemplate": ["util", "platform", "htmltemplate/language", "htmltemplate/escaper"],
     "transcarta": ["util", "platform", "edi", "structure", "deconstruct", "transcarta/document",
                    "htmltemplate/language", "htmltemplate/escaper", "htmltemplate"],
+    "reference": [],
     "check": ["util", "platform", "edi", "structure", "deconstruct", "transcarta/document",
-              "htmltemplate/language", "htmltemplate/escaper", "htmltemplate", "transcarta"],
+              "htmltemplate/language", "htmltemplate/escaper", "htmltemplate", "transcarta", "reference"],
 }
 # What tests of a library may use beyond the library's own arrows.
 TEST_TOOLS = ["tools/gen"]
