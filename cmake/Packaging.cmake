@@ -42,6 +42,7 @@ install(FILES ${transcarta_generated}/changelog.gz packaging/copyright README.md
 install(FILES docs/templates.md DESTINATION ${TRANSCARTA_DOC_DIR} OPTIONAL)
 install(FILES examples/medeur.json examples/template.html examples/sample.edi
         DESTINATION ${TRANSCARTA_DOC_DIR}/examples)
+install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME transcarta)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME transcarta)
