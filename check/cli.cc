@@ -4,6 +4,7 @@
 #include "platform/json_writer.h"
 #include "transcarta/flags.h"
 #include "transcarta/os_file.h"
+#include "transcarta/version.h"
 
 namespace check {
 namespace {
@@ -26,6 +27,8 @@ int RunCheck(const std::string& program, const std::vector<std::string>& args, s
   transcarta::FlagSet flags(program);
   bool json = false;
   flags.Bool("json", &json, false, "Write each finding as a JSON object on a line of its own");
+  bool version = false;
+  flags.Bool("version", &version, false, "Print the program's name and version, and exit");
   switch (flags.Parse(args, err)) {
     case transcarta::FlagSet::Outcome::kHelp:
       return kExitClean;
@@ -33,6 +36,10 @@ int RunCheck(const std::string& program, const std::vector<std::string>& args, s
       return kExitUsage;
     case transcarta::FlagSet::Outcome::kOk:
       break;
+  }
+  if (version) {
+    *out += "transcarta-check " + std::string(transcarta::Version()) + "\n";
+    return kExitClean;
   }
   if (flags.Args().empty()) {
     *err += "usage: " + program + " [-json] TEMPLATE...\n";

@@ -11,7 +11,8 @@ inline constexpr int kExitClean = 0;     // no finding
 inline constexpr int kExitFindings = 1;  // at least one finding
 inline constexpr int kExitUsage = 2;     // a usage error or an unreadable file
 
-// Runs `transcarta-check [-json] TEMPLATE...` with args (without the
+// Runs `transcarta-check [-json] TEMPLATE...` (or -version: the program's
+// name and version to *out) with args (without the
 // program's name) in the option syntax of transcarta: appends the findings,
 // each "FILE:LINE:COL: message" or with -json one JSON object per line
 // ({"file","line","col","message"}), to *out, and complaints to *err.

@@ -4,7 +4,8 @@
 # each of those builds and under
 # AddressSanitizer + UndefinedBehaviorSanitizer; builds every libFuzzer target
 # and runs each over its seeds; checks that the install rules and the Debian
-# package work; checks the example page in headless Chromium (tests/browser).
+# package work, and that lintian reports nothing on the package; checks the
+# example page in headless Chromium (tests/browser).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -37,6 +38,9 @@ bash scripts/fuzz-smoke.sh build/fuzz 5
 prefix=$(mktemp -d)
 cmake --install build/release --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/transcarta" && test -x "$prefix/bin/transcarta-check"
+test -f "$prefix/share/man/man1/transcarta.1.gz" && test -f "$prefix/share/doc/transcarta/examples/sample.edi"
 (cd build/release && cpack >/dev/null)
+# The package as Debian's lintian sees it: no error, no warning.
+lintian --fail-on error,warning build/release/transcarta_*_amd64.deb
 rm -rf "$prefix"
 echo "all tests passed"

@@ -57,6 +57,26 @@ std::string FlagSet::Usage() const {
   return out;
 }
 
+std::string FlagSet::BadBoolean(const std::string& name, const std::string& value) {
+  return "invalid boolean value " + platform::Quote(value) + " for -" + name + ": parse error";
+}
+
+bool FlagSet::Set(const std::string& name, const std::string& value, std::string* complaint) {
+  auto it = flags_.find(name);
+  if (it == flags_.end()) {
+    *complaint = "flag provided but not defined: -" + name;
+    return false;
+  }
+  Flag& f = it->second;
+  if (!f.is_bool) {
+    *f.text_target = value;
+  } else if (!ParseBool(value, f.bool_target)) {
+    *complaint = BadBoolean(name, value);
+    return false;
+  }
+  return true;
+}
+
 FlagSet::Outcome FlagSet::Complain(const std::string& complaint, std::string* diagnostics) const {
   *diagnostics += complaint + "\n" + Usage();
   return Outcome::kMalformed;
@@ -103,8 +123,7 @@ bool FlagSet::ParseOne(const std::vector<std::string>& args, size_t* i, Outcome*
     if (!has_value) {
       *f.bool_target = true;
     } else if (!ParseBool(value, f.bool_target)) {
-      *outcome = Complain("invalid boolean value " + platform::Quote(value) + " for -" + name + ": parse error",
-                          diagnostics);
+      *outcome = Complain(BadBoolean(name, value), diagnostics);
       return false;
     }
     return true;

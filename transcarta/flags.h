@@ -28,6 +28,11 @@ class FlagSet {
   // Defines a text option stored in *target, set to def now.
   void String(const std::string& name, std::string* target, const std::string& def, const std::string& help);
 
+  // Sets the option name to value, written as after "=" on the command
+  // line. False, with the complaint the command line would give in
+  // *complaint, when there is no such option or the value does not fit it.
+  bool Set(const std::string& name, const std::string& value, std::string* complaint);
+
   // Reads args (without the program's own name). Complaints and the listing
   // are appended to *diagnostics; nothing is written anywhere else.
   Outcome Parse(const std::vector<std::string>& args, std::string* diagnostics);
@@ -49,6 +54,7 @@ class FlagSet {
   // Parses one option at args[*i]; false when the options end (kOk) or on failure.
   bool ParseOne(const std::vector<std::string>& args, size_t* i, Outcome* outcome, std::string* diagnostics);
   Outcome Complain(const std::string& complaint, std::string* diagnostics) const;
+  static std::string BadBoolean(const std::string& name, const std::string& value);
 
   std::string program_;
   std::map<std::string, Flag> flags_;  // sorted by name, as the listing wants

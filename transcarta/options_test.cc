@@ -13,15 +13,21 @@ const char kListing[] =
     "Usage of prog:\n"
     "  -csrf-token string\n"
     "    \tCSRF Token for pushback, also enables pushback form\n"
+    "  -error-status\n"
+    "    \tExit with status 1 when an error block was written or the page could not be written\n"
     "  -extra-data string\n"
     "    \tExtra data for template in json format\n"
     "  -fold-medication\n"
     "    \tFold medication (default true)\n"
+    "  -options-file string\n"
+    "    \tRead options from this file, one name=value a line, before the command line's\n"
     "  -patientname string\n"
     "    \tOverwrite patient name. If firstname is not present in provided name the viewer tries to locate it in de "
     "edi and append it to the provided name (MicroHIS fix)\n"
     "  -verbose-icpc-description\n"
-    "    \tShow verbose icpc description\n";
+    "    \tShow verbose icpc description\n"
+    "  -version\n"
+    "    \tPrint the program's name and version, and exit\n";
 
 TEST(ParseOptions, ReadsOptionsAndPositionals) {
   struct Case {
@@ -117,6 +123,65 @@ TEST(ParseOptions, MalformedGivesComplaintAndListing) {
     EXPECT_EQ(outcome, FlagSet::Outcome::kMalformed) << c.args[0];
     EXPECT_EQ(diag, c.complaint + "\n" + kListing) << c.args[0];
   }
+}
+
+TEST(ApplyOptionsFile, FileFirstThenTheCommandLine) {
+  Options o;
+  std::string diag;
+  const std::vector<std::string> args = {"-options-file=secret.conf", "-fold-medication=true", "m", "t"};
+  ASSERT_EQ(ParseOptions("prog", args, &o, &diag), FlagSet::Outcome::kOk);
+  const char text[] =
+      "# pushback\r\n"
+      "csrf-token=s3cr=t \"x\"\r\n"
+      "\n"
+      "patientname= Jan de Vries\n"
+      "fold-medication=false\n"
+      "error-status=1\n"
+      "extra-data={\"a\":1}";  // the last line may lack its line feed
+  ASSERT_EQ(ApplyOptionsFile("prog", args, "secret.conf", text, &o, &diag), FlagSet::Outcome::kOk);
+  EXPECT_EQ(diag, "");
+  EXPECT_EQ(o.csrf_token, "s3cr=t \"x\"");
+  EXPECT_EQ(o.patientname, " Jan de Vries");
+  EXPECT_TRUE(o.fold_medication);  // the command line has the last word
+  EXPECT_TRUE(o.error_status);
+  EXPECT_EQ(o.extra_data, "{\"a\":1}");
+  EXPECT_EQ(o.options_file, "secret.conf");
+  EXPECT_EQ(o.args, (std::vector<std::string>{"m", "t"}));
+}
+
+TEST(ApplyOptionsFile, FaultsNameTheFileAndLineButNotTheValue) {
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view text;
+    const char* complaint;
+  } cases[] = {
+      {"csrf-token=a\nsecret\n", "options file o.conf:2: not of the form name=value\n"},
+      {"\n\n=secret", "options file o.conf:3: no option name before \"=\"\n"},
+      {"csrf-token=se\0cret"sv, "options file o.conf:1: holds a zero byte\n"},
+      {"# x\ntoken=secret\n", "options file o.conf:2: flag provided but not defined: -token\n"},
+      {"-csrf-token=secret\n", "options file o.conf:1: flag provided but not defined: --csrf-token\n"},
+      {"fold-medication=no\n", "options file o.conf:1: invalid boolean value \"no\" for -fold-medication: parse error\n"},
+      {"options-file=x\n", "options file o.conf:1: -options-file cannot be set in an options file\n"},
+      {"version=true\n", "options file o.conf:1: -version cannot be set in an options file\n"},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    o.csrf_token = "kept";
+    std::string diag;
+    EXPECT_EQ(ApplyOptionsFile("prog", {"m", "t"}, "o.conf", c.text, &o, &diag), FlagSet::Outcome::kMalformed)
+        << c.complaint;
+    EXPECT_EQ(diag, c.complaint);
+    EXPECT_EQ(o.csrf_token, "kept");  // left as it was
+  }
+}
+
+TEST(ReadOptionsFile, AMissingFileIsNamed) {
+  Options o;
+  std::string diag;
+  ASSERT_EQ(ParseOptions("prog", {"-options-file", "/nonexistent/o.conf"}, &o, &diag), FlagSet::Outcome::kOk);
+  EXPECT_EQ(ReadOptionsFile("prog", {"-options-file", "/nonexistent/o.conf"}, &o, &diag),
+            FlagSet::Outcome::kMalformed);
+  EXPECT_EQ(diag, "options file /nonexistent/o.conf: open /nonexistent/o.conf: no such file or directory\n");
 }
 
 TEST(FlagSet, ListingOfOneLetterAndTextDefaults) {

@@ -67,9 +67,13 @@ std::string ErrorBlock(std::string_view text) {
   return "<div class=\"error\"><strong>Error:</strong> " + platform::HtmlEscape(text) + "</div>";
 }
 
-void DumpError(std::string_view text) {
+util::Error DumpError(std::string_view text) {
   platform::FlushStderr();
-  util::WriteAll(STDOUT_FILENO, ErrorBlock(text), "/dev/stdout");
+  return util::WriteAll(STDOUT_FILENO, ErrorBlock(text), "/dev/stdout");
+}
+
+void ReportWriteFailure(const util::Error& err) {
+  platform::WriteStderr(std::string(err.Text()) + "\n");
 }
 
 }  // namespace transcarta

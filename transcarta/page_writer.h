@@ -61,8 +61,12 @@ class PageWriter : public util::Writer {
 std::string ErrorBlock(std::string_view text);
 
 // Writes ErrorBlock(text) straight to standard output, bypassing the page
-// writer. A failure to write is ignored.
-void DumpError(std::string_view text);
-inline void DumpError(const util::Error& err) { DumpError(err.Text()); }
+// writer. Returns the failure to write it, for the caller to name or drop.
+util::Error DumpError(std::string_view text);
+inline util::Error DumpError(const util::Error& err) { return DumpError(err.Text()); }
+
+// Names a failure to write standard output (the page or an error block) on
+// standard error: its text ("write /dev/stdout: <reason>") and a line feed.
+void ReportWriteFailure(const util::Error& err);
 
 }  // namespace transcarta

@@ -44,16 +44,38 @@ Kept* kept_until_exit = nullptr;
 
 }  // namespace
 
-int Run(const std::vector<std::string>& argv, PageWriter& page) {
+int Run(const std::vector<std::string>& argv, PageWriter& page, bool* error_status) {
   // 1. The options.
   std::string program = argv.empty() ? "" : argv[0];
   std::vector<std::string> args(argv.begin() + (argv.empty() ? 0 : 1), argv.end());
   Options options;
   std::string diagnostics;
   FlagSet::Outcome outcome = ParseOptions(program, args, &options, &diagnostics);
+  if (outcome == FlagSet::Outcome::kOk) outcome = ReadOptionsFile(program, args, &options, &diagnostics);
   platform::WriteStderr(diagnostics);
   if (outcome == FlagSet::Outcome::kHelp) return 0;
   if (outcome == FlagSet::Outcome::kMalformed) return 2;
+  if (error_status) *error_status = options.error_status;
+
+  // What the exit status reports: whether an error block was written, and
+  // the first failure to write standard output.
+  bool error_block = false;
+  util::Error write_err;
+  auto report = [&](const util::Error& failure) {
+    error_block = true;
+    util::Error w = DumpError(failure);
+    if (!write_err) write_err = w;
+  };
+  auto finish = [&] {
+    // The page's failure comes first: an error block after it fails too.
+    if (util::Error page_err = page.Flush()) write_err = page_err;
+    if (write_err) ReportWriteFailure(write_err);
+    return options.error_status && (error_block || write_err) ? kExitErrorStatus : 0;
+  };
+  if (options.version) {
+    page.Write(VersionLine());
+    return finish();
+  }
   if (options.args.size() < 2) {
     platform::WriteStderr(UsageLine(program, std::time(nullptr)));
     return 0;
@@ -67,7 +89,7 @@ int Run(const std::vector<std::string>& argv, PageWriter& page) {
   ExtraValues extra;
   if (!options.extra_data.empty()) {
     auto [values, err] = DecodeExtraData(options.extra_data);
-    if (err) DumpError(err);
+    if (err) report(err);
     extra = std::move(values);
   }
 
@@ -94,9 +116,8 @@ int Run(const std::vector<std::string>& argv, PageWriter& page) {
   }
   delete kept_until_exit;
   kept_until_exit = new Kept{std::move(document), std::move(description), std::move(page_template)};
-  if (err) DumpError(err);
-  page.Flush();
-  return 0;
+  if (err) report(err);
+  return finish();
 }
 
 util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi::ByteSource& source,
@@ -151,9 +172,10 @@ std::optional<document::ContactsOnWorkers> ContactsOnWorkersFor(int fd, const st
 }
 
 void ReportUnexpected(PageWriter& page, std::string_view text, std::string_view trace) {
-  page.Flush();
-  DumpError(text);
+  util::Error write_err = page.Flush();
+  util::Error block_err = DumpError(text);
   platform::WriteStderr(trace);
+  if (write_err || block_err) ReportWriteFailure(write_err ? write_err : block_err);
 }
 
 void OverwritePatientName(document::Document& doc, std::string_view name) {

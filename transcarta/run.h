@@ -39,12 +39,22 @@ inline const util::Error EdiMissingEncodingError = util::Error::Fixed("EDI_MISSI
 
 // The program on its command line (argv[0] the program's name, as main
 // receives it), steps 1 to 6: the page goes to page, error blocks straight
-// to standard output, complaints and the usage line to standard error.
-// Returns the exit status: 2 for a malformed option, else 0. The run's
-// Document is kept until the process ends (taking a large one apart takes
-// a noticeable share of the run). Unexpected failures propagate to the
-// caller, which reports them with ReportUnexpected.
-int Run(const std::vector<std::string>& argv, PageWriter& page);
+// to standard output, complaints and the usage line to standard error; a
+// failure to write standard output is named on standard error
+// (ReportWriteFailure). -version writes VersionLine to page and stops.
+// Returns the exit status: 2 for a malformed option or options file; 1 with
+// -error-status when an error block was written or standard output could
+// not be written; else 0. The run's Document is kept until the process
+// ends (taking a large one apart takes a noticeable share of the run).
+// Unexpected failures propagate to the caller, which reports them with
+// ReportUnexpected; so that it can choose their status, *error_status (when
+// not null) is set to whether -error-status was given once the options
+// have been read.
+int Run(const std::vector<std::string>& argv, PageWriter& page, bool* error_status = nullptr);
+
+// The exit status of a run that wrote an error block or failed to write
+// standard output, with and without -error-status.
+inline constexpr int kExitErrorStatus = 1;
 
 // What steps 5 and 6 read besides the interchange; each refers to a value
 // that lives for the whole call.
@@ -80,7 +90,8 @@ util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi
                                                          const RenderInputs& inputs, const Options& options);
 
 // Reports an unexpected failure: the page so far, then the error block for
-// text, then trace on standard error.
+// text, then trace on standard error, and the first failure to write
+// standard output, if any (ReportWriteFailure).
 void ReportUnexpected(PageWriter& page, std::string_view text, std::string_view trace);
 
 // The marker some systems send in place of a missing first name.
