@@ -126,15 +126,16 @@ const Type kDurationType{
 
 // ---- zones: "*time.Location", a reference to a Zone
 
-// The name a zone gives as a location: "UTC", "Local" or its abbreviation.
-std::string_view LocationName(const Zone& z) {
+// The name a zone gives as a location: "UTC", the local zone's name (see
+// LocalZoneName) or its abbreviation.
+std::string LocationName(const Zone& z) {
   if (z.IsUTC()) return "UTC";
-  if (z.IsLocal()) return "Local";
-  return z.Name();
+  if (z.IsLocal()) return LocalZoneName();
+  return std::string(z.Name());
 }
 
 CallResult LocationString(const Value& self, std::span<const Value>) {
-  return {Value::OwnedString(std::string(LocationName(*self.As<Zone>()))), {}};
+  return {Value::OwnedString(LocationName(*self.As<Zone>())), {}};
 }
 
 const Method kLocationMethods[] = {{.name = "String", .result = &kStringType, .call = LocationString}};
