@@ -75,15 +75,30 @@ class Lexer {
 
   // An error inside an action names the line the action started on when it
   // stands on a later one.
-  // Not in a {{define}}, whose action the parser reads on its own.
+  // Not in a {{define}} or an {{else if}}, whose actions the parser reads
+  // on their own.
   bool FailInAction(std::string message) {
-    if (line_ > action_line_ && !InDefine()) {
+    if (line_ > action_line_ && !ReadOnItsOwn()) {
       message += message == kUnclosedAction ? " started at " : " in action started at ";
       message += name_;
       message += ':';
       message += std::to_string(action_line_);
     }
     return Fail(std::move(message));
+  }
+
+  // An error in a comment stands on the line the comment starts on. Right
+  // after an {{if}}, {{range}} or {{with}} (with nothing but text and
+  // comments between) it names the line that action started on, when the
+  // comment starts on a later one.
+  bool FailInComment(std::string message, int start_line) {
+    if (control_line_ > 0 && start_line > control_line_) {
+      message += " in action started at ";
+      message += name_;
+      message += ':';
+      message += std::to_string(control_line_);
+    }
+    return FailAt(std::move(message), start_line);
   }
 
   // Pushes a delimiter item and counts the line break of its trim marker: a
@@ -151,14 +166,14 @@ class Lexer {
     items_.pop_back();  // its LeftDelim
     const int start_line = line_;
     std::size_t close = src_.find(kRightComment, pos_ + kLeftComment.size());
-    if (close == std::string_view::npos) return Fail("unclosed comment");
+    if (close == std::string_view::npos) return FailInComment("unclosed comment", start_line);
     std::size_t end = close + kRightComment.size();
     for (std::size_t i = pos_; i < end; ++i)
       if (src_[i] == '\n') ++line_;
     pos_ = end;
     bool trim = false;
     std::size_t n = AtRightDelim(&trim);
-    if (n == 0) return FailAt("comment ends before closing delimiter", start_line);
+    if (n == 0) return FailInComment("comment ends before closing delimiter", start_line);
     for (std::size_t i = pos_; i < pos_ + n; ++i)
       if (src_[i] == '\n') ++line_;
     pos_ += n;
@@ -176,6 +191,8 @@ class Lexer {
         if (parens > 0) return FailInAction("unclosed left paren");
         std::size_t delim = pos_;
         pos_ += n;
+        const ItemType first = FirstWord();
+        control_line_ = first == ItemType::If || first == ItemType::Range || first == ItemType::With ? action_line_ : 0;
         EmitDelim(ItemType::RightDelim, delim, pos_);
         if (trim) TrimAfter();
         return true;
@@ -406,12 +423,18 @@ class Lexer {
     }
   }
 
-  // Whether the current action's first word is the keyword define.
-  bool InDefine() const {
+  // The type of the current action's n-th item that is not a space (Eof
+  // when there is none yet).
+  ItemType FirstWord(int n = 0) const {
     for (std::size_t i = action_start_; i < items_.size(); ++i) {
-      if (items_[i].type != ItemType::Space) return items_[i].type == ItemType::Define;
+      if (items_[i].type != ItemType::Space && n-- == 0) return items_[i].type;
     }
-    return false;
+    return ItemType::Eof;
+  }
+  // Whether the current action is a {{define}} or an {{else if}}.
+  bool ReadOnItsOwn() const {
+    const ItemType first = FirstWord();
+    return first == ItemType::Define || (first == ItemType::Else && FirstWord(1) == ItemType::If);
   }
 
   static constexpr std::string_view kUnclosedAction = "unclosed action";
@@ -423,6 +446,7 @@ class Lexer {
   int line_ = 1;
   int action_line_ = 1;  // the line of the current action's left delimiter
   std::size_t action_start_ = 0;  // the index of its first item
+  int control_line_ = 0;  // the start line of the last action if it opened {{if}}, {{range}}, {{with}}
   std::vector<Item> items_;
 };
 

@@ -103,9 +103,9 @@ class Parser {
 
   // ---- errors
   bool Failed() const { return !error_.empty(); }
-  std::nullptr_t Error(std::string_view message) {
-    return ErrorAt(items_[idx_ > 0 && !at_end_ ? idx_ - 1 : idx_].line, message);
-  }
+  // The line of the last item read.
+  int LastLine() const { return items_[idx_ > 0 && !at_end_ ? idx_ - 1 : idx_].line; }
+  std::nullptr_t Error(std::string_view message) { return ErrorAt(LastLine(), message); }
   std::nullptr_t ErrorAt(int line, std::string_view message) {
     if (error_.empty()) error_ = "template: " + name_ + ":" + std::to_string(line) + ": " + std::string(message);
     return nullptr;
@@ -348,6 +348,7 @@ class Parser {
     auto node = std::make_unique<TemplateNode>(it.pos, it.line, name);
     node->pipe = Pipeline(kContext, ItemType::RightDelim);
     if (!node->pipe) return nullptr;
+    const int delim_line = LastLine();  // where an {{else}} in the block is reported
     if (!Enter()) return nullptr;
     TreeState saved = BeginTree();
     Stop stop = Stop::None;
@@ -355,7 +356,7 @@ class Parser {
     EndTree(std::move(saved));
     Leave();
     if (!root) return nullptr;
-    if (stop != Stop::End) return Error("unexpected {{else}} in block clause");
+    if (stop != Stop::End) return ErrorAt(delim_line, "unexpected {{else}} in block clause");
     AddTree(name, std::move(root));
     if (Failed()) return nullptr;
     return node;
@@ -489,7 +490,8 @@ class Parser {
         return node;
       }
       case NodeType::Bool: case NodeType::String: case NodeType::Number: case NodeType::Nil: case NodeType::Dot:
-        return Error("unexpected . after term " + platform::Quote(NodeString(*node)));
+        // On the line of the token after the fields, which was read to end them.
+        return ErrorAt(Peek().line, "unexpected . after term " + platform::Quote(NodeString(*node)));
       default: {
         auto chain = std::make_unique<ChainNode>(pos, line, std::move(node));
         chain->field = std::move(fields);
