@@ -3,6 +3,7 @@
 // text is built), and writing YYYY-MM-DD.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,25 @@ void BM_ParseAndFormat(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ParseAndFormat);
+
+// A time shown in the local zone, as {{.Created.Local}} does: the zone is
+// looked up for each instant, TZ checked for a change each time. Argument 0:
+// a zone file (Europe/Amsterdam); 1: a POSIX rule, which leaves the local
+// zone at UTC.
+void BM_FormatLocal(benchmark::State& state) {
+  setenv("TZ", state.range(0) == 0 ? "Europe/Amsterdam" : "JST-9", 1);
+  platform::Time t = platform::Time::Date(2020, 1, 31, 12, 30, 0, 0);
+  std::string out;
+  int64_t step = 0;
+  for (auto _ : state) {
+    out.clear();
+    platform::AppendTimeFormat(out, t.Add(step++ * 3600000000000).Local(), "2006-01-02 15:04 MST");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  unsetenv("TZ");
+}
+BENCHMARK(BM_FormatLocal)->Arg(0)->Arg(1);
 
 }  // namespace
 

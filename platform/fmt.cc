@@ -383,8 +383,15 @@ void Printer::FmtBool(bool b, char32_t verb, const Value& v) {
 void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& v) {
   int base = 10;
   bool upper = false;
+  // %#v writes unsigned integers in hexadecimal.
+  bool hex_prefix = sharp_;
   switch (verb) {
     case 'v':
+      if (sharp_v_ && v.type()->name.substr(0, 4) == "uint") {
+        base = 16;
+        hex_prefix = true;
+      }
+      break;
     case 'd':
       break;
     case 'b':
@@ -461,7 +468,7 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
   } else if (space_) {
     s += ' ';
   }
-  if (sharp_) {
+  if (hex_prefix) {
     if (base == 2) s += "0b";
     if (base == 16) s += upper ? "0X" : "0x";
   }
@@ -789,9 +796,13 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
         FmtString(ByteListText(v), verb, v);
         return;
       }
-      // %#v: []interface {}{1, "x"}
+      // %#v: []interface {}{1, "x"}, and a nil list []string(nil)
       if (sharp_v_) {
         out_ += v.type()->name;
+        if (v.IsNilList()) {
+          out_ += "(nil)";
+          return;
+        }
         out_ += '{';
       } else {
         out_ += '[';
@@ -810,12 +821,18 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
         return;
       }
       if (v.type()->pointer) out_ += '&';
+      if (sharp_v_) {
+        // Go syntax: &pkg.T{Name:value, ...}, the reference's '*' dropped.
+        std::string_view name = v.type()->name;
+        if (v.type()->pointer && !name.empty() && name[0] == '*') name.remove_prefix(1);
+        out_ += name;
+      }
       out_ += '{';
       bool first = true;
       for (const Field& f : v.type()->fields) {
-        if (!first) out_ += ' ';
+        if (!first) out_ += sharp_v_ ? ", " : " ";
         first = false;
-        if (plus_v_) {
+        if (plus_v_ || sharp_v_) {
           out_ += f.name;
           out_ += ':';
         }

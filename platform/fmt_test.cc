@@ -204,6 +204,38 @@ TEST(FmtTest, RecordsListsMapsAndErrors) {
   EXPECT_EQ(Sprintf("%d", {Value::Typed(&kTemplateHTMLType, "x")}), "%!d(template.HTML=x)");
 }
 
+// %#v of records, read through their descriptions as Go syntax; the
+// expected texts are the platform's for the same Go types.
+TEST(FmtTest, RecordsInGoSyntax) {
+  using namespace fmt_test;
+  Inner p{"p", 1};
+  Outer o{{"A1", 2}, "n", &p, {"a", "b"}, {{"b", 2}, {"a", 1}}, "h", Value::Error("boom")};
+  EXPECT_EQ(MaskAddresses(Sprintf("%#v", {ValueOf(o)})),
+            "main.Outer{Inner:main.Inner{Code:\"A1\", N:2}, Name:\"n\", P:(*main.Inner)(ADDR), L:[]string{\"a\", "
+            "\"b\"}, M:map[string]int{\"a\":1, \"b\":2}, hid:\"h\", E:(*errors.errorString)(ADDR)}");
+  EXPECT_EQ(Sprintf("%#v", {ValueOf(&o.inner)}), "&main.Inner{Code:\"A1\", N:2}");
+  Inner* np = nullptr;
+  std::vector<Inner*> nils{nullptr};
+  EXPECT_EQ(Sprintf("%#v|%#v", {ValueOf(np), ValueOf(nils)}), "(*main.Inner)(nil)|[]*main.Inner{(*main.Inner)(nil)}");
+  // A text form (a String method) is not used; hidden fields print too.
+  Named z{"z"};
+  Wrap w1{{"x"}, {"y"}, &z}, w2;
+  EXPECT_EQ(MaskAddresses(Sprintf("%#v", {ValueOf(w1)})), "main.W{X:main.S{A:\"x\"}, y:main.S{A:\"y\"}, Z:(*main.S)(ADDR)}");
+  EXPECT_EQ(Sprintf("%#v", {ValueOf(w2)}), "main.W{X:main.S{A:\"\"}, y:main.S{A:\"\"}, Z:(*main.S)(nil)}");
+  std::vector<Inner> list{{"a", 1}, {"b", -2}};
+  std::map<std::string, Inner> map{{"k", {"v", 0}}};
+  EXPECT_EQ(Sprintf("%#v|%#v", {ValueOf(list), ValueOf(map)}),
+            "[]main.Inner{main.Inner{Code:\"a\", N:1}, main.Inner{Code:\"b\", N:-2}}|"
+            "map[string]main.Inner{\"k\":main.Inner{Code:\"v\", N:0}}");
+  // Widths apply to each member.
+  Inner ab{"ab", 3};
+  EXPECT_EQ(Sprintf("%#8v|%#-8v|", {ValueOf(ab), ValueOf(ab)}),
+            "main.Inner{Code:    \"ab\", N:       3}|main.Inner{Code:\"ab\"    , N:3       }|");
+  util::Result<Dyn> d = DecodeJson(R"({"a":1,"b":"x","c":null,"d":["y"]})");
+  EXPECT_EQ(Sprintf("%#v", {DynValue(d.value)}),
+            "map[string]interface {}{\"a\":1, \"b\":\"x\", \"c\":interface {}(nil), \"d\":[]interface {}{\"y\"}}");
+}
+
 TEST(FmtTest, ArgumentErrorsAndIndexes) {
   struct Case {
     std::string_view format;

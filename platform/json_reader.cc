@@ -371,18 +371,26 @@ util::Result<Dyn> DecodeJson(std::string_view text) {
 }
 
 util::Result<Dyn> DecodeJsonObject(std::string_view text) {
-  util::Result<Dyn> r = DecodeJson(text);
+  DynBuilder b;
+  if (util::Error err = ReadJson(text, b)) return {Dyn(Dyn::Object{}), err};
+  // A number too large inside an object leaves null in its place and is
+  // reported; at the top level, where it or an array holding it cannot be
+  // the object, the kind is what is reported.
   const char* kind = nullptr;
-  switch (r.value.kind()) {
-    case Dyn::Kind::Object: return r;
-    case Dyn::Kind::Null: break;
+  switch (b.root.kind()) {
+    case Dyn::Kind::Object: {
+      util::Result<Dyn> r{std::move(b.root), util::Error()};
+      if (!b.type_error.empty()) r.err = util::Error::New(b.type_error);
+      return r;
+    }
+    case Dyn::Kind::Null: kind = b.type_error.empty() ? nullptr : "number"; break;
     case Dyn::Kind::Array: kind = "array"; break;
     case Dyn::Kind::String: kind = "string"; break;
     case Dyn::Kind::Number: kind = "number"; break;
     case Dyn::Kind::Bool: kind = "bool"; break;
   }
-  util::Result<Dyn> out{Dyn(Dyn::Object{}), r.err};
-  if (!r.err && kind) {
+  util::Result<Dyn> out{Dyn(Dyn::Object{}), util::Error()};
+  if (kind) {
     out.err = util::Error::New(std::string("json: cannot unmarshal ") + kind +
                                " into Go value of type map[string]interface {}");
   }

@@ -128,6 +128,19 @@ TEST(JsonReaderTest, ObjectsForExtraValues) {
       {"3", "json: cannot unmarshal number into Go value of type map[string]interface {}", 0},
       {"true", "json: cannot unmarshal bool into Go value of type map[string]interface {}", 0},
       {R"({"a":1} x)", "invalid character 'x' after top-level value", 0},
+      // Numbers too large for a double: null in their place, and reported;
+      // at the top level the kind that cannot be an object is reported.
+      {R"({"a":1e400})", "json: cannot unmarshal number 1e400 into Go value of type float64", 1},
+      {R"({"a":[1,1e400]})", "json: cannot unmarshal number 1e400 into Go value of type float64", 1},
+      {R"({"a":{"b":[1e400]},"c":-2E999})", "json: cannot unmarshal number 1e400 into Go value of type float64", 2},
+      {R"({"a":1.7976931348623159e308})",
+       "json: cannot unmarshal number 1.7976931348623159e308 into Go value of type float64", 1},
+      {R"({"a":1e400,"b":[1})", "invalid character '}' after array element", 0},
+      {R"({"a":1e400)", "unexpected end of JSON input", 0},
+      {"1e400", "json: cannot unmarshal number into Go value of type map[string]interface {}", 0},
+      {" -1e400 ", "json: cannot unmarshal number into Go value of type map[string]interface {}", 0},
+      {"[1,1e400]", "json: cannot unmarshal array into Go value of type map[string]interface {}", 0},
+      {"1e400x", "invalid character 'x' after top-level value", 0},
   };
   for (const Case& c : cases) {
     util::Result<Dyn> r = DecodeJsonObject(c.in);
@@ -135,6 +148,12 @@ TEST(JsonReaderTest, ObjectsForExtraValues) {
     ASSERT_EQ(r.value.kind(), Dyn::Kind::Object) << c.in;
     EXPECT_EQ(r.value.AsObject().size(), c.entries) << c.in;
   }
+  // What stays of an object with a number too large: the others, and null.
+  util::Result<Dyn> r = DecodeJsonObject(R"({"a":[1e400,{"c":3e999}],"d":5})");
+  const Dyn::Object& o = r.value.AsObject();
+  EXPECT_TRUE(o.at("a").AsArray()[0].IsNull());
+  EXPECT_TRUE(o.at("a").AsArray()[1].AsObject().at("c").IsNull());
+  EXPECT_EQ(o.at("d").AsNumber(), 5);
 }
 
 TEST(DynTest, ValuesViewTheTree) {

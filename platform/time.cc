@@ -249,8 +249,7 @@ bool Time::IsDST() const {
   if (!zone_.IsLocal()) return false;
   time_t t = static_cast<time_t>(Unix());
   struct tm tm;
-  SyncLocalZone();
-  if (static_cast<int64_t>(t) != Unix() || localtime_r(&t, &tm) == nullptr) return false;
+  if (!SyncLocalZone() || static_cast<int64_t>(t) != Unix() || localtime_r(&t, &tm) == nullptr) return false;
   return tm.tm_isdst > 0;
 }
 

@@ -1,5 +1,6 @@
-// Test helper: runs a scope with the TZ environment variable set, so that
-// the local zone is known, and restores the previous setting afterwards.
+// Test helper: runs a scope with the TZ environment variable set (or unset,
+// for nullptr), so that the local zone is known, and restores the previous
+// setting afterwards.
 #pragma once
 
 #include <stdlib.h>
@@ -14,7 +15,11 @@ class ScopedTZ {
  public:
   explicit ScopedTZ(const char* tz) {
     if (const char* old = getenv("TZ")) old_ = old;
-    setenv("TZ", tz, 1);
+    if (tz) {
+      setenv("TZ", tz, 1);
+    } else {
+      unsetenv("TZ");
+    }
   }
   ~ScopedTZ() {
     if (old_) {

@@ -126,15 +126,71 @@ const Type kDurationType{
 
 // ---- zones: "*time.Location", a reference to a Zone
 
-// The name a zone gives as a location: "UTC", "Local" or its abbreviation.
-std::string_view LocationName(const Zone& z) {
+// The name a zone gives as a location: "UTC", the local zone's name (see
+// LocalZoneName) or its abbreviation.
+std::string LocationName(const Zone& z) {
   if (z.IsUTC()) return "UTC";
-  if (z.IsLocal()) return "Local";
-  return z.Name();
+  if (z.IsLocal()) return LocalZoneName();
+  return std::string(z.Name());
 }
 
+// The members a location prints with verbs that do not read its name (%d,
+// %#v, ...): its name, its zones and transitions, the rule past them and the
+// zone cached for the present. UTC (also a local zone that is UTC) has no
+// tables; a fixed zone has its one zone, in force at all times. The tables
+// of a local zone read from a zone file are not kept here: it prints with
+// its name and none.
+const Zone& ZoneOf(const void* p) { return *static_cast<const Zone*>(p); }
+bool HasTables(const Zone& z) { return z.kind() == Zone::Kind::kFixed; }
+std::string LocationMemberName(const Zone& z) {
+  if (z.IsLocal() && !SyncLocalZone()) return "UTC";
+  return LocationName(z);
+}
+
+constexpr Type kUint8Type{.kind = Kind::Int, .name = "uint8"};
+const Field kZoneFields[] = {
+    {.name = "name", .hidden = true, .get = [](const void* p) { return Value::OwnedString(std::string(ZoneOf(p).Name())); }},
+    {.name = "offset", .hidden = true, .get = [](const void* p) { return Value::Int(ZoneOf(p).Offset()); }},
+    {.name = "isDST", .hidden = true, .get = [](const void*) { return Value::Bool(false); }},
+};
+const Type kZoneRecordType{.kind = Kind::Record, .name = "time.zone", .fields = kZoneFields};
+const Type kZonePointerType{.kind = Kind::Record, .name = "*time.zone", .pointer = true, .fields = kZoneFields};
+const Field kZoneTransFields[] = {
+    {.name = "when", .hidden = true,
+     .get = [](const void*) { return Value::TypedInt(&kInt64Type, std::numeric_limits<int64_t>::min()); }},
+    {.name = "index", .hidden = true, .get = [](const void*) { return Value::TypedInt(&kUint8Type, 0); }},
+    {.name = "isstd", .hidden = true, .get = [](const void*) { return Value::Bool(false); }},
+    {.name = "isutc", .hidden = true, .get = [](const void*) { return Value::Bool(false); }},
+};
+const Type kZoneTransType{.kind = Kind::Record, .name = "time.zoneTrans", .fields = kZoneTransFields};
+// One entry for a fixed zone, none (a nil list) for the others.
+size_t TableLen(const void* p) { return HasTables(ZoneOf(p)) ? 1 : 0; }
+bool TableIsNil(const void* p) { return !HasTables(ZoneOf(p)); }
+const Type kZoneListType{.kind = Kind::List, .name = "[]time.zone", .elem = &kZoneRecordType, .list_len = TableLen,
+                         .list_at = [](const void* p, size_t) { return Value::Of(&kZoneRecordType, p); },
+                         .list_is_nil = TableIsNil};
+const Type kZoneTransListType{.kind = Kind::List, .name = "[]time.zoneTrans", .elem = &kZoneTransType,
+                              .list_len = TableLen,
+                              .list_at = [](const void* p, size_t) { return Value::Of(&kZoneTransType, p); },
+                              .list_is_nil = TableIsNil};
+Value CacheBound(const void* p, int64_t bound) { return Value::TypedInt(&kInt64Type, HasTables(ZoneOf(p)) ? bound : 0); }
+const Field kLocationFields[] = {
+    {.name = "name", .hidden = true, .get = [](const void* p) { return Value::OwnedString(LocationMemberName(ZoneOf(p))); }},
+    {.name = "zone", .hidden = true, .get = [](const void* p) { return Value::Of(&kZoneListType, p); }},
+    {.name = "tx", .hidden = true, .get = [](const void* p) { return Value::Of(&kZoneTransListType, p); }},
+    {.name = "extend", .hidden = true, .get = [](const void*) { return Value::String(""); }},
+    {.name = "cacheStart", .hidden = true,
+     .get = [](const void* p) { return CacheBound(p, std::numeric_limits<int64_t>::min()); }},
+    {.name = "cacheEnd", .hidden = true,
+     .get = [](const void* p) { return CacheBound(p, std::numeric_limits<int64_t>::max()); }},
+    {.name = "cacheZone", .hidden = true,
+     .get = [](const void* p) {
+       return HasTables(ZoneOf(p)) ? Value::Of(&kZonePointerType, p) : Value::NilOf(&kZonePointerType);
+     }},
+};
+
 CallResult LocationString(const Value& self, std::span<const Value>) {
-  return {Value::OwnedString(std::string(LocationName(*self.As<Zone>()))), {}};
+  return {Value::OwnedString(LocationName(*self.As<Zone>())), {}};
 }
 
 const Method kLocationMethods[] = {{.name = "String", .result = &kStringType, .call = LocationString}};
@@ -144,6 +200,7 @@ const Type kLocationType{
     .kind = Kind::Record,
     .name = "*time.Location",
     .pointer = true,
+    .fields = kLocationFields,
     .methods = kLocationMethods,
     .text = [](const Value& self, std::string& out) { out += LocationName(*self.As<Zone>()); },
 };

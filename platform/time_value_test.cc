@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/fmt.h"
+#include "platform/time_testing.h"
+
 namespace platform {
 namespace {
 
@@ -41,6 +44,34 @@ TEST(TimeValue, JsonForm) {
   util::Error err = v.type()->json(far, out);
   EXPECT_EQ(err.Text(), "Time.MarshalJSON: year outside of range [0,9999]");
   EXPECT_EQ(out, "");
+}
+
+// Locations print their members with verbs other than the text verbs, as
+// the platform's do; a fixed zone's cached zone is an address.
+TEST(TimeValue, LocationMembers) {
+  ScopedTZ tz("JST-9");  // no zone file: the local zone is UTC
+  Value utc = CallMethod(Value::Make(Time::Date(2021, 1, 1, 0, 0, 0, 0)), "Location").value;
+  Value local = CallMethod(Value::Make(Time::Date(2021, 1, 1, 0, 0, 0, 0).Local()), "Location").value;
+  for (const Value& v : {utc, local}) {
+    EXPECT_EQ(Sprintf("%d|%s|%x|%+d", {v, v, v, v}),
+              "&{%!d(string=UTC) [] [] %!d(string=) 0 0 0}|UTC|555443|&{%!d(string=UTC) [] [] %!d(string=) +0 +0 +0}");
+    EXPECT_EQ(Sprintf("%#v", {v}),
+              "&time.Location{name:\"UTC\", zone:[]time.zone(nil), tx:[]time.zoneTrans(nil), extend:\"\", "
+              "cacheStart:0, cacheEnd:0, cacheZone:(*time.zone)(nil)}");
+  }
+  EXPECT_EQ(Sprintf("%5d|%t", {utc, utc}),
+            "&{%!d(string=  UTC) [] [] %!d(string=     )     0     0     0}|&{%!t(string=UTC) [] [] %!t(string=) "
+            "%!t(int64=0) %!t(int64=0) %!t(*time.zone=<nil>)}");
+  Value cet = CallMethod(Value::Make(Time::Date(2021, 1, 1, 0, 0, 0, 0, Zone::Fixed("CET", 3600))), "Location").value;
+  std::string d = Sprintf("%d", {cet});
+  EXPECT_EQ(d.substr(0, d.rfind(' ')),
+            "&{%!d(string=CET) [{%!d(string=CET) 3600 %!d(bool=false)}] [{-9223372036854775808 0 %!d(bool=false) "
+            "%!d(bool=false)}] %!d(string=) -9223372036854775808 9223372036854775807");
+  std::string v = Sprintf("%#v", {cet});
+  EXPECT_EQ(v.substr(0, v.rfind('(')),
+            "&time.Location{name:\"CET\", zone:[]time.zone{time.zone{name:\"CET\", offset:3600, isDST:false}}, "
+            "tx:[]time.zoneTrans{time.zoneTrans{when:-9223372036854775808, index:0x0, isstd:false, isutc:false}}, "
+            "extend:\"\", cacheStart:-9223372036854775808, cacheEnd:9223372036854775807, cacheZone:(*time.zone)");
 }
 
 TEST(TimeValue, Methods) {

@@ -1,5 +1,7 @@
 #include "platform/zone.h"
 
+#include "platform/zone_file.h"
+
 #include <time.h>
 
 #include <algorithm>
@@ -46,24 +48,76 @@ bool TzChanged(std::string& seen) {
   return true;
 }
 
+// Where the local zone comes from for a value of TZ, as the reference
+// platform reads it: with TZ unset, /etc/localtime (named "Local"); else the
+// value less one leading ':' as a zone file, an absolute path or a name in
+// one of the zone directories (named by that value). "" and "UTC" are UTC,
+// and so is every value that names no readable zone file, POSIX rules such
+// as "JST-9" among them: that UTC is named "UTC".
+struct LocalRule {
+  bool utc = true;
+  std::string name = "UTC";
+};
+
+LocalRule ReadLocalRule(const char* tz) {
+  LocalRule rule;
+  constexpr std::string_view kDefault = "/etc/localtime";
+  if (tz == nullptr) {
+    if (IsZoneFile(std::string(kDefault))) rule = {false, "Local"};
+    return rule;
+  }
+  std::string_view value = tz;
+  if (!value.empty() && value[0] == ':') value.remove_prefix(1);
+  if (value.empty() || value == "UTC") return rule;
+  bool found = false;
+  if (value[0] == '/') {
+    found = IsZoneFile(std::string(value));
+  } else {
+    for (const char* dir : {"/usr/share/zoneinfo/", "/usr/share/lib/zoneinfo/", "/usr/lib/locale/TZ/"}) {
+      if (IsZoneFile(dir + std::string(value))) {
+        found = true;
+        break;
+      }
+    }
+  }
+  if (found) rule = {false, value == kDefault ? std::string("Local") : std::string(value)};
+  return rule;
+}
+
+std::mutex local_mu;
+LocalRule local_rule;
+
+// Under local_mu: tzset and the rule again when TZ changed.
+void SyncLocked() {
+  static std::string synced_tz = kNoTzSeen;
+  if (!TzChanged(synced_tz)) return;
+  tzset();
+  local_rule = ReadLocalRule(std::getenv("TZ"));
+}
+
 }  // namespace
 
-void SyncLocalZone() {
-  static std::mutex mu;
-  static std::string synced_tz = kNoTzSeen;
-  std::lock_guard<std::mutex> lock(mu);
-  if (TzChanged(synced_tz)) tzset();
+bool SyncLocalZone() {
+  std::lock_guard<std::mutex> lock(local_mu);
+  SyncLocked();
+  return !local_rule.utc;
+}
+
+std::string LocalZoneName() {
+  std::lock_guard<std::mutex> lock(local_mu);
+  SyncLocked();
+  return local_rule.name;
 }
 
 Zone Zone::LocalAt(int64_t unix_seconds) {
   Zone z = Local();
   // time_t is 64 bits on every platform this is built for; localtime_r fails
-  // (NULL) only when the year does not fit an int, where UTC is shown.
+  // (NULL) only when the year does not fit an int.
   time_t t = static_cast<time_t>(unix_seconds);
   struct tm tm;
   // localtime_r need not look at TZ again; this makes a changed TZ count.
-  SyncLocalZone();
-  if (static_cast<int64_t>(t) != unix_seconds || localtime_r(&t, &tm) == nullptr) {
+  // A local zone that is UTC, and a year that does not fit, show UTC.
+  if (!SyncLocalZone() || static_cast<int64_t>(t) != unix_seconds || localtime_r(&t, &tm) == nullptr) {
     std::memcpy(z.name_, "UTC", 3);
     z.name_len_ = 3;
     return z;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -48,7 +49,15 @@ class Zone {
 // nothing otherwise. With TZ unset, every tzset looks at /etc/localtime
 // again (a system call), which a page formatting many local times would pay
 // each time; like the reference platform, the zone file is read once.
-void SyncLocalZone();
+// False when the local zone is UTC by the reference platform's reading of
+// TZ (no zone file for its value, an empty value, "UTC"): localtime_r, which
+// reads TZ its own way (POSIX rules, say), must not be asked then.
+bool SyncLocalZone();
+
+// The local zone's name as a location: "Local" with TZ unset (or naming
+// /etc/localtime), TZ's value (less a leading ':') for the zone file it
+// names, and "UTC" when the local zone is UTC.
+std::string LocalZoneName();
 
 // Looks up an abbreviation among the local zone's zones in use around the
 // instant given (seconds since 1970, read as a wall clock): true and its

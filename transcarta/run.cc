@@ -12,6 +12,8 @@
 #include "deconstruct/unb_encoding.h"
 #include "edi/segment_reader.h"
 #include "platform/dyn.h"
+#include "platform/layout.h"
+#include "platform/time.h"
 #include "platform/warn.h"
 #include "structure/load_reference.h"
 #include "structure/walker.h"
@@ -23,14 +25,9 @@ namespace transcarta {
 namespace {
 
 // Today's local date as DD-MM-YYYY.
-std::string TodayText() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
-  return buf;
-}
+// Today's date in the local zone as the reference platform reads TZ (a
+// rule it does not read leaves the date in UTC).
+std::string TodayText() { return platform::FormatTime(platform::Time::Now(), "02-01-2006"); }
 
 // What the program's run made, kept reachable until the process ends:
 // taking apart the Document, the page template and the structure tree

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "htmltemplate/language/name_runes.h"
+#include "platform/printable.h"
 #include "platform/quote.h"
+#include "platform/utf8.h"
 
 namespace htmltemplate {
 namespace {
@@ -30,9 +32,10 @@ std::string RuneDescription(char32_t r) {
   for (char32_t v = r; v > 0; v >>= 4) hex.insert(hex.begin(), kHex[v & 15]);
   while (hex.size() < 4) hex.insert(hex.begin(), '0');
   out += hex;
-  if (r >= 0x20 && r < 0x7F) {
+  // The rune itself follows when quoting would keep it as it is.
+  if (platform::IsPrintable(r)) {
     out += " '";
-    out += static_cast<char>(r);
+    platform::AppendRune(out, r);
     out += '\'';
   }
   return out;
@@ -40,7 +43,7 @@ std::string RuneDescription(char32_t r) {
 
 class Lexer {
  public:
-  explicit Lexer(std::string_view src) : src_(src) {}
+  Lexer(std::string_view src, std::string_view name) : src_(src), name_(name) {}
 
   util::Result<std::vector<Item>> Run() {
     items_.reserve(src_.size() / 8 + 16);
@@ -63,10 +66,50 @@ class Lexer {
       if (src_[i] == '\n') ++line_;
   }
 
-  bool Fail(std::string message) {
+  bool Fail(std::string message) { return FailAt(std::move(message), line_); }
+  bool FailAt(std::string message, int line) {
     err_ = util::Error::New(std::move(message));
-    items_.push_back({ItemType::Error, pos_, line_, err_.Text()});
+    items_.push_back({ItemType::Error, pos_, line, err_.Text()});
     return false;
+  }
+
+  // An error inside an action names the line the action started on when it
+  // stands on a later one.
+  // Not in a {{define}} or an {{else if}}, whose actions the parser reads
+  // on their own.
+  bool FailInAction(std::string message) {
+    if (line_ > action_line_ && !ReadOnItsOwn()) {
+      message += message == kUnclosedAction ? " started at " : " in action started at ";
+      message += name_;
+      message += ':';
+      message += std::to_string(action_line_);
+    }
+    return Fail(std::move(message));
+  }
+
+  // An error in a comment stands on the line the comment starts on. Right
+  // after an {{if}}, {{range}} or {{with}} (with nothing but text and
+  // comments between) it names the line that action started on, when the
+  // comment starts on a later one.
+  bool FailInComment(std::string message, int start_line) {
+    if (control_line_ > 0 && start_line > control_line_) {
+      message += " in action started at ";
+      message += name_;
+      message += ':';
+      message += std::to_string(control_line_);
+    }
+    return FailAt(std::move(message), start_line);
+  }
+
+  // Pushes a delimiter item and counts the line break of its trim marker: a
+  // left delimiter stands on the line it starts on, a right one on the line
+  // it ends on.
+  void EmitDelim(ItemType t, std::size_t start, std::size_t end) {
+    const bool right = t == ItemType::RightDelim;
+    if (!right) items_.push_back({t, start, line_, src_.substr(start, end - start)});
+    for (std::size_t i = start; i < end; ++i)
+      if (src_[i] == '\n') ++line_;
+    if (right) items_.push_back({t, start, line_, src_.substr(start, end - start)});
   }
 
   // Text up to the next action; false at the end of input.
@@ -89,7 +132,9 @@ class Lexer {
     for (std::size_t i = end; i < at; ++i)
       if (src_[i] == '\n') ++line_;
     pos_ = after + (trim ? 2 : 0);
-    items_.push_back({ItemType::LeftDelim, at, line_, src_.substr(at, pos_ - at)});
+    action_line_ = line_;
+    EmitDelim(ItemType::LeftDelim, at, pos_);
+    action_start_ = items_.size();
     return true;
   }
 
@@ -119,15 +164,18 @@ class Lexer {
   // A comment produces no item: the action disappears with its delimiters.
   bool LexComment() {
     items_.pop_back();  // its LeftDelim
+    const int start_line = line_;
     std::size_t close = src_.find(kRightComment, pos_ + kLeftComment.size());
-    if (close == std::string_view::npos) return Fail("unclosed comment");
+    if (close == std::string_view::npos) return FailInComment("unclosed comment", start_line);
     std::size_t end = close + kRightComment.size();
     for (std::size_t i = pos_; i < end; ++i)
       if (src_[i] == '\n') ++line_;
     pos_ = end;
     bool trim = false;
     std::size_t n = AtRightDelim(&trim);
-    if (n == 0) return Fail("comment ends before closing delimiter");
+    if (n == 0) return FailInComment("comment ends before closing delimiter", start_line);
+    for (std::size_t i = pos_; i < pos_ + n; ++i)
+      if (src_[i] == '\n') ++line_;
     pos_ += n;
     if (trim) TrimAfter();
     return true;
@@ -140,14 +188,16 @@ class Lexer {
     for (;;) {
       bool trim = false;
       if (std::size_t n = AtRightDelim(&trim); n != 0) {
-        if (parens > 0) return Fail("unclosed left paren");
+        if (parens > 0) return FailInAction("unclosed left paren");
         std::size_t delim = pos_;
         pos_ += n;
-        items_.push_back({ItemType::RightDelim, delim, line_, src_.substr(delim, n)});
+        const ItemType first = FirstWord();
+        control_line_ = first == ItemType::If || first == ItemType::Range || first == ItemType::With ? action_line_ : 0;
+        EmitDelim(ItemType::RightDelim, delim, pos_);
         if (trim) TrimAfter();
         return true;
       }
-      if (pos_ >= src_.size()) return Fail("unclosed action");
+      if (pos_ >= src_.size()) return FailInAction(std::string(kUnclosedAction));
       std::size_t start = pos_;
       char c = src_[pos_];
       if (IsSpace(c)) {
@@ -167,7 +217,7 @@ class Lexer {
           Emit(ItemType::Assign, start, pos_);
           continue;
         case ':':
-          if (pos_ + 1 >= src_.size() || src_[pos_ + 1] != '=') return Fail("expected :=");
+          if (pos_ + 1 >= src_.size() || src_[pos_ + 1] != '=') return FailInAction("expected :=");
           pos_ += 2;
           Emit(ItemType::Declare, start, pos_);
           continue;
@@ -185,7 +235,7 @@ class Lexer {
           continue;
         case '`': {
           std::size_t close = src_.find('`', pos_ + 1);
-          if (close == std::string_view::npos) return Fail("unterminated raw quoted string");
+          if (close == std::string_view::npos) return FailInAction("unterminated raw quoted string");
           pos_ = close + 1;
           Emit(ItemType::RawString, start, pos_);
           continue;
@@ -196,6 +246,14 @@ class Lexer {
           Emit(ItemType::Variable, start, pos_);
           continue;
         case '.':
+          if (pos_ + 1 == src_.size()) {
+            // A final "." right after an operand continues its chain as a
+            // field without a name; anywhere else it is read as a number.
+            // The parser rejects either.
+            ++pos_;
+            Emit(ContinuesOperand() ? ItemType::Field : ItemType::Number, start, pos_);
+            continue;
+          }
           if (pos_ + 1 < src_.size() && src_[pos_ + 1] >= '0' && src_[pos_ + 1] <= '9') {
             if (!LexNumber()) return false;
             continue;
@@ -234,7 +292,7 @@ class Lexer {
         Emit(ItemType::OtherChar, start, pos_);
         continue;
       }
-      return Fail("unrecognized character in action: " + RuneDescription(r));
+      return FailInAction("unrecognized character in action: " + RuneDescription(r));
     }
   }
 
@@ -272,19 +330,19 @@ class Lexer {
     if (IsSpace(c) || c == '.' || c == ',' || c == '|' || c == ':' || c == ')' || c == '(') return true;
     if (src_.substr(pos_, kRightDelim.size()) == kRightDelim) return true;
     std::size_t width;
-    return Fail("bad character " + RuneDescription(DecodeRune(src_, pos_, &width)));
+    return FailInAction("bad character " + RuneDescription(DecodeRune(src_, pos_, &width)));
   }
 
   bool LexQuote(char quote, const char* unterminated) {
     ++pos_;
     for (;;) {
-      if (pos_ >= src_.size()) return Fail(unterminated);
+      if (pos_ >= src_.size()) return FailInAction(unterminated);
       char c = src_[pos_];
       if (c == '\\') {
         ++pos_;
-        if (pos_ >= src_.size() || src_[pos_] == '\n') return Fail(unterminated);
+        if (pos_ >= src_.size() || src_[pos_] == '\n') return FailInAction(unterminated);
       } else if (c == '\n') {
-        return Fail(unterminated);
+        return FailInAction(unterminated);
       } else if (c == quote) {
         ++pos_;
         return true;
@@ -313,7 +371,7 @@ class Lexer {
     if (ok && pos_ < src_.size() && (src_[pos_] == '+' || src_[pos_] == '-')) {
       ok = ScanNumber() && src_[pos_ - 1] == 'i';
     }
-    if (!ok) return Fail("bad number syntax: \"" + std::string(src_.substr(start, pos_ - start)) + "\"");
+    if (!ok) return FailInAction("bad number syntax: \"" + std::string(src_.substr(start, pos_ - start)) + "\"");
     Emit(ItemType::Number, start, pos_);
     return true;
   }
@@ -351,17 +409,51 @@ class Lexer {
     return true;
   }
 
+  // Whether the item just before pos_ ends an operand that a field may
+  // follow with no space between.
+  bool ContinuesOperand() const {
+    if (items_.empty() || items_.back().pos + items_.back().val.size() != pos_) return false;
+    switch (items_.back().type) {
+      case ItemType::Field: case ItemType::Variable: case ItemType::Dot: case ItemType::RightParen:
+      case ItemType::String: case ItemType::RawString: case ItemType::Char: case ItemType::Number:
+      case ItemType::Bool: case ItemType::Nil: case ItemType::Identifier:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // The type of the current action's n-th item that is not a space (Eof
+  // when there is none yet).
+  ItemType FirstWord(int n = 0) const {
+    for (std::size_t i = action_start_; i < items_.size(); ++i) {
+      if (items_[i].type != ItemType::Space && n-- == 0) return items_[i].type;
+    }
+    return ItemType::Eof;
+  }
+  // Whether the current action is a {{define}} or an {{else if}}.
+  bool ReadOnItsOwn() const {
+    const ItemType first = FirstWord();
+    return first == ItemType::Define || (first == ItemType::Else && FirstWord(1) == ItemType::If);
+  }
+
+  static constexpr std::string_view kUnclosedAction = "unclosed action";
+
   std::string_view src_;
+  std::string_view name_;  // the template's name, for "started at NAME:LINE"
   util::Error err_;  // backs the Error item's text
   std::size_t pos_ = 0;
   int line_ = 1;
+  int action_line_ = 1;  // the line of the current action's left delimiter
+  std::size_t action_start_ = 0;  // the index of its first item
+  int control_line_ = 0;  // the start line of the last action if it opened {{if}}, {{range}}, {{with}}
   std::vector<Item> items_;
 };
 
 }  // namespace
 
-util::Result<std::vector<Item>> Lex(std::string_view src) { return Lexer(src).Run(); }
+util::Result<std::vector<Item>> Lex(std::string_view src, std::string_view name) { return Lexer(src, name).Run(); }
 
-std::size_t RealPartLength(std::string_view number) { return Lexer(number).RealPartLength(); }
+std::size_t RealPartLength(std::string_view number) { return Lexer(number, {}).RealPartLength(); }
 
 }  // namespace htmltemplate

@@ -48,8 +48,9 @@ struct Item {
 
 // Lexes all of `src` into items, ending with Eof or with the first Error item.
 // After an Error item the result fails with its message; the items are kept
-// then too, and the Error item's val views the error's text.
-util::Result<std::vector<Item>> Lex(std::string_view src);
+// then too, and the Error item's val views the error's text. An error inside
+// an action that began on an earlier line names that line as `name`:LINE.
+util::Result<std::vector<Item>> Lex(std::string_view src, std::string_view name = {});
 
 // The length of the real part of a complex constant as it is lexed (3 for
 // "1.5-2i"); the whole length for any other number.

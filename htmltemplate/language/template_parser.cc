@@ -7,6 +7,8 @@
 
 #include "htmltemplate/language/lexer.h"
 #include "htmltemplate/language/literal.h"
+#include "platform/quote.h"
+#include "platform/utf8.h"
 #include "util/large_stack.h"
 
 namespace htmltemplate {
@@ -33,14 +35,16 @@ std::string Describe(const Item& it) {
     default:
       break;
   }
-  std::string out = "\"";
-  std::string_view v = it.val.substr(0, 10);
-  for (char c : v) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
+  // Quoted, with escapes, up to its tenth rune; "..." marks a text of more
+  // than ten bytes.
+  std::size_t end = 0;
+  int runes = 0;
+  while (end < it.val.size() && runes < 10) {
+    end += platform::DecodeRune(it.val, end).size;
+    ++runes;
   }
-  out += '"';
-  if (it.val.size() > 10) out += "...";
+  std::string out = platform::Quote(it.val.substr(0, end));
+  if (it.val.size() > 10) out += "...";  // a length in bytes
   return out;
 }
 
@@ -52,7 +56,7 @@ class Parser {
   util::Result<std::vector<std::unique_ptr<Tree>>> Run() {
     // The lexing error (if any) backs the text of the last item: kept until
     // parsing ends, where the parser reports it.
-    auto [items, lex_error] = Lex(*source_);
+    auto [items, lex_error] = Lex(*source_, name_);
     items_ = std::move(items);
     util::Result<std::vector<std::unique_ptr<Tree>>> result;
     auto root = ParseTop();
@@ -99,11 +103,11 @@ class Parser {
 
   // ---- errors
   bool Failed() const { return !error_.empty(); }
-  std::nullptr_t Error(std::string_view message) {
-    if (error_.empty()) {
-      int line = items_[idx_ > 0 && !at_end_ ? idx_ - 1 : idx_].line;
-      error_ = "template: " + name_ + ":" + std::to_string(line) + ": " + std::string(message);
-    }
+  // The line of the last item read.
+  int LastLine() const { return items_[idx_ > 0 && !at_end_ ? idx_ - 1 : idx_].line; }
+  std::nullptr_t Error(std::string_view message) { return ErrorAt(LastLine(), message); }
+  std::nullptr_t ErrorAt(int line, std::string_view message) {
+    if (error_.empty()) error_ = "template: " + name_ + ":" + std::to_string(line) + ": " + std::string(message);
     return nullptr;
   }
   std::nullptr_t Unexpected(const Item& it, std::string_view context) {
@@ -226,7 +230,8 @@ class Parser {
       if (*stop != Stop::None) return list;
       list->nodes.push_back(std::move(n));
     }
-    return Error("unexpected EOF");
+    // Reported on the line where the input ends.
+    return ErrorAt(items_.back().line, "unexpected EOF");
   }
 
   NodePtr TextOrAction(Stop* stop) {
@@ -343,6 +348,7 @@ class Parser {
     auto node = std::make_unique<TemplateNode>(it.pos, it.line, name);
     node->pipe = Pipeline(kContext, ItemType::RightDelim);
     if (!node->pipe) return nullptr;
+    const int delim_line = LastLine();  // where an {{else}} in the block is reported
     if (!Enter()) return nullptr;
     TreeState saved = BeginTree();
     Stop stop = Stop::None;
@@ -350,7 +356,7 @@ class Parser {
     EndTree(std::move(saved));
     Leave();
     if (!root) return nullptr;
-    if (stop != Stop::End) return Error("unexpected {{else}} in block clause");
+    if (stop != Stop::End) return ErrorAt(delim_line, "unexpected {{else}} in block clause");
     AddTree(name, std::move(root));
     if (Failed()) return nullptr;
     return node;
@@ -383,8 +389,11 @@ class Parser {
         }
         return Error("too many declarations in " + std::string(context));
       }
-      // Not a declaration: the variable is the first operand.
+      // Not a declaration: the variable is the first operand. Looking past
+      // it read the next token, whose line an error in the variable reports.
       (void)after;
+      first_word_ = &v;
+      first_word_next_line_ = next.line;
       while (&Peek() != &v) Backup();
       break;
     }
@@ -462,7 +471,11 @@ class Parser {
     std::vector<std::string> fields;
     std::size_t pos = Peek().pos;
     int line = Peek().line;
-    while (Peek().type == ItemType::Field) fields.emplace_back(Next().val.substr(1));
+    while (Peek().type == ItemType::Field) {
+      // A field without a name ends the input, which ends with it.
+      if (Peek().val == ".") return Unexpected(Next(), "operand");
+      fields.emplace_back(Next().val.substr(1));
+    }
     switch (node->type) {
       case NodeType::Field: {
         node->pos = pos;  // errors point at the fields of a field chain
@@ -477,7 +490,8 @@ class Parser {
         return node;
       }
       case NodeType::Bool: case NodeType::String: case NodeType::Number: case NodeType::Nil: case NodeType::Dot:
-        return Error("unexpected . after term \"" + NodeString(*node) + "\"");
+        // On the line of the token after the fields, which was read to end them.
+        return ErrorAt(Peek().line, "unexpected . after term " + platform::Quote(NodeString(*node)));
       default: {
         auto chain = std::make_unique<ChainNode>(pos, line, std::move(node));
         chain->field = std::move(fields);
@@ -507,7 +521,11 @@ class Parser {
       case ItemType::Variable: {
         bool known = false;
         for (const auto& v : vars_) known = known || v == it.val;
-        if (!known) return Error("undefined variable \"" + std::string(it.val) + "\"");
+        if (!known) {
+          std::string message = "undefined variable \"" + std::string(it.val) + "\"";
+          if (&it == first_word_) return ErrorAt(first_word_next_line_, message);
+          return Error(message);
+        }
         auto var = std::make_unique<VariableNode>(it.pos, it.line);
         var->ident.emplace_back(it.val);
         return var;
@@ -554,6 +572,10 @@ class Parser {
   std::vector<std::string_view> vars_{"$"};  // views into the source (or "$")
   int range_depth_ = 0;
   int depth_ = 0;
+  // The variable that began the last pipeline, and the line of the token
+  // after it.
+  const Item* first_word_ = nullptr;
+  int first_word_next_line_ = 0;
 };
 
 }  // namespace

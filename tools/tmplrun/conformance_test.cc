@@ -84,6 +84,8 @@ TEST(Conformance, PublicCases) { RunFile("tools/tmplrun/testdata/public.jsonl", 
 TEST(Conformance, CoreCases) { RunFile("tools/tmplrun/testdata/core_cases.jsonl", false); }
 TEST(Conformance, EscapeCases) { RunFile("tools/tmplrun/testdata/escape_cases.jsonl", false); }
 TEST(Conformance, EdgeCases) { RunFile("tools/tmplrun/testdata/edge_cases.jsonl", true); }
+// Parse errors: their lines, "started at" suffixes and quoted tokens.
+TEST(Conformance, ParseErrorCases) { RunFile("tools/tmplrun/testdata/parse_error_cases.jsonl", true); }
 
 }  // namespace
 }  // namespace htmltemplate

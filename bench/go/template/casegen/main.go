@@ -2,8 +2,10 @@
 //
 // Input (stdin): one JSON object per line with "name", "template" and
 // "data" (any JSON value). Output (stdout): the same objects with "status"
-// (0 success, 3 parse error, 4 execution error) and "output" (what the
-// engine wrote), as tmplrun reports them. The functions are tmplrun's.
+// (0 success, 3 parse error, 4 execution error), "output" (what the
+// engine wrote) and for a failure "error" (its text and a newline, as
+// tmplrun writes it to stderr), as tmplrun reports them. The functions are
+// tmplrun's.
 package main
 
 import (
@@ -42,9 +44,10 @@ type output struct {
 	Data     json.RawMessage `json:"data"`
 	Status   int             `json:"status"`
 	Output   string          `json:"output"`
+	Error    string          `json:"error,omitempty"`
 }
 
-func run(in input) (int, string) {
+func run(in input) (int, string, string) {
 	var data any
 	raw := in.Data
 	if len(raw) == 0 {
@@ -56,13 +59,13 @@ func run(in input) (int, string) {
 	}
 	t, err := template.New("case").Funcs(funcs()).Parse(in.Template)
 	if err != nil {
-		return 3, ""
+		return 3, "", err.Error() + "\n"
 	}
 	var buf bytes.Buffer
 	if err := t.Execute(&buf, data); err != nil {
-		return 4, buf.String()
+		return 4, buf.String(), err.Error() + "\n"
 	}
-	return 0, buf.String()
+	return 0, buf.String(), ""
 }
 
 func main() {
@@ -80,10 +83,10 @@ func main() {
 			fmt.Fprintln(os.Stderr, "bad line:", err)
 			os.Exit(1)
 		}
-		status, out := run(in)
+		status, out, errText := run(in)
 		if len(in.Data) == 0 {
 			in.Data = []byte("null")
 		}
-		enc.Encode(output{in.Name, in.Template, in.Data, status, out})
+		enc.Encode(output{in.Name, in.Template, in.Data, status, out, errText})
 	}
 }
