@@ -57,10 +57,31 @@ std::string SmallFile(const std::string& path) {
   return text;
 }
 
-// The processors a cgroup v2 cpu.max text allows ("QUOTA PERIOD", or
-// "max PERIOD" for none): the quota rounded up to whole processors; 0 for
-// no limit or a text not understood.
-std::size_t QuotaCpus(std::string_view text) {
+// The fewest processors that the quotas of the process's cgroup and its
+// ancestors allow; 0 when none is set or cgroup v2 is not mounted.
+std::size_t CgroupCpus() {
+  const std::string cgroups = SmallFile("/proc/self/cgroup");
+  // The v2 hierarchy is the line "0::/path".
+  std::size_t at = cgroups.rfind("0::", 0) == 0 ? 0 : cgroups.find("\n0::");
+  if (at == std::string::npos) return 0;
+  at += cgroups[at] == '\n' ? 4 : 3;
+  std::string path = cgroups.substr(at, cgroups.find('\n', at) - at);
+  if (path.empty() || path[0] != '/' || path.find("/..") != std::string::npos) return 0;
+  std::size_t fewest = 0;
+  for (;;) {
+    const std::size_t n = CpusOfQuota(SmallFile("/sys/fs/cgroup" + (path == "/" ? "" : path) + "/cpu.max"));
+    if (n != 0 && (fewest == 0 || n < fewest)) fewest = n;
+    if (path == "/" || path.empty()) break;
+    const std::size_t slash = path.rfind('/');
+    path.resize(slash == 0 ? 1 : slash);
+  }
+  return fewest;
+}
+#endif
+
+}  // namespace
+
+std::size_t CpusOfQuota(std::string_view text) {
   auto number = [&](std::uint64_t* out) {
     std::size_t i = 0;
     std::uint64_t v = 0;
@@ -79,29 +100,6 @@ std::size_t QuotaCpus(std::string_view text) {
   return static_cast<std::size_t>(std::max<std::uint64_t>(1, (quota + period - 1) / period));
 }
 
-// The fewest processors that the quotas of the process's cgroup and its
-// ancestors allow; 0 when none is set or cgroup v2 is not mounted.
-std::size_t CgroupCpus() {
-  const std::string cgroups = SmallFile("/proc/self/cgroup");
-  // The v2 hierarchy is the line "0::/path".
-  std::size_t at = cgroups.rfind("0::", 0) == 0 ? 0 : cgroups.find("\n0::");
-  if (at == std::string::npos) return 0;
-  at += cgroups[at] == '\n' ? 4 : 3;
-  std::string path = cgroups.substr(at, cgroups.find('\n', at) - at);
-  if (path.empty() || path[0] != '/' || path.find("/..") != std::string::npos) return 0;
-  std::size_t fewest = 0;
-  for (;;) {
-    const std::size_t n = QuotaCpus(SmallFile("/sys/fs/cgroup" + (path == "/" ? "" : path) + "/cpu.max"));
-    if (n != 0 && (fewest == 0 || n < fewest)) fewest = n;
-    if (path == "/" || path.empty()) break;
-    const std::size_t slash = path.rfind('/');
-    path.resize(slash == 0 ? 1 : slash);
-  }
-  return fewest;
-}
-#endif
-
-}  // namespace
 
 std::size_t UsableCpus() {
   std::size_t cpus = std::thread::hardware_concurrency();

@@ -5,10 +5,16 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace util {
 
 // At least 1. Reads the system each call: callers count once.
 std::size_t UsableCpus();
+
+// The processors a cgroup v2 cpu.max text allows ("QUOTA PERIOD" in
+// microseconds, or "max PERIOD" for none): the quota rounded up to whole
+// processors; 0 for no limit or a text not understood.
+std::size_t CpusOfQuota(std::string_view cpu_max);
 
 }  // namespace util
