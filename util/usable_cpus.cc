@@ -57,23 +57,53 @@ std::string SmallFile(const std::string& path) {
   return text;
 }
 
-// The fewest processors that the quotas of the process's cgroup and its
-// ancestors allow; 0 when none is set or cgroup v2 is not mounted.
-std::size_t CgroupCpus() {
-  const std::string cgroups = SmallFile("/proc/self/cgroup");
-  // The v2 hierarchy is the line "0::/path".
-  std::size_t at = cgroups.rfind("0::", 0) == 0 ? 0 : cgroups.find("\n0::");
-  if (at == std::string::npos) return 0;
-  at += cgroups[at] == '\n' ? 4 : 3;
-  std::string path = cgroups.substr(at, cgroups.find('\n', at) - at);
+// The fewest processors that the quota files under mount + path and its
+// ancestors allow (read by quota(folder)); 0 when none is set.
+template <typename Quota>
+std::size_t FewestUpwards(const std::string& mount, std::string path, const Quota& quota) {
   if (path.empty() || path[0] != '/' || path.find("/..") != std::string::npos) return 0;
   std::size_t fewest = 0;
   for (;;) {
-    const std::size_t n = CpusOfQuota(SmallFile("/sys/fs/cgroup" + (path == "/" ? "" : path) + "/cpu.max"));
+    const std::size_t n = quota(mount + (path == "/" ? "" : path));
     if (n != 0 && (fewest == 0 || n < fewest)) fewest = n;
-    if (path == "/" || path.empty()) break;
+    if (path == "/") return fewest;
     const std::size_t slash = path.rfind('/');
     path.resize(slash == 0 ? 1 : slash);
+  }
+}
+
+// The fewest processors that the CPU quotas of the process's cgroup and its
+// ancestors allow: cpu.max under cgroup v2, cpu.cfs_quota_us and
+// cpu.cfs_period_us under the v1 cpu controller; 0 when none is set.
+std::size_t CgroupCpus() {
+  const std::string cgroups = SmallFile("/proc/self/cgroup");
+  std::size_t fewest = 0;
+  // Each line is "hierarchy:controllers:path"; v2's is "0::path".
+  for (std::size_t at = 0; at < cgroups.size();) {
+    std::size_t end = cgroups.find('\n', at);
+    if (end == std::string::npos) end = cgroups.size();
+    const std::string_view line(cgroups.data() + at, end - at);
+    at = end + 1;
+    const std::size_t c1 = line.find(':');
+    const std::size_t c2 = c1 == std::string_view::npos ? c1 : line.find(':', c1 + 1);
+    if (c2 == std::string_view::npos) continue;
+    const std::string_view controllers = line.substr(c1 + 1, c2 - c1 - 1);
+    const std::string path(line.substr(c2 + 1));
+    std::size_t n = 0;
+    if (line.substr(0, c1) == "0" && controllers.empty()) {
+      n = FewestUpwards("/sys/fs/cgroup", path,
+                        [](const std::string& dir) { return CpusOfQuota(SmallFile(dir + "/cpu.max")); });
+    } else if (("," + std::string(controllers) + ",").find(",cpu,") != std::string::npos) {
+      for (const char* mount : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"}) {
+        n = FewestUpwards(mount, path, [](const std::string& dir) {
+          const std::string quota = SmallFile(dir + "/cpu.cfs_quota_us");
+          if (quota.empty() || quota[0] == '-') return std::size_t{0};  // -1: none
+          return CpusOfQuota(quota.substr(0, quota.find('\n')) + " " + SmallFile(dir + "/cpu.cfs_period_us"));
+        });
+        if (n != 0) break;
+      }
+    }
+    if (n != 0 && (fewest == 0 || n < fewest)) fewest = n;
   }
   return fewest;
 }

@@ -1,7 +1,8 @@
 // The processors this process may run on: the fewest of the online
 // processors, the affinity mask (taskset, a scheduler's CPU set) and, on
-// Linux, the CPU quota of its cgroup (cpu.max, as a container limit sets
-// it), each where the system tells.
+// Linux, the CPU quota of its cgroup and the cgroups above it (cpu.max
+// under cgroup v2, cpu.cfs_quota_us under v1, as a container's CPU limit
+// sets them), each where the system tells.
 #pragma once
 
 #include <cstddef>
