@@ -131,22 +131,20 @@ void JoinStarted(StartedThread& t) {
   Unmap(t.stack);
 }
 
-// Starts job on the largest stack of at most `most` bytes the system grants
-// a thread, down to LeastFor(most) (nothing is left mapped when none is
-// had).
+// Starts job on the largest stack of at most `most` bytes the system grants,
+// down to LeastFor(most) (nothing is left mapped when none is had). A thread
+// refused on a stack that could be mapped is refused for want of threads
+// (a process limit such as `ulimit -u`), not of memory: no smaller stack is
+// tried then.
 bool StartOnLargeStack(Job* job, StartedThread* out, std::size_t most) {
-  const std::size_t least = LeastFor(most);
-  while (most >= least && most > 0) {
-    MappedStack stack = MapLargeStack(most);
-    if (stack.base == nullptr) return false;
-    if (StartOn(stack, job, &out->thread)) {
-      out->stack = stack;
-      return true;
-    }
+  MappedStack stack = MapLargeStack(most);
+  if (stack.base == nullptr) return false;
+  if (!StartOn(stack, job, &out->thread)) {
     Unmap(stack);
-    most = stack.size / 2;
+    return false;
   }
-  return false;
+  out->stack = stack;
+  return true;
 }
 
 #if defined(__GLIBC__)
