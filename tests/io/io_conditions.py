@@ -49,12 +49,12 @@ def generate(edigen, folder, size):
     return path
 
 
-def blocking_run(program, record, preexec=None, from_file=False):
+def blocking_run(program, record, preexec=None, from_file=False, env=None):
     """The page, standard error and status of a run that reads record from a
     blocking pipe, or from_file from the file itself (which lets the contacts
     be read on workers)."""
     if from_file:
-        r = subprocess.run([program, MEDEUR, TEMPLATE, record], capture_output=True, preexec_fn=preexec)
+        r = subprocess.run([program, MEDEUR, TEMPLATE, record], capture_output=True, preexec_fn=preexec, env=env)
     else:
         with open(record, "rb") as f:
             data = f.read()
@@ -174,7 +174,9 @@ def check_limits(program, folder, edigen, address_limits):
                 check(got[2] == 0, "%s: exit status %d" % (what, got[2]))
         if uid == -1:
             continue
-        got = blocking_run(runnable, record, no_threads(uid, gid), from_file=True)
+        # The leak checker of a sanitizer build needs a thread of its own at exit.
+        env = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+        got = blocking_run(runnable, record, no_threads(uid, gid), from_file=True, env=env)
         what = "limits %s without threads" % size
         check(got[0] == want[0], "%s: page (%d bytes, want %d)" % (what, len(got[0]), len(want[0])))
         check(got[1] == want[1], "%s: standard error %r" % (what, got[1][:300]))
