@@ -88,7 +88,7 @@ TEST(FdIo, NonBlockingPipesWaitForTheOtherEnd) {
 // A closed pipe that is not standard output or error gives its failure back
 // (the program's own streams end by SIGPIPE instead; the whole-program
 // tests show that).
-TEST(FdIo, ClosedPipeIsAFailureElsewhere) {
+TEST(FdIo, ClosedPipeAndFullDeviceAreFailuresElsewhere) {
   struct sigaction ignore {}, before{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(sigaction(SIGPIPE, &ignore, &before), 0);
@@ -99,6 +99,12 @@ TEST(FdIo, ClosedPipeIsAFailureElsewhere) {
   EXPECT_EQ(WriteAll(fds[1], "x", "out.html").Text(), "write out.html: broken pipe");
   close(fds[1]);
   sigaction(SIGPIPE, &before, nullptr);
+  // Other failed writes come back as their error, for the caller to report.
+  const int full = open("/dev/full", O_WRONLY);
+  if (full >= 0) {
+    EXPECT_EQ(WriteAll(full, "x", "/dev/stdout").Text(), "write /dev/stdout: no space left on device");
+    close(full);
+  }
 }
 
 }  // namespace
