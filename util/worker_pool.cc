@@ -86,7 +86,7 @@ std::size_t WorkerPool::PerCore(std::size_t most) {
   return ForCpus(cores, most);
 }
 
-std::size_t WorkerPool::ForCpus(std::size_t cpus, std::size_t most) { return cpus < 2 ? 0 : std::min(cpus - 1, most); }
+std::size_t WorkerPool::ForCpus(std::size_t cpus, std::size_t most) { return cpus < 2 ? 0 : std::min(cpus, most); }
 
 WorkerPool& WorkerPool::Shared(std::size_t threads) {
   // Never destroyed: the workers may still sleep on them at exit.

@@ -52,8 +52,11 @@ class WorkerPool {
   // Workers for the processors the process may use (UsableCpus), up to
   // most: ForCpus of them. They are counted at the first call.
   static std::size_t PerCore(std::size_t most);
-  // One worker per usable processor beside the consumer's, which runs jobs
-  // too, up to most: none on a single processor.
+  // One worker per usable processor, up to most; none on a single
+  // processor, where the consumer runs every job itself. (The consumer runs
+  // only the job it is to take next, so while it waits for that job it
+  // leaves its processor to the workers: one worker fewer than the
+  // processors would leave one idle.)
   static std::size_t ForCpus(std::size_t cpus, std::size_t most);
 
   // How many of `threads` workers, each on a stack of stack_bytes with a

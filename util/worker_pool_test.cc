@@ -92,13 +92,13 @@ TEST(WorkerPoolTest, ACallDuringAnotherRunsInPlace) {
 }
 
 // Workers follow the processors: none on one (the consumer runs the jobs),
-// one fewer than the processors beside the consumer, up to the most asked.
+// else one per processor up to the most asked.
 // Under an address-space limit, stack and heap of each worker come out of
 // half of what is left.
 TEST(WorkerPoolTest, WorkersFollowProcessorsAndAddressSpace) {
   struct {
     std::size_t cpus, most, workers;
-  } cpus[] = {{0, 6, 0}, {1, 6, 0}, {2, 6, 1}, {4, 6, 3}, {7, 6, 6}, {64, 6, 6}};
+  } cpus[] = {{0, 6, 0}, {1, 6, 0}, {2, 6, 2}, {4, 6, 4}, {7, 6, 6}, {64, 6, 6}};
   for (const auto& c : cpus) EXPECT_EQ(WorkerPool::ForCpus(c.cpus, c.most), c.workers) << c.cpus;
   constexpr std::size_t kMiB = std::size_t{1} << 20;
   struct {
