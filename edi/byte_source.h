@@ -28,7 +28,8 @@ class ByteSource {
 // pieces of kReadAhead bytes and hands them out as asked, so that a large
 // interchange costs few system calls however small the requests are; the
 // bytes and the failure that ends them come in the same order. Interrupted
-// reads are retried; another read failure becomes the error
+// reads are retried, and a non-blocking descriptor that has nothing yet is
+// waited for (util::ReadFd); another read failure becomes the error
 // "read <name>: <system's reason, first letter in lower case>". The end of
 // input and a failure are final: every later call reports them again (a
 // terminal can deliver more after an end of input; the reader must not).

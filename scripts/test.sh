@@ -2,7 +2,8 @@
 # Builds the program with g++ (also as the profile-optimized Release build),
 # clang and clang against libc++, warnings as errors, and runs every test on
 # each of those builds and under
-# AddressSanitizer + UndefinedBehaviorSanitizer; builds every libFuzzer target
+# AddressSanitizer + UndefinedBehaviorSanitizer, and the threaded tests under
+# ThreadSanitizer; builds every libFuzzer target
 # and runs each over its seeds; checks that the install rules and the Debian
 # package work, and that lintian reports nothing on the package; checks the
 # example page in headless Chromium (tests/browser).
@@ -34,6 +35,11 @@ build build/libcxx -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS=-stdlib=lib
 runtests build/libcxx
 build build/asan -DCMAKE_CXX_COMPILER=g++ -DTRANSCARTA_SANITIZE=ON -DTRANSCARTA_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 runtests build/asan
+# ThreadSanitizer: only what the threaded tests (tsan.*) need is built.
+cmake -S . -B build/tsan "${common[@]}" -DCMAKE_CXX_COMPILER=clang++-14 -DTRANSCARTA_TSAN=ON -DTRANSCARTA_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target util_tests htmltemplate_tests transcarta_core_tests document_tests \
+  platform_tests transcarta edigen
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -R '^tsan\.' --output-on-failure -j "$jobs"
 bash scripts/fuzz-smoke.sh build/fuzz 5
 prefix=$(mktemp -d)
 cmake --install build/release --prefix "$prefix" >/dev/null

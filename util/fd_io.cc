@@ -1,5 +1,7 @@
 #include "util/fd_io.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -8,6 +10,35 @@
 #include <string>
 
 namespace util {
+namespace {
+
+bool WouldBlock(int errnum) { return errnum == EAGAIN || errnum == EWOULDBLOCK; }
+
+// Waits until fd is ready for events (POLLIN or POLLOUT). A descriptor that
+// is closed or fails wakes the wait too: the read or write that follows
+// then reports it.
+void WaitReady(int fd, short events) {
+  struct pollfd p {};
+  p.fd = fd;
+  p.events = events;
+  while (::poll(&p, 1, -1) < 0 && (errno == EINTR || errno == EAGAIN)) {
+  }
+}
+
+// Ends the process as a write to a closed pipe does when SIGPIPE takes its
+// default action.
+[[noreturn]] void DieOfBrokenPipe() {
+  ::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_only;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  ::pthread_sigmask(SIG_UNBLOCK, &pipe_only, nullptr);
+  ::raise(SIGPIPE);
+  // Not reached unless the signal could not be delivered.
+  ::_exit(128 + SIGPIPE);
+}
+
+}  // namespace
 
 Error OsError(std::string_view op, std::string_view path, int errnum) {
   std::string reason = std::strerror(errnum);
@@ -21,7 +52,11 @@ Result<std::size_t> ReadFd(int fd, char* buf, std::size_t n, std::string_view na
   for (;;) {
     ssize_t got = ::read(fd, buf, n);
     if (got >= 0) return {static_cast<std::size_t>(got), Error()};
-    if (errno != EINTR) return {0, OsError("read", name, errno)};
+    if (WouldBlock(errno)) {
+      WaitReady(fd, POLLIN);
+    } else if (errno != EINTR) {
+      return {0, OsError("read", name, errno)};
+    }
   }
 }
 
@@ -30,6 +65,11 @@ int WriteFd(int fd, std::string_view data) {
     ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (WouldBlock(errno)) {
+        WaitReady(fd, POLLOUT);
+        continue;
+      }
+      if (errno == EPIPE && (fd == STDOUT_FILENO || fd == STDERR_FILENO)) DieOfBrokenPipe();
       return errno;
     }
     data.remove_prefix(static_cast<std::size_t>(n));

@@ -5,7 +5,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
+
+#include "util/address_space.h"
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -33,6 +36,15 @@ namespace util {
 namespace {
 
 constexpr std::size_t kSmallestLargeStack = std::size_t{64} << 20;
+// Under an address-space limit: the least stack worth switching to, and the
+// share of the address space left that a stack may take.
+constexpr std::size_t kSmallestLimitedStack = std::size_t{16} << 20;
+constexpr std::size_t kLimitedStackShare = 8;
+
+// The least stack worth having when most is asked for.
+std::size_t LeastFor(std::size_t most) {
+  return std::min(most, AddressSpaceLimited() ? kSmallestLimitedStack : kSmallestLargeStack);
+}
 
 // The lowest usable address of the current thread's stack; null when unknown.
 thread_local const char* stack_low = nullptr;
@@ -86,9 +98,10 @@ MappedStack MapStack(std::size_t size) {
 void Unmap(const MappedStack& stack) { munmap(stack.base, stack.mapped); }
 
 // The largest stack of at most `most` bytes that the system grants, halving
-// the size down to kSmallestLargeStack; none when even that is refused.
+// the size down to LeastFor(most); none when even that is refused.
 MappedStack MapLargeStack(std::size_t most) {
-  for (std::size_t size = most; size >= kSmallestLargeStack; size /= 2) {
+  const std::size_t least = LeastFor(most);
+  for (std::size_t size = most; size >= least && size > 0; size /= 2) {
     MappedStack stack = MapStack(size);
     if (stack.base != nullptr) return stack;
   }
@@ -118,20 +131,20 @@ void JoinStarted(StartedThread& t) {
   Unmap(t.stack);
 }
 
-// Starts job on the largest stack the system grants a thread, down to
-// kSmallestLargeStack (nothing is left mapped when none is had).
-bool StartOnLargeStack(Job* job, StartedThread* out) {
-  for (std::size_t most = kLargeStackBytes; most >= kSmallestLargeStack;) {
-    MappedStack stack = MapLargeStack(most);
-    if (stack.base == nullptr) return false;
-    if (StartOn(stack, job, &out->thread)) {
-      out->stack = stack;
-      return true;
-    }
+// Starts job on the largest stack of at most `most` bytes the system grants,
+// down to LeastFor(most) (nothing is left mapped when none is had). A thread
+// refused on a stack that could be mapped is refused for want of threads
+// (a process limit such as `ulimit -u`), not of memory: no smaller stack is
+// tried then.
+bool StartOnLargeStack(Job* job, StartedThread* out, std::size_t most) {
+  MappedStack stack = MapLargeStack(most);
+  if (stack.base == nullptr) return false;
+  if (!StartOn(stack, job, &out->thread)) {
     Unmap(stack);
-    most = stack.size / 2;
+    return false;
   }
-  return false;
+  out->stack = stack;
+  return true;
 }
 
 #if defined(__GLIBC__)
@@ -160,11 +173,11 @@ void RunSwitched() {
 }
 
 // Runs fn on the calling thread with its stack switched to one as large as
-// the system grants, down to kSmallestLargeStack; false (fn not run) when
+// the system grants, from most down to LeastFor(most); false (fn not run) when
 // none could be had. An exception that leaves fn is rethrown. The stack is
 // unmapped afterwards unless after says it is left to the process's exit.
-bool RunOnSwitchedStack(const std::function<void()>& fn, LargeStackAfter after) {
-  const MappedStack stack = MapLargeStack(kLargeStackBytes);
+bool RunOnSwitchedStack(const std::function<void()>& fn, LargeStackAfter after, std::size_t most) {
+  const MappedStack stack = MapLargeStack(most);
   if (stack.base == nullptr) return false;
   SwitchedJob job{&fn, nullptr, {}};
   ucontext_t run;
@@ -192,6 +205,14 @@ bool RunOnSwitchedStack(const std::function<void()>& fn, LargeStackAfter after) 
 
 }  // namespace
 
+std::size_t LargeStackBytes() {
+  if (!AddressSpaceLimited()) return kLargeStackBytes;
+  const std::size_t share = AddressSpaceLeft() / kLimitedStackShare;
+  std::size_t most = kLargeStackBytes;
+  while (most > share && most > kSmallestLimitedStack) most /= 2;
+  return most <= share ? most : 0;
+}
+
 void RunOnLargeStack(const std::function<void()>& fn, [[maybe_unused]] LargeStackAfter after) {
 #if defined(__GLIBC__)
   // Worker threads take their memory from heaps of their own, not to wait
@@ -200,12 +221,13 @@ void RunOnLargeStack(const std::function<void()>& fn, [[maybe_unused]] LargeStac
   // few pages at a time.
   mallopt(M_TOP_PAD, kHeapStep);
 #endif
+  const std::size_t most = LargeStackBytes();
 #ifdef TRANSCARTA_LARGE_STACK_SWITCH
-  if (RunOnSwitchedStack(fn, after)) return;
+  if (RunOnSwitchedStack(fn, after, most)) return;
 #endif
   Job job{&fn, nullptr, nullptr};
   StartedThread started;
-  if (!StartOnLargeStack(&job, &started)) {
+  if (!StartOnLargeStack(&job, &started, most)) {
     fn();
     return;
   }
@@ -219,11 +241,11 @@ struct LargeStackThread::State {
   StartedThread started;
 };
 
-bool LargeStackThread::Start(std::function<void()> fn) {
+bool LargeStackThread::Start(std::function<void()> fn, std::size_t most) {
   Join();
   auto* state = new State{std::move(fn), {}, {}};
   state->job = Job{&state->fn, nullptr, nullptr};
-  if (!StartOnLargeStack(&state->job, &state->started)) {
+  if (!StartOnLargeStack(&state->job, &state->started, most != 0 ? most : LargeStackBytes())) {
     delete state;
     return false;
   }

@@ -29,9 +29,17 @@ inline constexpr std::size_t kLargeStackBytes = sizeof(void*) >= 8 ? std::size_t
 inline constexpr std::size_t kLargeStackBytes = std::size_t{1} << 30;
 #endif
 
-// Calls fn on a stack that holds about kLargeStackBytes (less when the
-// system refuses that much: half as much is tried, down to 64 MiB, and below
-// that fn runs on the calling thread's own stack) and waits for it. With
+// The stack size to ask for now: kLargeStackBytes, or under an
+// address-space limit (`ulimit -v`) the largest power of two up to it that
+// takes at most an eighth of the address space left, so that the heap keeps
+// the rest; 0 when even a 16 MiB stack would take more, and the work is to
+// run on the calling thread's own stack.
+std::size_t LargeStackBytes();
+
+// Calls fn on a stack that holds about LargeStackBytes() (less when the
+// system refuses that much: half as much is tried, down to 64 MiB or under
+// a limit 16 MiB, and below that fn runs on the calling thread's own stack)
+// and waits for it. With
 // glibc the calling thread switches to that stack; elsewhere, and in
 // sanitizer builds, fn runs on a thread of its own. An exception that leaves
 // fn is rethrown on the calling thread.
@@ -53,8 +61,10 @@ class LargeStackThread {
   LargeStackThread& operator=(const LargeStackThread&) = delete;
   ~LargeStackThread() { Join(); }
 
-  // Starts fn; false (fn not run) when no thread could be had.
-  bool Start(std::function<void()> fn);
+  // Starts fn on a stack of about most bytes (0: LargeStackBytes()); false
+  // (fn not run) when no thread could be had, as when the system refuses
+  // a thread (a low `ulimit -u`) or the stack.
+  bool Start(std::function<void()> fn, std::size_t most = 0);
   // Waits for fn to return; nothing when none was started.
   void Join();
 

@@ -3,21 +3,40 @@
 #include <algorithm>
 #include <exception>
 #include <map>
-#include <thread>
+
+#include "util/address_space.h"
+#include "util/usable_cpus.h"
 
 namespace util {
 namespace {
 
 thread_local bool on_worker = false;
 
+// The address space a thread's own heap takes: glibc reserves 64 MiB for
+// each (and twice that for a moment, to align it) on 64-bit systems.
+constexpr std::size_t kThreadHeapBytes = sizeof(void*) >= 8 ? std::size_t{64} << 20 : std::size_t{1} << 20;
+
 }  // namespace
 
 bool WorkerPool::OnWorker() { return on_worker; }
 
+std::size_t WorkerPool::WorkersThatFit(std::size_t threads, std::size_t stack_bytes, std::size_t left) {
+  if (stack_bytes == 0) return 0;
+  return std::min(threads, left / 2 / (stack_bytes + kThreadHeapBytes));
+}
+
 WorkerPool::WorkerPool(std::size_t threads) {
+  // Under an address-space limit, each worker's stack and heap come out of
+  // half of what is left, the other half staying with the heap the run
+  // fills; without one, stacks are address space only and cost nothing.
+  std::size_t stack_bytes = kLargeStackBytes;
+  if (AddressSpaceLimited()) {
+    stack_bytes = LargeStackBytes();
+    threads = WorkersThatFit(threads, stack_bytes, AddressSpaceLeft());
+  }
   for (std::size_t i = 0; i < threads; ++i) {
     auto t = std::make_unique<LargeStackThread>();
-    if (!t->Start([this, i] { WorkerLoop(i); })) break;
+    if (!t->Start([this, i] { WorkerLoop(i); }, stack_bytes)) break;
     threads_.push_back(std::move(t));
   }
 }
@@ -63,9 +82,11 @@ void WorkerPool::WorkerLoop(std::size_t worker) {
 }
 
 std::size_t WorkerPool::PerCore(std::size_t most) {
-  static const std::size_t cores = std::thread::hardware_concurrency();
-  return cores < 2 ? 0 : std::min(cores, most);
+  static const std::size_t cores = UsableCpus();
+  return ForCpus(cores, most);
 }
+
+std::size_t WorkerPool::ForCpus(std::size_t cpus, std::size_t most) { return cpus < 2 ? 0 : std::min(cpus, most); }
 
 WorkerPool& WorkerPool::Shared(std::size_t threads) {
   // Never destroyed: the workers may still sleep on them at exit.

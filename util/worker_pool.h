@@ -35,7 +35,8 @@ class WorkerPool {
   using Take = std::function<bool(std::size_t job, std::size_t slot)>;
 
   // Starts up to `threads` workers (each on a large stack); size() says how
-  // many the system granted, possibly none.
+  // many the system granted, possibly none. Under an address-space limit
+  // only as many start as WorkersThatFit, on stacks of LargeStackBytes().
   explicit WorkerPool(std::size_t threads);
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -48,9 +49,19 @@ class WorkerPool {
   // stop.
   static WorkerPool& Shared(std::size_t threads);
 
-  // One worker per core of the machine, up to most; none on a single core.
-  // The cores are counted at the first call.
+  // Workers for the processors the process may use (UsableCpus), up to
+  // most: ForCpus of them. They are counted at the first call.
   static std::size_t PerCore(std::size_t most);
+  // One worker per usable processor, up to most; none on a single
+  // processor, where the consumer runs every job itself. (The consumer runs
+  // only the job it is to take next, so while it waits for that job it
+  // leaves its processor to the workers: one worker fewer than the
+  // processors would leave one idle.)
+  static std::size_t ForCpus(std::size_t cpus, std::size_t most);
+
+  // How many of `threads` workers, each on a stack of stack_bytes with a
+  // heap of its own, fit in half of `left` bytes of address space.
+  static std::size_t WorkersThatFit(std::size_t threads, std::size_t stack_bytes, std::size_t left);
 
   std::size_t size() const { return threads_.size(); }
 

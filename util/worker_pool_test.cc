@@ -91,5 +91,30 @@ TEST(WorkerPoolTest, ACallDuringAnotherRunsInPlace) {
   EXPECT_EQ(inner, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
 }
 
+// Workers follow the processors: none on one (the consumer runs the jobs),
+// else one per processor up to the most asked.
+// Under an address-space limit, stack and heap of each worker come out of
+// half of what is left.
+TEST(WorkerPoolTest, WorkersFollowProcessorsAndAddressSpace) {
+  struct {
+    std::size_t cpus, most, workers;
+  } cpus[] = {{0, 6, 0}, {1, 6, 0}, {2, 6, 2}, {4, 6, 4}, {7, 6, 6}, {64, 6, 6}};
+  for (const auto& c : cpus) EXPECT_EQ(WorkerPool::ForCpus(c.cpus, c.most), c.workers) << c.cpus;
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  struct {
+    std::size_t threads, stack, left, workers;
+  } fit[] = {
+      {6, 32 * kMiB, 480 * kMiB, 2},   // 512 MiB limit: two of 96 MiB in 240
+      {6, 64 * kMiB, 960 * kMiB, 3},   // 1 GiB
+      {6, 512 * kMiB, 3900 * kMiB, 3},  // 4 GiB
+      {6, 0, 100 * kMiB, 0},           // no stack to be had
+      {6, 16 * kMiB, 100 * kMiB, 0},
+      {2, 64 * kMiB, std::size_t{1} << 40, 2},
+  };
+  for (const auto& c : fit) {
+    EXPECT_EQ(WorkerPool::WorkersThatFit(c.threads, c.stack, c.left), c.workers) << c.left / kMiB;
+  }
+}
+
 }  // namespace
 }  // namespace util
