@@ -41,12 +41,12 @@ TEST_F(CliTest, FindingsAsLinesAndAsJson) {
   std::string bad = Write("bad.html", "<p>\n{{.Patient.Nmae}}{{len .GP}}</p>");
   Outcome r = Check({"examples/template.html", bad});
   EXPECT_EQ(r.status, kExitFindings);
-  EXPECT_EQ(r.out, bad + ":2:11: no field or method Nmae in Patient; did you mean Name?\n" + bad +
+  EXPECT_EQ(r.out, bad + ":2:11: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?\n" + bad +
                        ":2:20: error calling len: len of type deconstruct.Practitioner\n");
   r = Check({"--json", bad});
   EXPECT_EQ(r.status, kExitFindings);
   EXPECT_EQ(r.out, "{\"file\":\"" + bad +
-                       "\",\"line\":2,\"col\":11,\"message\":\"no field or method Nmae in Patient; did you mean "
+                       "\",\"line\":2,\"col\":11,\"message\":\"can't evaluate field Nmae in type deconstruct.Patient; did you mean "
                        "Name?\"}\n{\"file\":\"" +
                        bad + "\",\"line\":2,\"col\":20,\"message\":\"error calling len: len of type "
                              "deconstruct.Practitioner\"}\n");
@@ -63,7 +63,7 @@ TEST_F(CliTest, UsageErrorsAndUnreadableFilesExitTwo) {
   r = Check({"no/such.html", bad});
   EXPECT_EQ(r.status, kExitUsage);
   EXPECT_EQ(r.err, "transcarta-check: open no/such.html: no such file or directory\n");
-  EXPECT_EQ(r.out, bad + ":1:3: no field or method Nope in Document\n");
+  EXPECT_EQ(r.out, bad + ":1:3: can't evaluate field Nope in type *document.Document\n");
 }
 
 }  // namespace
