@@ -176,10 +176,10 @@ TEST(CheckTemplateTest, ReportsEachFaultAtItsPlace) {
 const FaultCase kWarnings[] = {
     {"template never called", "x{{define \"u\"}}{{.Nope}}{{end}}", "1:2: warning: template \"u\" is defined but never called\n"},
     {"branch that never runs", "{{if false}}{{.Patient.Nmae}}{{else}}{{.Memo}}{{end}}",
-     "1:13: warning: this branch never runs: its condition is constant\n"
+     "1:6: warning: this branch never runs: its condition is false\n"
      "1:23: warning: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?\n"},
     {"else that never runs", "{{if true}}{{.Memo}}{{else}}{{len .GP}}{{end}}",
-     "1:29: warning: this branch never runs: its condition is constant\n"
+     "1:6: warning: the else branch never runs: the condition is true\n"
      "1:31: warning: error calling len: len of type deconstruct.Practitioner\n"},
     {"printf verb of another kind", "{{printf \"%d\" .Patient.Name}}",
      "1:23: warning: printf prints %!d(string=…): the verb %d does not fit a string\n"},

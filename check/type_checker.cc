@@ -214,9 +214,9 @@ class Checker {
     return -1;
   }
 
-  void WalkDead(bool dead, const Val& dot, const ht::Node& list, std::size_t at) {
+  void WalkDead(bool dead, const Val& dot, const ht::Node& list, std::size_t at, const char* why) {
     if (!dead) return Walk(dot, list);
-    Warn(at, "this branch never runs: its condition is constant");
+    Warn(at, why);
     ++dead_;
     Walk(dot, list);
     --dead_;
@@ -226,16 +226,17 @@ class Checker {
     std::size_t mark = vars_.size();
     Val v = Pipeline(dot, *b.pipe);
     int truth = is_with ? -1 : ConstantTruth(*b.pipe);
+    const std::size_t cond = truth < 0 ? b.pos : b.pipe->cmds[0]->args[0]->pos;
     Vars entry = vars_;
     // A with over no value never runs its body.
     bool runs = !is_with || v.alts.size() > 1 || v.One().tag != StaticType::Tag::kNoValue;
     Vars then = Cut(entry, mark);
     if (runs) {
-      if (b.list) WalkDead(truth == 0, is_with ? v : dot, *b.list, b.list->pos);
+      if (b.list) WalkDead(truth == 0, is_with ? v : dot, *b.list, cond, "this branch never runs: its condition is false");
       then = Cut(vars_, mark);
     }
     vars_ = entry;
-    if (b.else_list) WalkDead(truth == 1, dot, *b.else_list, b.else_list->pos);
+    if (b.else_list) WalkDead(truth == 1, dot, *b.else_list, cond, "the else branch never runs: the condition is true");
     vars_ = Join(then, Cut(vars_, mark));
   }
 
