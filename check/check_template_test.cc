@@ -48,8 +48,29 @@ const FaultCase kFaults[] = {
      "attrURL elementNone <nil>}, {stateTag delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}\n"},
     {"action in a JS template literal", "<script>\nvar x = `{{.Memo}}`;</script>",
      "2:12: {{.Memo}} appears in a JS template literal\n"},
-    {"ends inside a tag", "<p title=\"{{.Memo}}", "1:20: ends in a non-text context: {stateAttr delimDoubleQuote "
-                                                  "urlPartNone jsCtxRegexp attrNone elementNone <nil>}\n"},
+    {"ends inside an attribute value", "<p title=\"{{.Memo}}",
+     "1:10: ends in a non-text context: {stateAttr delimDoubleQuote urlPartNone jsCtxRegexp attrNone elementNone "
+     "<nil>}; the attribute value opened here with \" is not closed\n"},
+    // Escaping errors without a place in the engine's text stand where the
+    // context went wrong.
+    {"missing closing quote", "<p>\n<a href=\"{{.Memo}}>x</a>\n<p>end</p>",
+     "2:9: ends in a non-text context: {stateURL delimDoubleQuote urlPartPreQuery jsCtxRegexp attrURL elementNone "
+     "<nil>}; the attribute value opened here with \" is not closed\n"},
+    {"quote in an unquoted value", "<p>\n<a title=a\"b{{.Memo}}>x</a>\n",
+     "2:10: \"\\\"\" in unquoted attr: \"a\\\"b\"; the attribute value that starts here has no opening quote\n"},
+    {"mismatched quotes", "<p>\n<a title=\"x'>{{.Memo}}</a>\n",
+     "2:10: ends in a non-text context: {stateAttr delimDoubleQuote urlPartNone jsCtxRegexp attrNone elementNone "
+     "<nil>}; the attribute value opened here with \" is not closed\n"},
+    {"unfinished regexp class", "<script>\nvar r = /[a{{.Memo}}/;\n</script>\n",
+     "2:9: unfinished JS regexp charset: \"[a\"; the JS regular expression opened here is not closed\n"},
+    {"misspelt end tag", "<textarea>\n{{.Memo}}</textare>\n<p>x</p>",
+     "1:10: ends in a non-text context: {stateRCDATA delimNone urlPartNone jsCtxRegexp attrNone elementTextarea "
+     "<nil>}; the <textarea> element opened here has no </textarea>\n"},
+    // An unclosed block stands at its opening action.
+    {"unclosed range", "<p>\n{{range .Journal}}\n<b>{{.Date}}</b>\n",
+     "2:1: unexpected EOF: the {{range}} opened here has no {{end}}; the input ends at 4:1\n"},
+    {"unclosed if around a closed range", "<p>\n{{- if .Memo}}\n{{range .Journal}}{{\"}}\"}}{{/* {{end}} */}}{{end}}\n<b>x</b>",
+     "2:1: unexpected EOF: the {{if}} opened here has no {{end}}; the input ends at 4:9\n"},
     {"missing template", "{{if .Extra.x}}{{template \"pnaam\" .}}{{end}}", "1:27: no such template \"pnaam\"\n"},
     {"field misspelt, in an .Extra branch", "{{if .Extra.csrf_token}}\n  {{.Patient.Nmae}}\n{{end}}",
      "2:13: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?\n"},
