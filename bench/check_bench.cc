@@ -31,6 +31,16 @@ void BM_NestedRanges(benchmark::State& state) {
 }
 BENCHMARK(BM_NestedRanges)->RangeMultiplier(2)->Range(1, 64)->Complexity(benchmark::oN);
 
+// Ranges nested `depth` deep, each giving a variable of the outside a new
+// type: the loops' variables are followed until their types stop growing.
+void BM_NestedRangesAssigning(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  std::string text = "{{$x := .Patient}}" + Repeat("{{range $.Journal}}{{$x = .}}{{$y := $x}}", depth) +
+                     "{{$x.Date}}" + Repeat("{{end}}", depth);
+  Check(state, text);
+}
+BENCHMARK(BM_NestedRangesAssigning)->RangeMultiplier(2)->Range(1, 64)->Complexity(benchmark::oN);
+
 // Ifs nested `depth` deep, with a variable assigned in each.
 void BM_NestedIfs(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
