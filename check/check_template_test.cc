@@ -203,7 +203,7 @@ const FaultCase kWarnings[] = {
      "1:6: warning: the else branch never runs: the condition is true\n"
      "1:31: warning: error calling len: len of type deconstruct.Practitioner\n"},
     {"printf verb of another kind", "{{printf \"%d\" .Patient.Name}}",
-     "1:23: warning: printf prints %!d(string=…): the verb %d does not fit a string\n"},
+     "1:15: warning: printf prints %!d(string=…): the verb %d does not fit a string\n"},
     {"printf verb without argument", "{{printf \"%d %s\" 1}}",
      "1:3: warning: printf prints %!s(MISSING): the format wants more arguments\n"},
     {"printf argument left over", "{{printf \"%s\" \"a\" 2}}",

@@ -449,6 +449,13 @@ class Checker {
     return out;
   }
 
+  // Where a node's text starts.
+  std::size_t StartOf(const ht::Node& n) {
+    if (n.type != NodeType::Field) return n.pos;
+    std::vector<std::size_t> at = FieldOffsets(n);
+    return at.empty() ? n.pos : at.front();
+  }
+
   Val FieldChain(const Val& dot, Val receiver, std::span<const std::string> ident,
                  const std::vector<std::size_t>& offsets, Args args, const Val* final) {
     std::size_t n = ident.size();
@@ -745,7 +752,7 @@ class Checker {
       }
       if (t.kind() == Kind::Int) fits = "vdbocqxXU";
       if (fits != nullptr && std::strchr(fits, verb) == nullptr && verb != 'T') {
-        Warn(args[next]->pos, std::string("printf prints %!") + verb + "(" + std::string(t.type->name) +
+        Warn(StartOf(*args[next]), std::string("printf prints %!") + verb + "(" + std::string(t.type->name) +
                                   "=…): the verb %" + verb + " does not fit a " + std::string(t.type->name));
       }
     }
