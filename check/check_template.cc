@@ -109,7 +109,7 @@ std::vector<Finding> CheckTemplate(std::string_view text) {
     Finding f = FromEngineError(err.Text(), "html/template:", text, kNoPlace);
     if (f.line == 0) {
       // The engine names no place: the one where the context went wrong.
-      ContextBreak at = FindContextBreak(*main);
+      ContextBreak at = FindContextBreak(set, *main);
       f = FindingAt(text, at.found ? at.offset : text.size(), f.message + (at.found ? "; " + at.what : ""));
     }
     escape.push_back(std::move(f));

@@ -66,6 +66,9 @@ const FaultCase kFaults[] = {
     {"misspelt end tag", "<textarea>\n{{.Memo}}</textare>\n<p>x</p>",
      "1:10: ends in a non-text context: {stateRCDATA delimNone urlPartNone jsCtxRegexp attrNone elementTextarea "
      "<nil>}; the <textarea> element opened here has no </textarea>\n"},
+    {"quote left open in a called template", "{{define \"a\"}}<a href=\"/x?{{.}}>{{end}}\n{{template \"a\" .Memo}}</a>",
+     "1:23: ends in a non-text context: {stateURL delimDoubleQuote urlPartQueryOrFrag jsCtxRegexp attrURL elementNone "
+     "<nil>}; the attribute value opened here with \" is not closed\n"},
     // An unclosed block stands at its opening action.
     {"unclosed range", "<p>\n{{range .Journal}}\n<b>{{.Date}}</b>\n",
      "2:1: unexpected EOF: the {{range}} opened here has no {{end}}; the input ends at 4:1\n"},

@@ -47,6 +47,8 @@ std::string Describe(const ht::Context& c) {
 
 class Follower {
  public:
+  explicit Follower(const ht::TemplateSet& set) : set_(set) {}
+
   ContextBreak Run(const ht::Tree& tree) {
     if (tree.root) List(*tree.root);
     ContextBreak out;
@@ -111,11 +113,23 @@ class Follower {
         if (b.list) List(*b.list);
         break;
       }
+      case ht::NodeType::Template: {
+        // Calls are followed a few deep: recursion is left where it starts.
+        const ht::Tree* t = set_.Find(n.As<ht::TemplateNode>().name);
+        if (t != nullptr && t->root != nullptr && depth_ < 16) {
+          ++depth_;
+          List(*t->root);
+          --depth_;
+        }
+        break;
+      }
       default:
         break;
     }
   }
 
+  const ht::TemplateSet& set_;
+  int depth_ = 0;
   ht::Context c_;
   ht::Context before_error_;
   std::size_t opened_at_ = 0;
@@ -124,6 +138,8 @@ class Follower {
 
 }  // namespace
 
-ContextBreak FindContextBreak(const htmltemplate::Tree& tree) { return Follower().Run(tree); }
+ContextBreak FindContextBreak(const htmltemplate::TemplateSet& set, const htmltemplate::Tree& tree) {
+  return Follower(set).Run(tree);
+}
 
 }  // namespace check

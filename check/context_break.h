@@ -17,9 +17,9 @@ struct ContextBreak {
 };
 
 // Follows the text of `tree` (the first branch of each {{if}}, {{range}} and
-// {{with}}; called templates taken to leave the context as it was) through
-// the HTML contexts and gives the place where the context of the end, or of
-// the first error, was entered.
-ContextBreak FindContextBreak(const htmltemplate::Tree& tree);
+// {{with}}, and the templates of `set` it calls, in place) through the HTML
+// contexts and gives the place where the context of the end, or of the
+// first error, was entered.
+ContextBreak FindContextBreak(const htmltemplate::TemplateSet& set, const htmltemplate::Tree& tree);
 
 }  // namespace check
