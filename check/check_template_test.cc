@@ -205,6 +205,13 @@ const FaultCase kWarnings[] = {
     {"else that never runs", "{{if true}}{{.Memo}}{{else}}{{len .GP}}{{end}}",
      "1:6: warning: the else branch never runs: the condition is true\n"
      "1:31: warning: error calling len: len of type deconstruct.Practitioner\n"},
+    {"template called from a dead branch only",
+     "{{define \"t\"}}{{.Nmae}}{{end}}{{if false}}{{template \"t\" .Patient}}{{end}}{{template \"t\" .GP}}",
+     "1:17: can't evaluate field Nmae in type deconstruct.Practitioner; did you mean Name?; in \"t\", called at 1:86 "
+     "with Practitioner\n"
+     "1:17: warning: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?; in \"t\", called at "
+     "1:54 with Patient\n"
+     "1:36: warning: this branch never runs: its condition is false\n"},
     {"printf verb of another kind", "{{printf \"%d\" .Patient.Name}}",
      "1:15: warning: printf prints %!d(string=…): the verb %d does not fit a string\n"},
     {"printf verb without argument", "{{printf \"%d %s\" 1}}",

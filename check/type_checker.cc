@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -94,13 +95,21 @@ class Checker {
     while (!jobs_.empty()) {
       Job j = std::move(jobs_.back());
       jobs_.pop_back();
+      dead_ = j.dead ? 1 : 0;
       CheckTree(*j.tree, j.dot, j.context);
+      dead_ = 0;
     }
   }
 
   std::vector<Finding> Take() {
     std::sort(findings_.begin(), findings_.end());
     findings_.erase(std::unique(findings_.begin(), findings_.end()), findings_.end());
+    // A warning that is also a fault (a template called from a dead branch
+    // and a live one) is the fault.
+    std::set<std::tuple<int, int, std::string_view>> faults;
+    for (const Finding& f : findings_)
+      if (!f.warning) faults.emplace(f.line, f.col, f.message);
+    std::erase_if(findings_, [&](const Finding& f) { return f.warning && faults.count({f.line, f.col, f.message}); });
     return std::move(findings_);
   }
 
@@ -131,13 +140,21 @@ class Checker {
   struct Job {
     const Tree* tree;
     StaticType dot;
-    std::string context;  // "; in \"name\", called at L:C with T", or empty for the entry point
+    std::string context;
+    bool dead = false;  // called only from branches that never run  // "; in \"name\", called at L:C with T", or empty for the entry point
   };
   using Args = std::span<const NodePtr>;
 
   void Enqueue(const Tree* t, const StaticType& dot, std::string context) {
     reached_.insert(std::string(OwnName(t->name)));
-    if (seen_.emplace(t, dot.tag, dot.type).second) jobs_.push_back({t, dot, std::move(context)});
+    // A template called only from branches that never run is checked for
+    // warnings; called from one that runs, for faults (again, if need be).
+    const bool dead = dead_ > 0;
+    auto [it, added] = seen_.emplace(std::make_tuple(t, dot.tag, dot.type), dead);
+    if (added || (it->second && !dead)) {
+      it->second = it->second && dead;
+      jobs_.push_back({t, dot, std::move(context), dead});
+    }
   }
 
   void CheckTree(const Tree& t, const StaticType& dot, const std::string& context) {
@@ -871,7 +888,8 @@ class Checker {
   const ht::FuncMap& funcs_;
   const TypeModel& model_;
   std::vector<Job> jobs_;
-  std::set<std::tuple<const Tree*, StaticType::Tag, const Type*>> seen_;
+  // (template, dot) pairs checked, and whether only from dead branches.
+  std::map<std::tuple<const Tree*, StaticType::Tag, const Type*>, bool> seen_;
   std::set<std::string, std::less<>> reached_;  // names of the templates called
   std::string_view source_;
   const Tree* tree_ = nullptr;
