@@ -1,5 +1,7 @@
 #include "check/context_break.h"
 
+#include <unordered_set>
+
 #include "htmltemplate/escaper/context.h"
 #include "htmltemplate/escaper/transition.h"
 
@@ -114,9 +116,11 @@ class Follower {
         break;
       }
       case ht::NodeType::Template: {
-        // Calls are followed a few deep: recursion is left where it starts.
+        // Each template is followed at its first call only (later calls and
+        // recursion are taken to leave the context as it was): linear in
+        // the templates, and deep calls cannot exhaust the stack.
         const ht::Tree* t = set_.Find(n.As<ht::TemplateNode>().name);
-        if (t != nullptr && t->root != nullptr && depth_ < 16) {
+        if (t != nullptr && t->root != nullptr && depth_ < 64 && followed_.insert(t).second) {
           ++depth_;
           List(*t->root);
           --depth_;
@@ -129,6 +133,7 @@ class Follower {
   }
 
   const ht::TemplateSet& set_;
+  std::unordered_set<const ht::Tree*> followed_;
   int depth_ = 0;
   ht::Context c_;
   ht::Context before_error_;
