@@ -1,6 +1,7 @@
 #include "check/type_checker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
@@ -163,6 +164,7 @@ class Checker {
     dot_ = dot;
     context_ = context;
     vars_.clear();
+    range_memo_.clear();
     vars_.push_back({"$", dot});
     // The calls at the top of the body run whenever the template does.
     for (const auto& n : t.root->nodes) {
@@ -212,15 +214,43 @@ class Checker {
       case NodeType::With:
         Branch(dot, node.As<ht::BranchNode>(), node.type == NodeType::With);
         break;
-      case NodeType::Range:
+      case NodeType::Range: {
+        // A loop met again with the same types in view ends as it did then:
+        // nested loops that widen their variables stay polynomial.
+        std::vector<std::uintptr_t> key = MemoKey(node, dot);
+        auto it = range_memo_.find(key);
+        if (it != range_memo_.end()) {
+          vars_ = it->second;
+          break;
+        }
         Range(dot, node.As<ht::RangeNode>());
+        range_memo_.emplace(std::move(key), vars_);
         break;
+      }
       case NodeType::Template:
         CallTemplate(dot, node.As<ht::TemplateNode>());
         break;
       default:
         break;
     }
+  }
+
+  std::vector<std::uintptr_t> MemoKey(const ht::Node& node, const Val& dot) const {
+    std::vector<std::uintptr_t> key{reinterpret_cast<std::uintptr_t>(&node), static_cast<std::uintptr_t>(dead_)};
+    auto add = [&key](const Val& v) {
+      key.push_back(v.alts.size());
+      for (const StaticType& t : v.alts) {
+        key.push_back(static_cast<std::uintptr_t>(t.tag));
+        key.push_back(reinterpret_cast<std::uintptr_t>(t.type));
+      }
+    };
+    add(dot);
+    for (const Var& v : vars_) {
+      key.push_back(reinterpret_cast<std::uintptr_t>(v.name.data()));
+      key.push_back(v.name.size());
+      add(v.type);
+    }
+    return key;
   }
 
   // A constant condition: the branch it leaves out never runs.
@@ -898,6 +928,7 @@ class Checker {
   bool unconditional_ = false;
   int dead_ = 0;  // inside branches that never run: findings are warnings
   Vars vars_;
+  std::map<std::vector<std::uintptr_t>, Vars> range_memo_;  // per template checked
   std::vector<Finding> findings_;
 };
 
