@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "check/context_break.h"
 #include "check/document_instance.h"
 #include "check/static_type.h"
 #include "check/type_checker.h"
+#include "check/unclosed_block.h"
 #include "htmltemplate/escaper/escape.h"
 #include "htmltemplate/template.h"
-#include "transcarta/page_template.h"
 #include "transcarta/page_template.h"
 
 namespace check {
@@ -24,8 +25,20 @@ bool TakeNumber(std::string_view& s, std::size_t* n) {
   return true;
 }
 
+// A fallback of FromEngineError: the finding is given line 0.
+constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
+
+Finding Placed(std::string_view source, std::size_t offset, std::string message) {
+  if (offset != kNoPlace) return FindingAt(source, offset, std::move(message));
+  Finding f;
+  f.line = 0;
+  f.message = std::move(message);
+  return f;
+}
+
 // The finding of an engine error "<prefix><name>:LINE[:COL]: message" (COL
-// counted from 0); an error without a place stands at `fallback`.
+// counted from 0); an error without a place stands at `fallback` (line 0
+// for kNoPlace).
 Finding FromEngineError(std::string_view text, std::string_view prefix, std::string_view source,
                         std::size_t fallback) {
   std::string_view s = text;
@@ -51,9 +64,9 @@ Finding FromEngineError(std::string_view text, std::string_view prefix, std::str
         }
       }
     }
-    if (s.substr(0, 2) == ": ") return FindingAt(source, fallback, std::string(s.substr(2)));
+    if (s.substr(0, 2) == ": ") return Placed(source, fallback, std::string(s.substr(2)));
   }
-  return FindingAt(source, fallback, std::string(text));
+  return Placed(source, fallback, std::string(text));
 }
 
 const TypeModel& DocumentModel() {
@@ -68,7 +81,18 @@ std::vector<Finding> CheckTemplate(std::string_view text) {
   htmltemplate::Template t(transcarta::kTemplateName);
   t.Funcs(transcarta::TemplateFunctions());
   if (util::Error err = t.Parse(text)) {
-    out.push_back(FromEngineError(err.Text(), "template: ", text, 0));
+    Finding f = FromEngineError(err.Text(), "template: ", text, 0);
+    if (f.message == "unexpected EOF") {
+      // The engine names the last line; the fault is the block left open.
+      OpenBlock open = InnermostUnclosed(text);
+      if (open.found) {
+        Finding end = FindingAt(text, text.size(), {});
+        f = FindingAt(text, open.offset,
+                      "unexpected EOF: the {{" + open.keyword + "}} opened here has no {{end}}; the input ends at " +
+                          std::to_string(end.line) + ":" + std::to_string(end.col));
+      }
+    }
+    out.push_back(std::move(f));
     return out;
   }
   // Escaping edits the trees: a copy of them, as the first execution has.
@@ -82,7 +106,13 @@ std::vector<Finding> CheckTemplate(std::string_view text) {
   }
   std::vector<Finding> escape;
   if (util::Error err = htmltemplate::EscapeTemplates(set, entry)) {
-    escape.push_back(FromEngineError(err.Text(), "html/template:", text, text.size()));
+    Finding f = FromEngineError(err.Text(), "html/template:", text, kNoPlace);
+    if (f.line == 0) {
+      // The engine names no place: the one where the context went wrong.
+      ContextBreak at = FindContextBreak(set, *main);
+      f = FindingAt(text, at.found ? at.offset : text.size(), f.message + (at.found ? "; " + at.what : ""));
+    }
+    escape.push_back(std::move(f));
   }
   std::vector<Finding> types = CheckTypes(set, transcarta::TemplateFunctions(), entry, DocumentModel());
   for (Finding& f : types) {

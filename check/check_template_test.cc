@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,8 +22,14 @@ namespace {
 
 std::string Show(const std::vector<Finding>& fs) {
   std::string s;
-  for (const Finding& f : fs) s += std::to_string(f.line) + ":" + std::to_string(f.col) + ": " + f.message + "\n";
+  for (const Finding& f : fs)
+    s += std::to_string(f.line) + ":" + std::to_string(f.col) + ": " + (f.warning ? "warning: " : "") + f.message + "\n";
   return s;
+}
+
+std::vector<Finding> Errors(std::vector<Finding> fs) {
+  std::erase_if(fs, [](const Finding& f) { return f.warning; });
+  return fs;
 }
 
 struct FaultCase {
@@ -41,14 +48,38 @@ const FaultCase kFaults[] = {
      "attrURL elementNone <nil>}, {stateTag delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}\n"},
     {"action in a JS template literal", "<script>\nvar x = `{{.Memo}}`;</script>",
      "2:12: {{.Memo}} appears in a JS template literal\n"},
-    {"ends inside a tag", "<p title=\"{{.Memo}}", "1:20: ends in a non-text context: {stateAttr delimDoubleQuote "
-                                                  "urlPartNone jsCtxRegexp attrNone elementNone <nil>}\n"},
+    {"ends inside an attribute value", "<p title=\"{{.Memo}}",
+     "1:10: ends in a non-text context: {stateAttr delimDoubleQuote urlPartNone jsCtxRegexp attrNone elementNone "
+     "<nil>}; the attribute value opened here with \" is not closed\n"},
+    // Escaping errors without a place in the engine's text stand where the
+    // context went wrong.
+    {"missing closing quote", "<p>\n<a href=\"{{.Memo}}>x</a>\n<p>end</p>",
+     "2:9: ends in a non-text context: {stateURL delimDoubleQuote urlPartPreQuery jsCtxRegexp attrURL elementNone "
+     "<nil>}; the attribute value opened here with \" is not closed\n"},
+    {"quote in an unquoted value", "<p>\n<a title=a\"b{{.Memo}}>x</a>\n",
+     "2:10: \"\\\"\" in unquoted attr: \"a\\\"b\"; the attribute value that starts here has no opening quote\n"},
+    {"mismatched quotes", "<p>\n<a title=\"x'>{{.Memo}}</a>\n",
+     "2:10: ends in a non-text context: {stateAttr delimDoubleQuote urlPartNone jsCtxRegexp attrNone elementNone "
+     "<nil>}; the attribute value opened here with \" is not closed\n"},
+    {"unfinished regexp class", "<script>\nvar r = /[a{{.Memo}}/;\n</script>\n",
+     "2:9: unfinished JS regexp charset: \"[a\"; the JS regular expression opened here is not closed\n"},
+    {"misspelt end tag", "<textarea>\n{{.Memo}}</textare>\n<p>x</p>",
+     "1:10: ends in a non-text context: {stateRCDATA delimNone urlPartNone jsCtxRegexp attrNone elementTextarea "
+     "<nil>}; the <textarea> element opened here has no </textarea>\n"},
+    {"quote left open in a called template", "{{define \"a\"}}<a href=\"/x?{{.}}>{{end}}\n{{template \"a\" .Memo}}</a>",
+     "1:23: ends in a non-text context: {stateURL delimDoubleQuote urlPartQueryOrFrag jsCtxRegexp attrURL elementNone "
+     "<nil>}; the attribute value opened here with \" is not closed\n"},
+    // An unclosed block stands at its opening action.
+    {"unclosed range", "<p>\n{{range .Journal}}\n<b>{{.Date}}</b>\n",
+     "2:1: unexpected EOF: the {{range}} opened here has no {{end}}; the input ends at 4:1\n"},
+    {"unclosed if around a closed range", "<p>\n{{- if .Memo}}\n{{range .Journal}}{{\"}}\"}}{{/* {{end}} */}}{{end}}\n<b>x</b>",
+     "2:1: unexpected EOF: the {{if}} opened here has no {{end}}; the input ends at 4:9\n"},
     {"missing template", "{{if .Extra.x}}{{template \"pnaam\" .}}{{end}}", "1:27: no such template \"pnaam\"\n"},
     {"field misspelt, in an .Extra branch", "{{if .Extra.csrf_token}}\n  {{.Patient.Nmae}}\n{{end}}",
-     "2:13: no field or method Nmae in Patient; did you mean Name?\n"},
-    {"field in wrong case", "{{.Patient.name}}", "1:11: no field or method name in Patient; did you mean Name?\n"},
-    {"field far from any name", "{{.Nope}}", "1:3: no field or method Nope in Document\n"},
-    {"unexported field", "{{.parser}}", "1:3: parser is an unexported field of struct type document.Document\n"},
+     "2:13: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?\n"},
+    {"field in wrong case", "{{.Patient.name}}", "1:11: can't evaluate field name in type deconstruct.Patient; did you mean Name?\n"},
+    {"field far from any name", "{{.Nope}}", "1:3: can't evaluate field Nope in type *document.Document\n"},
+    {"unexported field", "{{.parser}}", "1:3: parser is an unexported field of struct type *document.Document\n"},
     {"field given arguments", "{{.Patient.Name \"x\"}}", "1:11: Name has arguments but cannot be invoked as function\n"},
     {"field given a piped argument", "{{.Memo | .Patient.Name}}",
      "1:19: Name has arguments but cannot be invoked as function\n"},
@@ -59,9 +90,9 @@ const FaultCase kFaults[] = {
      "1:36: can't evaluate field Foo in type int\n"},
     {"field of a list", "{{.Practitioners.Name}}",
      "1:17: can't evaluate field Name in type []deconstruct.Practitioner\n"},
-    {"field of a map value", "{{.MedicationMap.x.Nmae}}", "1:19: no field or method Nmae in MedicationPrescription\n"},
+    {"field of a map value", "{{.MedicationMap.x.Nmae}}", "1:19: can't evaluate field Nmae in type *document.MedicationPrescription\n"},
     {"promoted field of a fold entry", "{{range .Medication}}{{range .Fold}}{{.Recipee}}{{end}}{{end}}",
-     "1:39: no field or method Recipee in MedicationPrescription; did you mean Recipe?\n"},
+     "1:39: can't evaluate field Recipee in type *document.MedicationPrescription; did you mean Recipe?\n"},
     {"method misspelt", "{{.Created.Fromat \"x\"}}", "1:11: can't evaluate field Fromat in type time.Time; did you mean Format?\n"},
     {"method without its argument", "{{.Patient.Birthdate.FormatAs}}",
      "1:21: wrong number of args for FormatAs: want 1 got 0\n"},
@@ -96,39 +127,67 @@ const FaultCase kFaults[] = {
      "1:3: error calling index: value has type int; should be string\n"},
     {"index of a record", "{{index .Patient 0}}", "1:3: error calling index: can't index item of type deconstruct.Patient\n"},
     {"index through a list into a record", "{{(index .Journal 0).Autor}}",
-     "1:21: no field or method Autor in JournalEntry; did you mean Author?\n"},
+     "1:21: can't evaluate field Autor in type document.JournalEntry; did you mean Author?\n"},
     {"slice of a record", "{{slice .Patient 1}}", "1:3: error calling slice: can't slice item of type deconstruct.Patient\n"},
     {"range over a record", "{{range .Patient}}{{end}}", "1:9: range can't iterate over a value of type deconstruct.Patient\n"},
     {"range over a number", "{{range .Patient.Birthdate.Time.Year}}{{end}}",
      "1:9: range can't iterate over a value of type int\n"},
     {"eq of a text against a number", "{{range .Episodes}}{{if eq .Type 1}}x{{end}}{{end}}",
-     "1:25: error calling eq: incompatible types for comparison\n"},
+     "1:25: error calling eq: incompatible types for comparison: a text (string) against a number (int)\n"},
     {"eq alone", "{{if eq .Memo}}{{end}}", "1:6: error calling eq: missing argument for comparison\n"},
     {"eq of a list and a record", "{{eq .Practitioners .GP}}",
      "1:3: error calling eq: non-comparable types []deconstruct.Practitioner, deconstruct.Practitioner\n"},
     {"eq of a pointer and a record", "{{eq (index .Medication 0) .GP}}",
      "1:3: error calling eq: non-comparable types *document.MedicationPrescription, deconstruct.Practitioner\n"},
-    {"lt of a text against a number", "{{lt .Patient.Name 3}}", "1:3: error calling lt: incompatible types for comparison\n"},
-    {"lt of records", "{{if gt .GP .Pharmacy}}{{end}}", "1:6: error calling gt: invalid type for comparison\n"},
+    {"lt of a text against a number", "{{lt .Patient.Name 3}}", "1:3: error calling lt: incompatible types for comparison: a text (string) against a number (int)\n"},
+    {"lt of records", "{{if gt .GP .Pharmacy}}{{end}}", "1:6: error calling gt: invalid type for comparison: deconstruct.Practitioner against deconstruct.Practitioner\n"},
     {"ne with three", "{{ne .Memo .HIS .HIS}}", "1:3: wrong number of args for ne: want 2 got 3\n"},
     {"call of a text", "{{call .Memo}}", "1:3: error calling call: non-function of type string\n"},
     {"printf of a number", "{{printf 1}}", "1:10: expected string; found 1\n"},
     {"argument to a non-function", "{{.Memo | $}}", "1:11: can't give argument to non-function $\n"},
     {"number overflowing int", "{{print 18446744073709551615}}", "1:9: 18446744073709551615 overflows int\n"},
     {"named template: second type", "{{define \"p\"}}{{.Name}}{{end}}{{template \"p\" .GP}}{{template \"p\" .Journal}}",
-     "1:17: can't evaluate field Name in type document.JournalEntries\n"},
+     "1:17: can't evaluate field Name in type document.JournalEntries; in \"p\", called at 1:62 with "
+     "document.JournalEntries\n"},
     {"named template: no value", "{{define \"h\"}}{{MultiLine .}}{{end}}{{template \"h\"}}",
-     "1:27: invalid value; expected string\n"},
+     "1:27: invalid value; expected string; in \"h\", called at 1:48 with no value\n"},
     {"recursion followed", "{{define \"r\"}}{{.Nope}}{{template \"r\" .Practitioners}}{{end}}{{template \"r\" .}}",
-     "1:17: can't evaluate field Nope in type []deconstruct.Practitioner\n"
-     "1:17: no field or method Nope in Document\n"
-     "1:39: can't evaluate field Practitioners in type []deconstruct.Practitioner\n"},
+     "1:17: can't evaluate field Nope in type *document.Document; in \"r\", called at 1:73 with Document\n"
+     "1:17: can't evaluate field Nope in type []deconstruct.Practitioner; in \"r\", called at 1:35 with "
+     "[]deconstruct.Practitioner\n"
+     "1:39: can't evaluate field Practitioners in type []deconstruct.Practitioner; in \"r\", called at 1:35 with "
+     "[]deconstruct.Practitioner\n"},
     {"variable of a with", "{{with $x := .Patient}}{{$x.Nmae}}{{end}}",
-     "1:28: no field or method Nmae in Patient; did you mean Name?\n"},
+     "1:28: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?\n"},
     {"range variable, element", "{{range $i, $m := .Medication}}{{$m.Recipe.Foo}}{{end}}",
      "1:43: can't evaluate field Foo in type string\n"},
     {"$ inside a range", "{{range .Journal}}{{$.Patient.BNS}}{{end}}",
-     "1:30: no field or method BNS in Patient; did you mean BSN?\n"},
+     "1:30: can't evaluate field BNS in type deconstruct.Patient; did you mean BSN?\n"},
+    // Variables hold every type they may have been given.
+    {"variable given a number in a loop", "{{$c := .Memo}}{{range .Medication}}{{$c = 1}}{{end}}{{gt $c 0}}",
+     "1:56: error calling gt: incompatible types for comparison: a text (string) against a number (int)\n"},
+    {"variable reassigned", "{{$p := .Extra.x}}{{$p = .Patient}}{{$p.Naam}}", "1:40: can't evaluate field Naam in type deconstruct.Patient\n"},
+    {"variable of a loop or its start", "{{$x := .Patient}}{{range .Journal}}{{$x = .}}{{end}}{{$x.Author}}",
+     "1:58: can't evaluate field Author in type deconstruct.Patient (the value may be Patient or JournalEntry)\n"},
+    {"variable of a branch passed to a template",
+     "{{define \"t\"}}{{.AGB}}{{end}}{{$p := .GP}}{{if .Memo}}{{$p = .Patient}}{{end}}{{template \"t\" $p}}",
+     "1:17: can't evaluate field AGB in type deconstruct.Patient; in \"t\", called at 1:90 with Patient\n"},
+    {"variable of a with, reassigned", "{{with $g := .GP}}{{$g.AGB}}{{$g = $.Patient}}{{$g.AGB}}{{end}}",
+     "1:51: can't evaluate field AGB in type deconstruct.Patient\n"},
+    {"undeclared assignment", "{{$x = 1}}", "1:8: undefined variable: $x\n"},
+    {"or of two records", "{{(or .Patient .GP).AGB}}",
+     "1:20: can't evaluate field AGB in type deconstruct.Patient (the value may be Patient or Practitioner)\n"},
+    {"eq of a record holding a list", "{{range .Journal}}{{if eq . (index $.Journal 0)}}{{end}}{{end}}",
+     "1:24: error calling eq: non-comparable type document.JournalEntry (a record that holds a list or map)\n"},
+    {"ne of a record holding a list", "{{ne .Patient .Patient}}",
+     "1:3: error calling ne: non-comparable type deconstruct.Patient (a record that holds a list or map)\n"},
+    {"eq of a rune and a text", "{{if eq 'E' .Memo}}{{end}}",
+     "1:6: error calling eq: incompatible types for comparison: 'E', a rune against a text (string)\n"},
+    {"template calling itself", "{{define \"r\"}}<b>{{template \"r\" .}}</b>{{end}}{{template \"r\" .GP}}",
+     "1:29: exceeded maximum template depth (100000); in \"r\", called at 1:58 with Practitioner\n"},
+    {"Document field inside a range", "{{range .Episodes}}{{.EpisodeActive}}{{end}}",
+     "1:22: can't evaluate field EpisodeActive in type document.MedicalGroup; did you mean $.EpisodeActive?\n"},
+    {"Document field on a record", "{{.Patient.Memo}}", "1:11: can't evaluate field Memo in type deconstruct.Patient; did you mean $.Memo?\n"},
 };
 
 TEST(CheckTemplateTest, ReportsEachFaultAtItsPlace) {
@@ -137,15 +196,52 @@ TEST(CheckTemplateTest, ReportsEachFaultAtItsPlace) {
   }
 }
 
+// Warnings: what renders, but not as the author meant, or is never checked.
+const FaultCase kWarnings[] = {
+    {"template never called", "x{{define \"u\"}}{{.Nope}}{{end}}", "1:2: warning: template \"u\" is defined but never called\n"},
+    {"branch that never runs", "{{if false}}{{.Patient.Nmae}}{{else}}{{.Memo}}{{end}}",
+     "1:6: warning: this branch never runs: its condition is false\n"
+     "1:23: warning: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?\n"},
+    {"else that never runs", "{{if true}}{{.Memo}}{{else}}{{len .GP}}{{end}}",
+     "1:6: warning: the else branch never runs: the condition is true\n"
+     "1:31: warning: error calling len: len of type deconstruct.Practitioner\n"},
+    {"template called from a dead branch only",
+     "{{define \"t\"}}{{.Nmae}}{{end}}{{if false}}{{template \"t\" .Patient}}{{end}}{{template \"t\" .GP}}",
+     "1:17: can't evaluate field Nmae in type deconstruct.Practitioner; did you mean Name?; in \"t\", called at 1:86 "
+     "with Practitioner\n"
+     "1:17: warning: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?; in \"t\", called at "
+     "1:54 with Patient\n"
+     "1:36: warning: this branch never runs: its condition is false\n"},
+    {"printf verb of another kind", "{{printf \"%d\" .Patient.Name}}",
+     "1:15: warning: printf prints %!d(string=…): the verb %d does not fit a string\n"},
+    {"printf verb without argument", "{{printf \"%d %s\" 1}}",
+     "1:3: warning: printf prints %!s(MISSING): the format wants more arguments\n"},
+    {"printf argument left over", "{{printf \"%s\" \"a\" 2}}",
+     "1:3: warning: printf prints %!(EXTRA int=…): more arguments than the format uses\n"},
+    {"ConvertLinebreaks of a record", "{{ConvertLinebreaks .Patient}}",
+     "1:3: warning: ConvertLinebreaks of deconstruct.Patient, not a text: it prints the value\n"},
+};
+
+TEST(CheckTemplateTest, WarnsAtItsPlace) {
+  for (const FaultCase& c : kWarnings) {
+    EXPECT_EQ(Show(CheckTemplate(c.text)), c.want) << c.name << "\n" << c.text;
+  }
+  // Fitting verbs, and formats not followed, give none.
+  EXPECT_EQ(Show(CheckTemplate("{{printf \"%v %s %q %x %5.2f %d%%\" .GP .Memo .Memo .Memo 1.5 (len .Journal)}}"
+                               "{{printf \"%[1]d\" .Memo}}{{printf .Memo 1}}{{printf \"%s\" .Created}}")),
+            "");
+}
+
 TEST(CheckTemplateTest, FindsEveryFaultAtOnceInOrder) {
   std::string text =
       "{{define \"row\"}}<td>{{.Titel}}</td>{{end}}\n"
       "{{range .Episodes}}{{template \"row\" .}}{{end}}\n"
       "{{len .GP}}{{.Patient.Nmae}}\n";
   EXPECT_EQ(Show(CheckTemplate(text)),
-            "1:23: no field or method Titel in MedicalGroup; did you mean Title?\n"
+            "1:23: can't evaluate field Titel in type document.MedicalGroup; did you mean Title?; in \"row\", called at 2:31 with "
+            "MedicalGroup\n"
             "3:3: error calling len: len of type deconstruct.Practitioner\n"
-            "3:22: no field or method Nmae in Patient; did you mean Name?\n");
+            "3:22: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?\n");
 }
 
 // Values known only at run time, and faults that depend on the data, are
@@ -158,7 +254,6 @@ TEST(CheckTemplateTest, RunTimeValuesAndDataFaultsAreNotReported) {
       "{{with .Extra.p}}{{.Name.Whatever}}{{template \"t\" .}}{{end}}{{define \"t\"}}{{.Anything}}{{end}}",
       "{{index .Practitioners 99}}{{index .Memo 5}}{{slice .Journal 3 1}}{{index .MedicationMap \"x\"}}",
       "{{.MedicationMap.x.Recipe}}{{.EpisodeActive.missing}}{{YieldDosage (index .MedicationMap \"x\")}}",
-      "{{$x := .Patient}}{{range .Journal}}{{$x = .}}{{end}}{{$x.Author}}{{$x.Name}}",
       "{{if eq .Memo \"a\" \"b\"}}{{end}}{{if lt (len .Journal) 3}}{{end}}{{if eq (index .Memo 0) 65}}{{end}}",
       "{{and .Memo .Extra.x | printf \"%v\"}}{{or .HIS \"\" | len}}{{html .Patient}}{{js .GP}}{{urlquery .Memo}}",
       "{{range $k, $v := .EpisodeActive}}{{if $v}}{{$k}}{{end}}{{end}}{{range .Medication}}{{YieldDosage .}}{{end}}",
@@ -167,7 +262,7 @@ TEST(CheckTemplateTest, RunTimeValuesAndDataFaultsAreNotReported) {
       "{{template \"n\" .Extra.x}}{{define \"n\"}}{{.}}{{end}}",
       "{{define \"u\"}}{{.Nope}}{{end}}",  // never called
   };
-  for (const char* text : kClean) EXPECT_EQ(Show(CheckTemplate(text)), "") << text;
+  for (const char* text : kClean) EXPECT_EQ(Show(Errors(CheckTemplate(text))), "") << text;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -270,6 +365,81 @@ TEST(CheckTemplateTest, EveryMemberUsedCorrectlyChecksCleanAndRenders) {
   util::StringWriter sink(&page);
   util::Error err = t.Execute(sink, DocumentInstance());
   EXPECT_FALSE(err) << err.Text();
+}
+
+}  // namespace
+}  // namespace check
+
+namespace check {
+namespace {
+
+// The engine's own words for an execution error: the text after the last
+// "executing ... at <...>: ", and its place (column from 1).
+std::string EngineFault(std::string_view err) {
+  const std::string lead = "template: " + std::string(transcarta::kTemplateName) + ":";
+  std::size_t at = err.rfind(">: ");
+  std::size_t end = err.find(": executing");
+  if (err.substr(0, lead.size()) != lead || at == std::string_view::npos || end == std::string_view::npos)
+    return std::string(err);
+  std::string_view loc = err.substr(lead.size(), end - lead.size());
+  std::size_t colon = loc.find(':');
+  int line = std::stoi(std::string(loc.substr(0, colon)));
+  int col = colon == std::string_view::npos ? 0 : std::stoi(std::string(loc.substr(colon + 1)));
+  return std::to_string(line) + ":" + std::to_string(col + 1) + ": " + std::string(err.substr(at + 3));
+}
+
+// The checker's finding without what it adds to the engine's text: the
+// call site, the types a value may have, a suggestion, the kinds compared.
+std::string CheckerFault(const Finding& f) {
+  std::string m = f.message;
+  for (const char* tail : {"; in \"", " (the value may be", "; did you mean", " (a record that", ": a ", ": 'E'",
+                           ": deconstruct"}) {
+    std::size_t at = m.find(tail);
+    if (at != std::string::npos) m.resize(at);
+  }
+  return std::to_string(f.line) + ": " + m;
+}
+
+// The engine's text without the values it prints, which no static check
+// can know: "non-comparable type {…}: T" is "non-comparable type T".
+std::string WithoutValues(std::string m) {
+  static const std::regex one(R"(non-comparable type .*: ([^ :]+)$)");
+  static const std::regex two(R"(non-comparable types .*: ([^ :]+), ([^ :]+): .*$)");
+  m = std::regex_replace(m, two, "non-comparable types $1, $2");
+  return std::regex_replace(m, one, "non-comparable type $1");
+}
+
+// Each fault of the table that fails a render fails it, on a record that
+// reaches it, with the checker's text on the checker's line.
+TEST(CheckTemplateTest, EngineFailsWithTheCheckersText) {
+  // Reached only by records other than the instance (an empty list, an
+  // .Extra value, a memo), or failing first on a data fault of the instance.
+  const std::set<std::string> kOtherRecords = {
+      "field misspelt, in an .Extra branch", "field of a map value", "function of a text",
+      "variable given a number in a loop", "variable of a loop or its start",
+      "variable of a branch passed to a template", "method of a method result", "range over a number"};
+  for (const FaultCase& c : kFaults) {
+    htmltemplate::Template t(transcarta::kTemplateName);
+    t.Funcs(transcarta::TemplateFunctions());
+    if (t.Parse(c.text)) continue;
+    std::string page;
+    util::StringWriter sink(&page);
+    util::Error err = t.Execute(sink, DocumentInstance());
+    std::string engine = err ? WithoutValues(EngineFault(err.Text())) : std::string();
+    // Escaping errors are compared by the table itself.
+    if (engine.rfind("html/template:", 0) == 0 || kOtherRecords.count(c.name)) continue;
+    ASSERT_FALSE(engine.empty()) << c.name << ": renders";
+    std::string line = engine.substr(0, engine.find(':'));
+    std::string text = engine.substr(engine.find(' ', engine.find(':')) + 1);
+    std::set<std::string> checker;
+    for (const Finding& f : CheckTemplate(c.text)) checker.insert(CheckerFault(f));
+    if (c.name == std::string("range over a record")) {
+      // The engine prints the value; the checker names its type.
+      EXPECT_EQ(text.substr(0, 26), "range can't iterate over n") << c.name;
+      continue;
+    }
+    EXPECT_EQ(checker.count(line + ": " + text), 1u) << c.name << "\n  engine: " << engine;
+  }
 }
 
 }  // namespace

@@ -1,34 +1,77 @@
 #include "check/cli.h"
 
+#include <unistd.h>
+
 #include "check/check_template.h"
 #include "platform/json_writer.h"
 #include "transcarta/flags.h"
 #include "transcarta/os_file.h"
 #include "transcarta/version.h"
+#include "util/fd_io.h"
 
 namespace check {
 namespace {
+
+// The name findings give the template read from standard input.
+constexpr std::string_view kStdinName = "<stdin>";
+
+// Standard input is read once; a second "-" has nothing left to check.
+const util::Error kStdinTwice = util::Error::Fixed("read <stdin>: standard input named more than once");
 
 void AppendFinding(const std::string& file, const Finding& f, bool json, std::string* out) {
   if (json) {
     *out += "{\"file\":";
     platform::AppendJsonString(*out, file);
-    *out += ",\"line\":" + std::to_string(f.line) + ",\"col\":" + std::to_string(f.col) + ",\"message\":";
+    *out += ",\"line\":" + std::to_string(f.line) + ",\"col\":" + std::to_string(f.col) + ",\"severity\":";
+    *out += f.warning ? "\"warning\"" : "\"error\"";
+    *out += ",\"message\":";
     platform::AppendJsonString(*out, f.message);
     *out += "}\n";
   } else {
-    *out += file + ":" + std::to_string(f.line) + ":" + std::to_string(f.col) + ": " + f.message + "\n";
+    *out += file + ":" + std::to_string(f.line) + ":" + std::to_string(f.col) + ": " +
+            (f.warning ? "warning: " : "") + f.message + "\n";
+  }
+}
+
+// A file that cannot be read: a complaint on standard error, or with -json
+// a line of its own among the findings.
+void AppendUnreadable(const std::string& program, const std::string& file, std::string_view why, bool json,
+                      std::string* out, std::string* err) {
+  if (!json) {
+    *err += program + ": " + std::string(why) + "\n";
+    return;
+  }
+  *out += "{\"file\":";
+  platform::AppendJsonString(*out, file);
+  *out += ",\"line\":0,\"col\":0,\"severity\":\"fatal\",\"message\":";
+  platform::AppendJsonString(*out, why);
+  *out += "}\n";
+}
+
+util::Result<std::string> ReadAll(int fd) {
+  util::Result<std::string> r;
+  char buf[65536];
+  for (;;) {
+    auto [n, err] = util::ReadFd(fd, buf, sizeof buf, kStdinName);
+    if (err) {
+      r.err = err;
+      return r;
+    }
+    if (n == 0) return r;
+    r.value.append(buf, n);
   }
 }
 
 }  // namespace
 
-int RunCheck(const std::string& program, const std::vector<std::string>& args, std::string* out, std::string* err) {
+int RunCheck(const std::string& program, const std::vector<std::string>& args, std::string* out, std::string* err,
+             int stdin_fd) {
   transcarta::FlagSet flags(program);
-  bool json = false;
+  bool json = false, werror = false;
   flags.Bool("json", &json, false, "Write each finding as a JSON object on a line of its own");
   bool version = false;
   flags.Bool("version", &version, false, "Print the program's name and version, and exit");
+  flags.Bool("Werror", &werror, false, "Count warnings as findings for the exit status");
   switch (flags.Parse(args, err)) {
     case transcarta::FlagSet::Outcome::kHelp:
       return kExitClean;
@@ -42,20 +85,33 @@ int RunCheck(const std::string& program, const std::vector<std::string>& args, s
     return kExitClean;
   }
   if (flags.Args().empty()) {
-    *err += "usage: " + program + " [-json] TEMPLATE...\n";
+    *err += "usage: " + program + " [-json] [-Werror] TEMPLATE...   (- reads standard input)\n";
     return kExitUsage;
   }
   int status = kExitClean;
+  bool stdin_read = false;
   for (const std::string& file : flags.Args()) {
-    auto [text, read_err] = transcarta::ReadFile(file);
-    if (read_err) {
-      *err += program + ": " + std::string(read_err.Text()) + "\n";
+    const bool from_stdin = file == "-";
+    const std::string name = from_stdin ? std::string(kStdinName) : file;
+    util::Result<std::string> read;
+    if (from_stdin && stdin_read) {
+      read.err = kStdinTwice;
+    } else {
+      read = from_stdin ? ReadAll(stdin_fd) : transcarta::ReadFile(file);
+      stdin_read = stdin_read || from_stdin;
+    }
+    if (read.err) {
+      AppendUnreadable(program, name, read.err.Text(), json, out, err);
       status = kExitUsage;
       continue;
     }
-    std::vector<Finding> findings = CheckTemplate(text);
-    for (const Finding& f : findings) AppendFinding(file, f, json, out);
-    if (!findings.empty() && status == kExitClean) status = kExitFindings;
+    std::vector<Finding> findings = CheckTemplate(read.value);
+    bool counts = false;
+    for (const Finding& f : findings) {
+      AppendFinding(name, f, json, out);
+      counts = counts || !f.warning || werror;
+    }
+    if (counts && status == kExitClean) status = kExitFindings;
   }
   return status;
 }

@@ -18,7 +18,9 @@ const platform::Value& DocumentInstance() {
     entry.Lines.emplace_back();
     entry.Results.emplace_back();
     doc.Journal.push_back(std::move(entry));
-    return platform::ValueOf(doc);
+    // The renderer executes the page on a pointer to the Document.
+    document::Document* root = &doc;
+    return platform::ValueOf(root);
   }();
   return value;
 }

@@ -12,9 +12,12 @@ struct Finding {
   int line = 1;  // 1-based
   int col = 1;   // 1-based, in bytes
   std::string message;
+  // Not a fault that fails a render: a template never called, a branch that
+  // never runs, a printf verb that prints a complaint in place of a value.
+  bool warning = false;
 
   friend bool operator<(const Finding& a, const Finding& b) {
-    return std::tie(a.line, a.col, a.message) < std::tie(b.line, b.col, b.message);
+    return std::tie(a.line, a.col, a.warning, a.message) < std::tie(b.line, b.col, b.warning, b.message);
   }
   friend bool operator==(const Finding&, const Finding&) = default;
 };

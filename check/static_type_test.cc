@@ -26,8 +26,10 @@ TEST(TypeModelTest, ReachesEveryRecordWithAnInstance) {
 }
 
 TEST(TypeModelTest, FieldTypesComeFromTheDescriptions) {
-  const platform::Type* doc = platform::TypeOf<document::Document>();
+  // The page is executed on a pointer to the Document.
+  const platform::Type* doc = platform::TypeOf<document::Document*>();
   EXPECT_EQ(Model().Root(), StaticType::Of(doc));
+  EXPECT_EQ(NameOf(Model().Root()), "*document.Document");
   StaticMember patient = Model().Find(doc, "Patient");
   ASSERT_NE(patient.field, nullptr);
   EXPECT_EQ(patient.type, StaticType::Of(platform::TypeOf<deconstruct::Patient>()));

@@ -1,6 +1,9 @@
 #include "check/type_checker.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -30,6 +33,47 @@ std::string_view ShortName(std::string_view name) {
 
 bool IsInterface(const Type* t) { return t == nullptr || t == &platform::kInterfaceType; }
 
+// The static types a value may have: one, or several where a variable is
+// assigned in branches or an and/or gives one of its operands.
+struct Val {
+  static constexpr std::size_t kMaxAlts = 8;  // more become "known at run time"
+  std::vector<StaticType> alts;               // never empty
+
+  Val() : alts{StaticType::Any()} {}
+  Val(const StaticType& t) : alts{t} {}  // NOLINT: a single type is a value
+  bool Single() const { return alts.size() == 1; }
+  const StaticType& One() const { return alts[0]; }
+  void Add(const StaticType& t) {
+    if (std::find(alts.begin(), alts.end(), t) != alts.end()) return;
+    if (alts.size() >= kMaxAlts) {
+      alts.assign(1, StaticType::Any());
+      return;
+    }
+    alts.push_back(t);
+  }
+  void Add(const Val& v) {
+    for (const StaticType& t : v.alts) Add(t);
+  }
+  friend bool operator==(const Val&, const Val&) = default;
+};
+
+// The name of a static type as template authors read it in findings:
+// records by their short name.
+std::string Shown(const StaticType& t) {
+  if (t.tag == StaticType::Tag::kNoValue) return "no value";
+  if (t.IsTyped() && t.kind() == Kind::Record) return std::string(ShortName(t.type->name));
+  return std::string(NameOf(t));
+}
+
+std::string Shown(const Val& v) {
+  std::string out;
+  for (std::size_t i = 0; i < v.alts.size(); ++i) {
+    if (i > 0) out += i + 1 == v.alts.size() ? " or " : ", ";
+    out += Shown(v.alts[i]);
+  }
+  return out;
+}
+
 // Whether a value of type `have` passes for a parameter of type `param`, by
 // the engine's own rule.
 bool Converts(const Type* param, const Type* have) {
@@ -47,91 +91,118 @@ class Checker {
   void Run(std::string_view entry) {
     const Tree* t = set_.Find(entry);
     if (t == nullptr || t->root == nullptr) return;
-    Enqueue(t, model_.Root());
+    Enqueue(t, model_.Root(), {});
     // A worklist rather than recursion: long chains of calls cannot exhaust the stack.
     while (!jobs_.empty()) {
-      Job j = jobs_.back();
+      Job j = std::move(jobs_.back());
       jobs_.pop_back();
-      CheckTree(*j.tree, j.dot);
+      dead_ = j.dead ? 1 : 0;
+      CheckTree(*j.tree, j.dot, j.context);
+      dead_ = 0;
     }
   }
 
   std::vector<Finding> Take() {
     std::sort(findings_.begin(), findings_.end());
     findings_.erase(std::unique(findings_.begin(), findings_.end()), findings_.end());
+    // A warning that is also a fault (a template called from a dead branch
+    // and a live one) is the fault.
+    std::set<std::tuple<int, int, std::string_view>> faults;
+    for (const Finding& f : findings_)
+      if (!f.warning) faults.emplace(f.line, f.col, f.message);
+    std::erase_if(findings_, [&](const Finding& f) { return f.warning && faults.count({f.line, f.col, f.message}); });
     return std::move(findings_);
+  }
+
+  // Warns of the templates that no call reaches: their actions are not
+  // checked, and a misspelt call name is a likely reason.
+  void WarnUncalled() {
+    for (const auto& [name, tree] : set_.trees()) {
+      if (name.find("$htmltemplate_") != std::string::npos || tree->root == nullptr) continue;
+      if (reached_.count(std::string(OwnName(name))) || ht::IsEmptyTree(tree->root.get())) continue;
+      std::string_view src = tree->source ? std::string_view(*tree->source) : std::string_view();
+      // The {{define}} that opens the body.
+      std::size_t at = std::min(tree->root->pos, src.size());
+      std::size_t def = src.rfind("define", at);
+      std::size_t open = def == std::string_view::npos ? std::string_view::npos : src.rfind("{{", def);
+      source_ = src;
+      context_.clear();
+      Warn(open == std::string_view::npos ? at : open, "template \"" + name + "\" is defined but never called");
+    }
   }
 
  private:
   struct Var {
     std::string_view name;
-    StaticType type;
+    Val type;
+    friend bool operator==(const Var&, const Var&) = default;
   };
+  using Vars = std::vector<Var>;
   struct Job {
     const Tree* tree;
     StaticType dot;
+    std::string context;
+    bool dead = false;  // called only from branches that never run  // "; in \"name\", called at L:C with T", or empty for the entry point
   };
   using Args = std::span<const NodePtr>;
 
-  void Enqueue(const Tree* t, const StaticType& dot) {
-    if (seen_.emplace(t, dot.tag, dot.type).second) jobs_.push_back({t, dot});
-  }
-
-  void CheckTree(const Tree& t, const StaticType& dot) {
-    source_ = t.source ? std::string_view(*t.source) : std::string_view();
-    assigned_.clear();
-    CollectAssigned(*t.root);
-    vars_.clear();
-    vars_.push_back({"$", dot});
-    Walk(dot, *t.root);
-  }
-
-  void Report(std::size_t offset, std::string message) {
-    findings_.push_back(FindingAt(source_, offset, std::move(message)));
-  }
-
-  // ---- variables assigned with "=": their types may change, so they are
-  // taken as known only at run time.
-  void CollectAssigned(const ht::Node& n) {
-    switch (n.type) {
-      case NodeType::List:
-        for (const auto& c : n.As<ht::ListNode>().nodes) CollectAssigned(*c);
-        break;
-      case NodeType::Action:
-        CollectAssigned(*n.As<ht::ActionNode>().pipe);
-        break;
-      case NodeType::Pipeline: {
-        const auto& p = n.As<ht::PipeNode>();
-        if (p.is_assign)
-          for (const auto& d : p.decl) assigned_.insert(d->ident[0]);
-        for (const auto& c : p.cmds)
-          for (const auto& a : c->args) CollectAssigned(*a);
-        break;
-      }
-      case NodeType::Chain:
-        CollectAssigned(*n.As<ht::ChainNode>().node);
-        break;
-      case NodeType::If: case NodeType::Range: case NodeType::With: {
-        const auto& b = n.As<ht::BranchNode>();
-        CollectAssigned(*b.pipe);
-        CollectAssigned(*b.list);
-        if (b.else_list) CollectAssigned(*b.else_list);
-        break;
-      }
-      case NodeType::Template:
-        if (n.As<ht::TemplateNode>().pipe) CollectAssigned(*n.As<ht::TemplateNode>().pipe);
-        break;
-      default:
-        break;
+  void Enqueue(const Tree* t, const StaticType& dot, std::string context) {
+    reached_.insert(std::string(OwnName(t->name)));
+    // A template called only from branches that never run is checked for
+    // warnings; called from one that runs, for faults (again, if need be).
+    const bool dead = dead_ > 0;
+    auto [it, added] = seen_.emplace(std::make_tuple(t, dot.tag, dot.type), dead);
+    if (added || (it->second && !dead)) {
+      it->second = it->second && dead;
+      jobs_.push_back({t, dot, std::move(context), dead});
     }
   }
 
-  void Declare(std::string_view name, const StaticType& t) {
-    vars_.push_back({name, assigned_.count(name) ? StaticType::Any() : t});
+  void CheckTree(const Tree& t, const StaticType& dot, const std::string& context) {
+    source_ = t.source ? std::string_view(*t.source) : std::string_view();
+    tree_ = &t;
+    dot_ = dot;
+    context_ = context;
+    vars_.clear();
+    range_memo_.clear();
+    vars_.push_back({"$", dot});
+    // The calls at the top of the body run whenever the template does.
+    for (const auto& n : t.root->nodes) {
+      unconditional_ = n->type == NodeType::Template;
+      Walk(dot, *n);
+      unconditional_ = false;
+    }
+  }
+
+  void Report(std::size_t offset, std::string message) {
+    Finding f = FindingAt(source_, offset, std::move(message) + context_);
+    if (dead_ > 0) f.warning = true;
+    findings_.push_back(std::move(f));
+  }
+  void Warn(std::size_t offset, std::string message) {
+    Finding f = FindingAt(source_, offset, std::move(message) + context_);
+    f.warning = true;
+    findings_.push_back(std::move(f));
+  }
+
+  Var* Lookup(std::string_view name) {
+    for (std::size_t i = vars_.size(); i > 0; --i)
+      if (vars_[i - 1].name == name) return &vars_[i - 1];
+    return nullptr;
+  }
+
+  // The variables after one of two paths: each may hold what either gave it.
+  static Vars Join(Vars a, const Vars& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) a[i].type.Add(b[i].type);
+    return a;
+  }
+  static Vars Cut(Vars v, std::size_t n) {
+    v.resize(std::min(n, v.size()));
+    return v;
   }
 
   // ---- walking
-  void Walk(const StaticType& dot, const ht::Node& node) {
+  void Walk(const Val& dot, const ht::Node& node) {
     switch (node.type) {
       case NodeType::List:
         for (const auto& n : node.As<ht::ListNode>().nodes) Walk(dot, *n);
@@ -140,20 +211,22 @@ class Checker {
         Pipeline(dot, *node.As<ht::ActionNode>().pipe);
         break;
       case NodeType::If:
-      case NodeType::With: {
-        const auto& b = node.As<ht::BranchNode>();
-        std::size_t mark = vars_.size();
-        StaticType v = Pipeline(dot, *b.pipe);
-        // A with over no value never runs its body.
-        if (node.type == NodeType::If || v.tag != StaticType::Tag::kNoValue)
-          Walk(node.type == NodeType::With ? v : dot, *b.list);
-        if (b.else_list) Walk(dot, *b.else_list);
-        vars_.resize(mark);
+      case NodeType::With:
+        Branch(dot, node.As<ht::BranchNode>(), node.type == NodeType::With);
+        break;
+      case NodeType::Range: {
+        // A loop met again with the same types in view ends as it did then:
+        // nested loops that widen their variables stay polynomial.
+        std::vector<std::uintptr_t> key = MemoKey(node, dot);
+        auto it = range_memo_.find(key);
+        if (it != range_memo_.end()) {
+          vars_ = it->second;
+          break;
+        }
+        Range(dot, node.As<ht::RangeNode>());
+        range_memo_.emplace(std::move(key), vars_);
         break;
       }
-      case NodeType::Range:
-        Range(dot, node.As<ht::RangeNode>());
-        break;
       case NodeType::Template:
         CallTemplate(dot, node.As<ht::TemplateNode>());
         break;
@@ -162,63 +235,171 @@ class Checker {
     }
   }
 
-  void Range(const StaticType& dot, const ht::RangeNode& r) {
-    std::size_t mark = vars_.size();
-    StaticType v = Pipeline(dot, *r.pipe);
-    StaticType key, elem;
-    bool runs = true;
-    switch (v.kind()) {
-      case Kind::List:
-        key = StaticType::Of(&platform::kIntType);
-        elem = StaticType::Of(v.type->elem);
-        break;
-      case Kind::Map:
-        key = StaticType::Of(&platform::kStringType);
-        elem = StaticType::Of(v.type->elem);
-        break;
-      case Kind::Invalid:
-        runs = v.IsAny();
-        break;
-      default:
-        Report(r.pipe->pos, "range can't iterate over a value of type " + std::string(v.type->name));
-        runs = false;
-        break;
-    }
-    const auto& decl = r.pipe->decl;
-    if (!r.pipe->is_assign && !decl.empty()) {
-      std::size_t at = vars_.size() - decl.size();
-      if (decl.size() > 1) {
-        vars_[at].type = assigned_.count(vars_[at].name) ? StaticType::Any() : key;
-        ++at;
+  std::vector<std::uintptr_t> MemoKey(const ht::Node& node, const Val& dot) const {
+    std::vector<std::uintptr_t> key{reinterpret_cast<std::uintptr_t>(&node), static_cast<std::uintptr_t>(dead_)};
+    auto add = [&key](const Val& v) {
+      key.push_back(v.alts.size());
+      for (const StaticType& t : v.alts) {
+        key.push_back(static_cast<std::uintptr_t>(t.tag));
+        key.push_back(reinterpret_cast<std::uintptr_t>(t.type));
       }
-      vars_[at].type = assigned_.count(vars_[at].name) ? StaticType::Any() : elem;
+    };
+    add(dot);
+    for (const Var& v : vars_) {
+      key.push_back(reinterpret_cast<std::uintptr_t>(v.name.data()));
+      key.push_back(v.name.size());
+      add(v.type);
     }
-    if (runs) {
-      std::size_t inner = vars_.size();
-      Walk(elem, *r.list);
-      vars_.resize(inner);
-    }
-    if (r.else_list) Walk(dot, *r.else_list);
-    vars_.resize(mark);
+    return key;
   }
 
-  void CallTemplate(const StaticType& dot, const ht::TemplateNode& t) {
+  // A constant condition: the branch it leaves out never runs.
+  static int ConstantTruth(const ht::PipeNode& p) {
+    if (p.cmds.size() != 1 || p.cmds[0]->args.size() != 1 || !p.decl.empty()) return -1;
+    const ht::Node& n = *p.cmds[0]->args[0];
+    if (n.type == NodeType::Bool) return n.As<ht::BoolNode>().value ? 1 : 0;
+    return -1;
+  }
+
+  void WalkDead(bool dead, const Val& dot, const ht::Node& list, std::size_t at, const char* why) {
+    if (!dead) return Walk(dot, list);
+    Warn(at, why);
+    ++dead_;
+    Walk(dot, list);
+    --dead_;
+  }
+
+  void Branch(const Val& dot, const ht::BranchNode& b, bool is_with) {
+    std::size_t mark = vars_.size();
+    Val v = Pipeline(dot, *b.pipe);
+    int truth = is_with ? -1 : ConstantTruth(*b.pipe);
+    const std::size_t cond = truth < 0 ? b.pos : b.pipe->cmds[0]->args[0]->pos;
+    Vars entry = vars_;
+    // A with over no value never runs its body.
+    bool runs = !is_with || v.alts.size() > 1 || v.One().tag != StaticType::Tag::kNoValue;
+    Vars then = Cut(entry, mark);
+    if (runs) {
+      if (b.list) WalkDead(truth == 0, is_with ? v : dot, *b.list, cond, "this branch never runs: its condition is false");
+      then = Cut(vars_, mark);
+    }
+    vars_ = entry;
+    if (b.else_list) WalkDead(truth == 1, dot, *b.else_list, cond, "the else branch never runs: the condition is true");
+    vars_ = Join(then, Cut(vars_, mark));
+  }
+
+  void Range(const Val& dot, const ht::RangeNode& r) {
+    std::size_t mark = vars_.size();
+    Val v = Pipeline(dot, *r.pipe);
+    Val key, elem;
+    key.alts.clear();
+    elem.alts.clear();
+    bool runs = false;
+    for (const StaticType& t : v.alts) {
+      switch (t.kind()) {
+        case Kind::List:
+          key.Add(StaticType::Of(&platform::kIntType));
+          elem.Add(StaticType::Of(t.type->elem));
+          runs = true;
+          break;
+        case Kind::Map:
+          key.Add(StaticType::Of(&platform::kStringType));
+          elem.Add(StaticType::Of(t.type->elem));
+          runs = true;
+          break;
+        case Kind::Invalid:
+          if (t.IsAny()) {
+            key.Add(StaticType::Any());
+            elem.Add(StaticType::Any());
+            runs = true;
+          }
+          break;
+        default:
+          Report(r.pipe->pos, "range can't iterate over a value of type " + std::string(t.type->name));
+          break;
+      }
+    }
+    if (key.alts.empty()) key = Val();
+    if (elem.alts.empty()) elem = Val();
+    const auto& decl = r.pipe->decl;
+    if (!decl.empty()) {
+      // The declared (or assigned) variables hold the key and the element.
+      auto set = [&](std::size_t i, const Val& t) {
+        if (r.pipe->is_assign) {
+          if (Var* var = Lookup(decl[i]->ident[0])) var->type = t;
+        } else {
+          vars_[vars_.size() - decl.size() + i].type = t;
+        }
+      };
+      if (decl.size() > 1) set(0, key);
+      set(decl.size() - 1, elem);
+    }
+    Vars entry = vars_;
+    Vars after = Cut(entry, mark);
+    if (runs) {
+      // The body runs again from where it ends: walk it until the types its
+      // variables may hold on entry stop growing.
+      std::size_t inner = vars_.size();
+      for (int pass = 0; pass < 3; ++pass) {
+        Vars start = vars_;
+        Walk(elem, *r.list);
+        vars_.resize(inner);
+        vars_ = Join(start, vars_);
+        if (vars_ == start) break;
+      }
+      after = Join(after, Cut(vars_, mark));
+    }
+    vars_ = entry;
+    if (r.else_list) {
+      Walk(dot, *r.else_list);
+      after = Join(after, Cut(vars_, mark));
+    }
+    vars_ = after;
+  }
+
+  void CallTemplate(const Val& dot, const ht::TemplateNode& t) {
     const Tree* tree = set_.Find(t.name);
     if (tree == nullptr || tree->root == nullptr) Report(t.pos, "template \"" + t.name + "\" not defined");
-    StaticType arg = t.pipe ? Pipeline(dot, *t.pipe) : StaticType::NoValue();
-    if (tree != nullptr && tree->root != nullptr) Enqueue(tree, arg);
+    Val arg = t.pipe ? Pipeline(dot, *t.pipe) : Val(StaticType::NoValue());
+    if (tree == nullptr || tree->root == nullptr) return;
+    const bool known = dot_.IsTyped() || dot_.tag == StaticType::Tag::kNoValue;
+    if (unconditional_ && tree == tree_ && known && arg.Single() && arg.One() == dot_) {
+      Report(t.pos, "exceeded maximum template depth (100000)");
+    }
+    Finding site = FindingAt(source_, t.pos, {});
+    for (const StaticType& a : arg.alts) {
+      std::string context = "; in \"" + std::string(OwnName(tree->name)) + "\", called at " +
+                            std::to_string(site.line) + ":" + std::to_string(site.col) + " with " + Shown(a);
+      Enqueue(tree, a, std::move(context));
+    }
+  }
+
+  // The name a template was defined with, without the escaper's context
+  // suffix of a copy.
+  static std::string_view OwnName(std::string_view name) {
+    std::size_t at = name.find("$htmltemplate_");
+    return at == std::string_view::npos ? name : name.substr(0, at);
   }
 
   // ---- pipelines and commands
-  StaticType Pipeline(const StaticType& dot, const ht::PipeNode& pipe) {
-    StaticType value;
+  Val Pipeline(const Val& dot, const ht::PipeNode& pipe) {
+    Val value;
     for (std::size_t i = 0; i < pipe.cmds.size(); ++i) value = Command(dot, *pipe.cmds[i], i > 0 ? &value : nullptr);
-    if (!pipe.is_assign)
-      for (const auto& var : pipe.decl) Declare(var->ident[0], value);
+    if (pipe.is_assign) {
+      for (const auto& var : pipe.decl) {
+        if (Var* v = Lookup(var->ident[0])) {
+          v->type = value;
+        } else {
+          std::size_t at = pipe.cmds.empty() ? pipe.pos : pipe.cmds[0]->pos;
+          Report(at, "undefined variable: " + var->ident[0]);
+        }
+      }
+    } else {
+      for (const auto& var : pipe.decl) vars_.push_back({var->ident[0], value});
+    }
     return value;
   }
 
-  bool NotAFunction(const ht::CommandNode& cmd, const StaticType* final) {
+  bool NotAFunction(const ht::CommandNode& cmd, const Val* final) {
     if (cmd.args.size() > 1 || final != nullptr) {
       Report(cmd.args[0]->pos, "can't give argument to non-function " + ht::NodeString(*cmd.args[0]));
       return false;
@@ -226,7 +407,7 @@ class Checker {
     return true;
   }
 
-  StaticType Command(const StaticType& dot, const ht::CommandNode& cmd, const StaticType* final) {
+  Val Command(const Val& dot, const ht::CommandNode& cmd, const Val* final) {
     const ht::Node& first = *cmd.args[0];
     Args args(cmd.args);
     switch (first.type) {
@@ -315,21 +496,46 @@ class Checker {
     return out;
   }
 
-  StaticType FieldChain(const StaticType& dot, StaticType receiver, std::span<const std::string> ident,
-                        const std::vector<std::size_t>& offsets, Args args, const StaticType* final) {
+  // Where a node's text starts.
+  std::size_t StartOf(const ht::Node& n) {
+    if (n.type != NodeType::Field) return n.pos;
+    std::vector<std::size_t> at = FieldOffsets(n);
+    return at.empty() ? n.pos : at.front();
+  }
+
+  Val FieldChain(const Val& dot, Val receiver, std::span<const std::string> ident,
+                 const std::vector<std::size_t>& offsets, Args args, const Val* final) {
     std::size_t n = ident.size();
-    for (std::size_t i = 0; i + 1 < n; ++i) receiver = Field(dot, ident[i], {}, nullptr, receiver, offsets[i]);
-    return Field(dot, ident[n - 1], args, final, receiver, offsets[n - 1]);
+    for (std::size_t i = 0; i < n; ++i) {
+      bool last = i + 1 == n;
+      Val next;
+      next.alts.clear();
+      // A value of several types: each must have the field.
+      std::string of = receiver.Single() ? std::string() : " (the value may be " + Shown(receiver) + ")";
+      for (const StaticType& t : receiver.alts) {
+        next.Add(Field(dot, ident[i], last ? args : Args(), last ? final : nullptr, t, offsets[i], of));
+      }
+      receiver = std::move(next);
+    }
+    return receiver;
   }
 
   std::string Suggestion(const Type* t, std::string_view name) {
+    // A name of the Document, not of this value: most likely $ was meant,
+    // where $ is the Document.
+    const StaticType root = model_.Root();
+    if (root.IsTyped() && dot_ == root && root.type != t) {
+      StaticMember m = model_.Find(root.type, name);
+      if (m.known && (m.method != nullptr || (m.field != nullptr && !m.field->hidden)))
+        return "; did you mean $." + std::string(name) + "?";
+    }
     std::vector<std::string_view> names = model_.MemberNames(t);
     std::string_view near = NearestName(name, names);
     return near.empty() ? std::string() : "; did you mean " + std::string(near) + "?";
   }
 
-  StaticType Field(const StaticType& dot, const std::string& name, Args args, const StaticType* final,
-                   const StaticType& receiver, std::size_t at) {
+  StaticType Field(const Val& dot, const std::string& name, Args args, const Val* final, const StaticType& receiver,
+                   std::size_t at, const std::string& of) {
     if (receiver.tag == StaticType::Tag::kNoValue) return receiver;
     if (!receiver.IsTyped()) return {};
     bool has_args = args.size() > 1 || final != nullptr;
@@ -343,7 +549,7 @@ class Checker {
     switch (t->kind) {
       case Kind::Record:
         if (m.field == nullptr) {
-          Report(at, "no field or method " + name + " in " + std::string(ShortName(t->name)) + Suggestion(t, name));
+          Report(at, "can't evaluate field " + name + " in type " + std::string(t->name) + of + Suggestion(t, name));
           return {};
         }
         if (m.field->hidden) {
@@ -362,19 +568,14 @@ class Checker {
         }
         return StaticType::Of(t->elem);
       default:
-        Report(at, "can't evaluate field " + name + " in type " + std::string(t->name) + Suggestion(t, name));
+        Report(at, "can't evaluate field " + name + " in type " + std::string(t->name) + of + Suggestion(t, name));
         return {};
     }
   }
 
-  StaticType Variable(const StaticType& dot, const ht::VariableNode& var, Args args, const StaticType* final) {
-    StaticType type;
-    for (std::size_t i = vars_.size(); i > 0; --i) {
-      if (vars_[i - 1].name == var.ident[0]) {
-        type = vars_[i - 1].type;
-        break;
-      }
-    }
+  Val Variable(const Val& dot, const ht::VariableNode& var, Args args, const Val* final) {
+    Val type;
+    if (const Var* v = Lookup(var.ident[0])) type = v->type;
     if (var.ident.size() == 1) {
       if (args.size() > 1 || final != nullptr) {
         Report(var.pos, "can't give argument to non-function " + ht::NodeString(var));
@@ -385,18 +586,17 @@ class Checker {
     return FieldChain(dot, type, std::span<const std::string>(var.ident).subspan(1), FieldOffsets(var), args, final);
   }
 
-  StaticType Chain(const StaticType& dot, const ht::ChainNode& chain, Args args, const StaticType* final) {
+  Val Chain(const Val& dot, const ht::ChainNode& chain, Args args, const Val* final) {
     if (chain.node->type == NodeType::Nil) {
       Report(chain.pos, "indirection through explicit nil in " + ht::NodeString(chain));
       return {};
     }
-    StaticType base = Arg(dot, nullptr, *chain.node, true);
+    Val base = Arg(dot, nullptr, *chain.node, true);
     return FieldChain(dot, base, chain.field, FieldOffsets(chain), args, final);
   }
 
   // ---- calls
-  StaticType Function(const StaticType& dot, const ht::IdentifierNode& id, Args args, const StaticType* final,
-                      const ht::Node& ctx) {
+  Val Function(const Val& dot, const ht::IdentifierNode& id, Args args, const Val* final, const ht::Node& ctx) {
     if (id.builtin != Builtin::None && id.func == nullptr) return CallBuiltin(dot, id, args, final, ctx);
     const platform::Func* f = id.func;
     if (f == nullptr) {
@@ -408,16 +608,25 @@ class Checker {
       f = &it->second;
     }
     Call(dot, id.ident, f->params, f->variadic, args, final, ctx.pos);
+    if (id.ident == "ConvertLinebreaks" && args.size() == 2) {
+      // It writes a value that is no text through fmt, braces and all.
+      Val v = Arg(dot, nullptr, *args[1], true);
+      for (const StaticType& t : v.alts) {
+        Kind k = t.kind();
+        if (k == Kind::Record || k == Kind::List || k == Kind::Map)
+          Warn(ctx.pos, "ConvertLinebreaks of " + std::string(NameOf(t)) + ", not a text: it prints the value");
+      }
+    }
     return StaticType::Of(f->result);
   }
 
   // The arguments' own faults, when the call itself already fails.
-  void ArgsAlone(const StaticType& dot, Args args) {
+  void ArgsAlone(const Val& dot, Args args) {
     for (std::size_t i = 1; i < args.size(); ++i) Arg(dot, nullptr, *args[i], true);
   }
 
-  void Call(const StaticType& dot, std::string_view name, std::span<const Type* const> params, bool variadic,
-            Args args, const StaticType* final, std::size_t at, int results = 1) {
+  void Call(const Val& dot, std::string_view name, std::span<const Type* const> params, bool variadic, Args args,
+            const Val* final, std::size_t at, int results = 1) {
     std::size_t given = args.empty() ? 0 : args.size() - 1;
     std::size_t num_in = given + (final ? 1 : 0);
     std::size_t fixed = params.size();
@@ -438,7 +647,7 @@ class Checker {
                      std::to_string(num_in));
       return ArgsAlone(dot, args);
     }
-    if (results > 1) {
+    if (results != 1) {
       Report(at, "can't call method/function \"" + n + "\" with " + std::to_string(results) + " results");
       return ArgsAlone(dot, args);
     }
@@ -446,8 +655,36 @@ class Checker {
     if (final) Validate(*final, num_in - 1 < fixed ? params[num_in - 1] : params.back(), at);
   }
 
-  StaticType CallBuiltin(const StaticType& dot, const ht::IdentifierNode& id, Args args, const StaticType* final,
-                         const ht::Node& ctx) {
+  // The argument node's kind as a finding names it: a character constant
+  // is a rune.
+  static std::string Describe(const ht::Node* n, const StaticType& t) {
+    if (n != nullptr && n->type == NodeType::Number && n->As<ht::NumberNode>().is_char)
+      return n->As<ht::NumberNode>().text + ", a rune";
+    if (!t.IsTyped()) return std::string(NameOf(t));
+    switch (t.kind()) {
+      case Kind::String: return "a text (" + std::string(t.type->name) + ")";
+      case Kind::Int: return "a number (" + std::string(t.type->name) + ")";
+      case Kind::Float: return "a number (" + std::string(t.type->name) + ")";
+      case Kind::Bool: return "a truth value (" + std::string(t.type->name) + ")";
+      default: return std::string(t.type->name);
+    }
+  }
+
+  // Why eq fails on a record that holds a list or a map, even through
+  // nested records, or empty.
+  bool Comparable(const Type* t, int depth = 0) const {
+    if (t == nullptr || t->pointer || depth > 8) return true;
+    if (t->kind == Kind::List || t->kind == Kind::Map) return false;
+    if (t->kind != Kind::Record) return true;
+    for (const platform::Field& f : t->fields) {
+      StaticMember m = model_.Find(t, f.name);
+      if (!m.known) return true;
+      if (m.field == &f && m.type.IsTyped() && !Comparable(m.type.type, depth + 1)) return false;
+    }
+    return true;
+  }
+
+  Val CallBuiltin(const Val& dot, const ht::IdentifierNode& id, Args args, const Val* final, const ht::Node& ctx) {
     const Builtin b = id.builtin;
     std::size_t given = args.empty() ? 0 : args.size() - 1;
     std::size_t num_in = given + (final ? 1 : 0);
@@ -460,33 +697,122 @@ class Checker {
       ArgsAlone(dot, args);
       return {};
     }
-    std::vector<StaticType> argv;
+    std::vector<Val> argv;
+    std::vector<const ht::Node*> nodes;
     argv.reserve(num_in);
     for (std::size_t i = 1; i < args.size(); ++i) {
       bool format = b == Builtin::Printf && i == 1;
       argv.push_back(format ? Arg(dot, &platform::kStringType, *args[i]) : Arg(dot, nullptr, *args[i], true));
+      nodes.push_back(args[i].get());
     }
     if (final) {
-      argv.push_back(b == Builtin::Printf && given == 0 ? Validate(*final, &platform::kStringType, ctx.pos)
-                                                         : *final);
+      argv.push_back(b == Builtin::Printf && given == 0 ? Validate(*final, &platform::kStringType, ctx.pos) : *final);
+      nodes.push_back(nullptr);
     }
     if (b == Builtin::And || b == Builtin::Or) {
       // The result is one of the arguments.
-      bool same = std::all_of(argv.begin(), argv.end(), [&](const StaticType& t) { return t == argv[0]; });
-      return same ? argv[0] : StaticType::Any();
+      Val out = argv[0];
+      for (const Val& v : argv) out.Add(v);
+      return out;
     }
-    BuiltinOutcome o = CheckBuiltin(b, argv);
+    if (b == Builtin::Printf) PrintfWarnings(args, final, argv, ctx.pos);
+    // Each combination of the arguments' types; the first fault found is
+    // the finding.
+    Val result;
+    result.alts.clear();
+    std::vector<StaticType> one(argv.size());
+    std::vector<std::size_t> pick(argv.size(), 0);
+    for (int combos = 0; combos < 64; ++combos) {
+      for (std::size_t i = 0; i < argv.size(); ++i) one[i] = argv[i].alts[pick[i]];
+      if (std::string fault = BuiltinFault(b, one, nodes); !fault.empty()) {
+        Report(ctx.pos, "error calling " + id.ident + ": " + fault);
+        return {};
+      }
+      result.Add(CheckBuiltin(b, one).result);
+      std::size_t i = 0;
+      while (i < pick.size() && ++pick[i] == argv[i].alts.size()) pick[i++] = 0;
+      if (i == pick.size()) break;
+    }
+    if (result.alts.empty()) return {};
+    return result;
+  }
+
+  // The fault of one call of builtin b, with the kinds compared named.
+  std::string BuiltinFault(Builtin b, std::span<const StaticType> args, const std::vector<const ht::Node*>& nodes) {
+    const bool compare = b == Builtin::Eq || b == Builtin::Ne || b == Builtin::Lt || b == Builtin::Le ||
+                         b == Builtin::Gt || b == Builtin::Ge;
+    BuiltinOutcome o = CheckBuiltin(b, args);
     if (!o.fault.empty()) {
-      Report(ctx.pos, "error calling " + id.ident + ": " + o.fault);
-      return {};
+      if (!compare || args.size() < 2 || o.fault.rfind("non-comparable", 0) == 0 ||
+          o.fault == "missing argument for comparison")
+        return o.fault;
+      // The first argument that the first cannot be compared with.
+      std::size_t other = 1;
+      for (std::size_t i = 1; i < args.size(); ++i) {
+        StaticType pair[] = {args[0], args[i]};
+        if (!CheckBuiltin(b, pair).fault.empty()) {
+          other = i;
+          break;
+        }
+      }
+      return o.fault + ": " + Describe(nodes[0], args[0]) + " against " + Describe(nodes[other], args[other]);
     }
-    return o.result;
+    if (b == Builtin::Eq || b == Builtin::Ne) {
+      for (const StaticType& t : args) {
+        if (t.IsTyped() && t.kind() == Kind::Record && !Comparable(t.type))
+          return "non-comparable type " + std::string(t.type->name) + " (a record that holds a list or map)";
+      }
+    }
+    return {};
+  }
+
+  // printf's format against its arguments, where the format is a constant:
+  // what fmt would print in place of a value.
+  void PrintfWarnings(Args args, const Val* final, const std::vector<Val>& argv, std::size_t at) {
+    if (args.size() < 2 || args[1]->type != NodeType::String || final != nullptr) return;
+    const std::string& format = args[1]->As<ht::StringNode>().text;
+    std::size_t next = 1;  // the argument the next verb takes
+    for (std::size_t i = 0; i < format.size(); ++i) {
+      if (format[i] != '%') continue;
+      std::size_t j = i + 1;
+      while (j < format.size() && std::strchr("+-# 0", format[j]) != nullptr) ++j;
+      while (j < format.size() && ((format[j] >= '0' && format[j] <= '9') || format[j] == '.')) ++j;
+      if (j >= format.size()) return;
+      char verb = format[j];
+      i = j;
+      if (verb == '%') continue;
+      if (verb == '[' || verb == '*') return;  // explicit indexes and widths: not followed
+      if (next >= argv.size()) {
+        Warn(at, std::string("printf prints %!") + verb + "(MISSING): the format wants more arguments");
+        return;
+      }
+      const Val& v = argv[next++];
+      if (!v.Single() || !v.One().IsTyped() || !v.One().type->methods.empty()) continue;
+      const StaticType& t = v.One();
+      const char* fits = nullptr;
+      switch (t.kind()) {
+        case Kind::String: fits = "svqxX"; break;
+        case Kind::Int: fits = "vdbocqxXUeEfFgGT"; break;
+        case Kind::Float: fits = "vbeEfFgGxXT"; break;
+        case Kind::Bool: fits = "vtT"; break;
+        default: break;
+      }
+      if (t.kind() == Kind::Int) fits = "vdbocqxXU";
+      if (fits != nullptr && std::strchr(fits, verb) == nullptr && verb != 'T') {
+        Warn(StartOf(*args[next]), std::string("printf prints %!") + verb + "(" + std::string(t.type->name) +
+                                  "=…): the verb %" + verb + " does not fit a " + std::string(t.type->name));
+      }
+    }
+    if (next < argv.size()) {
+      Warn(at, "printf prints %!(EXTRA " + std::string(NameOf(argv[next].One())) +
+                   "=…): more arguments than the format uses");
+    }
   }
 
   // An argument for a parameter of type t (nullptr: any value); a raw one
   // (of a builtin) is not converted.
-  StaticType Arg(const StaticType& dot, const Type* t, const ht::Node& n, bool raw = false) {
-    StaticType v;
+  Val Arg(const Val& dot, const Type* t, const ht::Node& n, bool raw = false) {
+    Val v;
     switch (n.type) {
       case NodeType::Dot:
         v = dot;
@@ -557,38 +883,52 @@ class Checker {
     return StaticType::Of(t);
   }
 
-  // A value passed for a parameter of type t.
-  StaticType Validate(const StaticType& v, const Type* t, std::size_t at) {
-    if (IsInterface(t)) return v.tag == StaticType::Tag::kNoValue ? StaticType::Nil() : v;
-    switch (v.tag) {
-      case StaticType::Tag::kAny:
-      case StaticType::Tag::kNil:
-        return StaticType::Of(t);
-      case StaticType::Tag::kNoValue:
-        if (!ht::CanBeNil(t)) {
-          Report(at, "invalid value; expected " + std::string(t->name));
-          return {};
-        }
-        return StaticType::Of(t);
-      case StaticType::Tag::kTyped:
-        if (!Converts(t, v.type)) {
-          Report(at, "wrong type for value; expected " + std::string(ht::TypeName(t)) + "; got " +
-                         std::string(v.type->name));
-          return {};
-        }
-        return StaticType::Of(t);
+  // A value passed for a parameter of type t: each type it may have must fit.
+  Val Validate(const Val& v, const Type* t, std::size_t at) {
+    if (IsInterface(t)) {
+      Val out;
+      out.alts.clear();
+      for (const StaticType& a : v.alts) out.Add(a.tag == StaticType::Tag::kNoValue ? StaticType::Nil() : a);
+      return out;
     }
-    return {};
+    for (const StaticType& a : v.alts) {
+      switch (a.tag) {
+        case StaticType::Tag::kAny:
+        case StaticType::Tag::kNil:
+          break;
+        case StaticType::Tag::kNoValue:
+          if (!ht::CanBeNil(t)) {
+            Report(at, "invalid value; expected " + std::string(t->name));
+            return {};
+          }
+          break;
+        case StaticType::Tag::kTyped:
+          if (!Converts(t, a.type)) {
+            Report(at, "wrong type for value; expected " + std::string(ht::TypeName(t)) + "; got " +
+                           std::string(a.type->name));
+            return {};
+          }
+          break;
+      }
+    }
+    return StaticType::Of(t);
   }
 
   const ht::TemplateSet& set_;
   const ht::FuncMap& funcs_;
   const TypeModel& model_;
   std::vector<Job> jobs_;
-  std::set<std::tuple<const Tree*, StaticType::Tag, const Type*>> seen_;
+  // (template, dot) pairs checked, and whether only from dead branches.
+  std::map<std::tuple<const Tree*, StaticType::Tag, const Type*>, bool> seen_;
+  std::set<std::string, std::less<>> reached_;  // names of the templates called
   std::string_view source_;
-  std::set<std::string, std::less<>> assigned_;
-  std::vector<Var> vars_;
+  const Tree* tree_ = nullptr;
+  StaticType dot_;
+  std::string context_;
+  bool unconditional_ = false;
+  int dead_ = 0;  // inside branches that never run: findings are warnings
+  Vars vars_;
+  std::map<std::vector<std::uintptr_t>, Vars> range_memo_;  // per template checked
   std::vector<Finding> findings_;
 };
 
@@ -598,6 +938,7 @@ std::vector<Finding> CheckTypes(const ht::TemplateSet& set, const ht::FuncMap& f
                                 const TypeModel& model) {
   Checker c(set, funcs, model);
   c.Run(entry);
+  c.WarnUncalled();
   return c.Take();
 }
 
