@@ -469,7 +469,13 @@ class Escaper {
       if (c0.state == State::kError) return c0;
 
       // The body can run again: running it from where it ends must end in
-      // the same context.
+      // the same context. A body that ends where it starts would only be
+      // escaped again from the same context, to the same end: skipping that
+      // keeps nested ranges linear rather than doubling per level.
+      if (c0.Eq(c)) {
+        Context c1 = EscapeList(c, n->else_list.get());
+        return Join(c0, c1, At(n), node_name);
+      }
       RangeContext again;
       again.outer = range_;
       range_ = &again;
