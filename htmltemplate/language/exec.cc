@@ -775,7 +775,7 @@ class Executor {
   // (args[0] is the function's own node). A wrong argument count is reported
   // at `count_at` when given (a function's name), else at the current node;
   // the call's failure at `call_at` when given, else at the current node.
-  // A callable with several results (`results`) cannot be called.
+  // A callable with no result or several (`results`) cannot be called.
   template <class CallFn>
   std::optional<Value> EvalCall(const Value& dot, std::string_view name, std::span<const Type* const> params,
                                 bool variadic, std::span<const NodePtr> args, const Value* final, CallFn&& call,
@@ -796,7 +796,7 @@ class Executor {
       return Error("wrong number of args for " + std::string(name) + ": want " + std::to_string(params.size()) +
                    " got " + std::to_string(num_in));
     }
-    if (results > 1) {
+    if (results != 1) {
       return Error("can't call method/function \"" + std::string(name) + "\" with " + std::to_string(results) +
                    " results");
     }
@@ -831,6 +831,10 @@ class Executor {
     }
     Value out;
     if (ConvertArg(t, v, &out)) return out;
+    // A nil reference to a record where the record itself is wanted.
+    if (v.IsNil() && t != nullptr && v.type()->pointer && v.type()->target == t) {
+      return Error("dereference of nil pointer of type " + std::string(t->name));
+    }
     if (v.IsNil() && CanBeNil(t) && (v.type() == &platform::kNilType || v.type() == &platform::kInterfaceType))
       return Value::NilOf(t);
     // An untyped nil here is a nil read out of an interface {} container.
