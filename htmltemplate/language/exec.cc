@@ -879,7 +879,37 @@ class Executor {
     // A pipeline or chain leaves the last node it evaluated as the one an
     // error names.
     if (n.type != NodeType::Pipeline && n.type != NodeType::Chain) at_ = &n;
+    // A nil still held by the interface {} it was read out of is no list,
+    // map or record, even where a nil one would do.
+    if (t != nullptr && t != &platform::kInterfaceType && IsBoxedNil(n, *v)) {
+      return Error("wrong type for value; expected " + std::string(t->name) + "; got " +
+                   std::string(platform::kInterfaceType.name));
+    }
     return ValidateType(*v, t);
+  }
+
+  // Whether v, the value of argument n, is a nil read out of an interface {}
+  // list or map and still held as that element: the value of a field chain,
+  // of a variable that holds such an element, or dot in a range over one. A
+  // pipeline's or a function's result, and a variable assigned from one,
+  // hold the nil itself.
+  bool IsBoxedNil(const Node& n, const Value& v) {
+    if (!v.IsNil() || v.type() != &platform::kNilType) return false;
+    switch (n.type) {
+      case NodeType::Dot:
+        return dot_boxed_;
+      case NodeType::Field:
+      case NodeType::Chain:
+        return true;
+      case NodeType::Variable: {
+        const auto& var = n.As<VariableNode>();
+        if (var.ident.size() > 1) return true;
+        const Var* entry = FindVar(var.ident[0]);
+        return entry != nullptr && entry->boxed;
+      }
+      default:
+        return false;
+    }
   }
 
   std::optional<Value> EvalLiteralArg(const Type* t, const Node& n) {
@@ -945,6 +975,12 @@ class Executor {
       const Type* t = (b == Builtin::Printf && i == 1) ? &platform::kStringType : nullptr;
       std::optional<Value> v = t ? EvalArg(dot, t, *args[i]) : EvalRawArg(dot, *args[i]);
       if (!v) return v;
+      // A present JSON null still held by its interface {} has a type whose
+      // length len asks for: a nil one.
+      if (b == Builtin::Len && IsBoxedNil(*args[i], *v)) {
+        at_ = &ctx;
+        return Error("error calling len: len of nil pointer");
+      }
       argv.push_back(std::move(*v));
     }
     if (final) {
