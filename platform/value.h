@@ -149,6 +149,9 @@ struct Type {
   // Pointer types: the type pointed to (the same fields and methods, without
   // `pointer`).
   const Type* target = nullptr;
+  // Records that are reached through nil references: a zero record, in which
+  // the members of a nil one are looked up.
+  const void* zero = nullptr;
 
   // Lists.
   size_t (*list_len)(const void* list) = nullptr;

@@ -68,6 +68,9 @@ enum class Element : uint8_t { kNone, kScript, kStyle, kTextarea, kTitle };
 struct EscapeErrorInfo {
   std::string description;
   std::string location;  // "name:line:col" of the node at fault, or empty
+  // `location` names only a line, that of the last {{break}} or {{continue}}
+  // the error reached: a later one moves it.
+  bool line_only = false;
 };
 
 // One point's context. Small and copied freely.

@@ -441,7 +441,7 @@ class Escaper {
   // Joins the contexts of the range's {{break}}s and {{continue}}s into c0.
   Context JoinRange(Context c0, const RangeContext& rc) {
     // A {{break}} or {{continue}} reached in an error: the error itself is
-    // given the prefix and, when it has no place, names the template
+    // given the prefix and, unless a node places it, names the template
     // escaping started from and the line of the {{break}} or {{continue}}.
     // It is changed in place, for every context that holds it: escaping from
     // the same error again (each template's second attempt) adds the prefix
@@ -449,7 +449,10 @@ class Escaper {
     auto failed_at = [this](const Context& c, const std::string& prefix) {
       const auto* n = static_cast<const Node*>(c.node);
       c.err->description = prefix + c.err->description;
-      if (n != nullptr && c.err->location.empty()) c.err->location = TopName() + ":" + std::to_string(n->line);
+      if (n != nullptr && (c.err->location.empty() || c.err->line_only)) {
+        c.err->location = TopName() + ":" + std::to_string(n->line);
+        c.err->line_only = true;
+      }
       Context out = c;
       out.node = nullptr;
       return out;

@@ -262,6 +262,10 @@ class Executor {
     std::optional<Value> pv = EvalPipeline(dot, *r.pipe);
     if (!pv) return Flow::Error;
     Value val = IndirectInterface(*pv);
+    // A reference to a record is looked through (and then cannot be ranged).
+    if (val.type()->pointer && val.type()->target != nullptr && val.kind() == Kind::Record) {
+      val = Value::Of(val.type()->target, val.Object());
+    }
     // The declared variables are the last ones the pipeline pushed.
     const std::size_t decl_at = r.pipe->is_assign ? 0 : vars_.size() - r.pipe->decl.size();
     const bool boxed = (val.kind() == Kind::List || val.kind() == Kind::Map) && HasInterfaceElems(val);
@@ -700,6 +704,12 @@ class Executor {
             return CallResult{Value(), NilReceiverError(receiver.type(), name)};
           }, nullptr, call_at, m->results);
         }
+      }
+      // A name that is neither method nor field is no nil pointer's fault.
+      const Type* rt = receiver.type();
+      if (rt->pointer && rt->kind == Kind::Record && rt->zero != nullptr &&
+          Value::Of(rt->target != nullptr ? rt->target : rt, rt->zero).FindField(name, nullptr) == nullptr) {
+        return Error("can't evaluate field " + name + " in type " + std::string(rt->name));
       }
       return Error("nil pointer evaluating " + std::string(TypeName(receiver.type() == &platform::kNilType
                                                                       ? nullptr

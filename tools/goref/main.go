@@ -316,7 +316,7 @@ func funcs() template.FuncMap {
 			for _, e := range episodes {
 				s, ok := e.(string)
 				if !ok {
-					return false, fmt.Errorf("element is not a string: %v", e)
+					return false, errors.New("Includes: list element is not a string")
 				}
 				if s == anchor {
 					return true, nil

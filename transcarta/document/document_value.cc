@@ -226,11 +226,14 @@ const Type* Describe<document::JournalEntries>::Get() {
 }
 
 const Type* Describe<document::MedicationPrescription>::Get() {
+  // The medication index gives nil references for names it lacks.
+  static const document::MedicationPrescription* zero = new document::MedicationPrescription();
   static const Type t{.kind = Kind::Record,
                       .name = "document.MedicationPrescription",
                       .fields = document::kPrescriptionFields,
                       .methods = document::kPrescriptionMethods,
-                      .text = &document::PrescriptionText};
+                      .text = &document::PrescriptionText,
+                      .zero = zero};
   return &t;
 }
 
