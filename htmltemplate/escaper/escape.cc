@@ -628,14 +628,20 @@ class Escaper {
         c1 = c2;
         ok = true;
       }
-    } else if (!ok && error_retries_ < kMaxErrorRetries && ReachesLoopControl(t->name) && TakeErrorRetry()) {
-      // The second attempt starts from the error and cannot succeed, but a
-      // {{break}} or {{continue}} it reaches rewords the error again. It is
-      // made only where one can be reached; each nested call doubles the
+    } else if (!ok) {
+      // The second attempt starts from the error and cannot succeed. It
+      // leaves the error as the template's end context, so a later call
+      // from the same context gives this same error; and a {{break}} or
+      // {{continue}} it reaches rewords the error again. The attempt itself
+      // is made only where one can be reached; each nested call doubles the
       // work, so deep chains and many calls stop repeating it.
-      ++error_retries_;
-      EscapeTemplateBody(c1, t);
-      --error_retries_;
+      if (error_retries_ < kMaxErrorRetries && ReachesLoopControl(t->name) && TakeErrorRetry()) {
+        ++error_retries_;
+        EscapeTemplateBody(c1, t);
+        --error_retries_;
+      } else {
+        output_[t->name] = c1;
+      }
     }
     if (!ok && c1.state != State::kError) {
       const Tree* saved = tree_;
