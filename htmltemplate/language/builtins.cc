@@ -558,11 +558,15 @@ CallResult CallBuiltin(Builtin b, std::span<const Value> args) {
   }
 }
 
-Value IndirectToTextForm(const Value& v) {
+Value LookThroughReference(const Value& v) {
   if (!v.type()->pointer || v.type()->target == nullptr || v.kind() != Kind::Record) return v;
-  std::string text;
-  if (v.AppendTextForm(text)) return v;
   return Value::Of(v.type()->target, v.Object());
+}
+
+Value IndirectToTextForm(const Value& v) {
+  std::string text;
+  if (v.kind() != Kind::Record || v.AppendTextForm(text)) return v;
+  return LookThroughReference(v);
 }
 
 std::string HtmlEscapeArgs(std::span<const Value> args) { return platform::HtmlEscape(PrintArgs(args)); }

@@ -25,6 +25,10 @@ inline platform::Value IndirectInterface(const platform::Value& v) {
   return v;
 }
 
+// The record a non-nil reference to a record refers to; v itself for every
+// other value.
+platform::Value LookThroughReference(const platform::Value& v);
+
 // A reference to a record that has no text form (String or Error) stands
 // for the record itself when html, js and urlquery print their arguments;
 // other values are unchanged.

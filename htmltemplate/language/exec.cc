@@ -261,11 +261,8 @@ class Executor {
     at_ = &r;
     std::optional<Value> pv = EvalPipeline(dot, *r.pipe);
     if (!pv) return Flow::Error;
-    Value val = IndirectInterface(*pv);
     // A reference to a record is looked through (and then cannot be ranged).
-    if (val.type()->pointer && val.type()->target != nullptr && val.kind() == Kind::Record) {
-      val = Value::Of(val.type()->target, val.Object());
-    }
+    Value val = LookThroughReference(IndirectInterface(*pv));
     // The declared variables are the last ones the pipeline pushed.
     const std::size_t decl_at = r.pipe->is_assign ? 0 : vars_.size() - r.pipe->decl.size();
     const bool boxed = (val.kind() == Kind::List || val.kind() == Kind::Map) && HasInterfaceElems(val);
