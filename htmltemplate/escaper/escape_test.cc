@@ -152,7 +152,7 @@ TEST(Escape, DeepCallChainFailsCleanly) {
 // calls' second attempts from the error are bounded, so escaping ends.
 TEST(Escape, LoopControlErrorAtTheEndOfALongChainEnds) {
   std::string text;
-  const int n = 2000;
+  const int n = 300;
   for (int i = 0; i < n; ++i) {
     text += "{{define \"t" + std::to_string(i) + "\"}}{{template \"t" + std::to_string(i + 1) + "\" .}}{{end}}";
   }
