@@ -185,6 +185,7 @@ Type PointerTypeFrom(const Type* target) {
   Type t = *target;
   t.name = InternJoined("*", target->name);
   t.pointer = true;
+  t.target = target;
   return t;
 }
 

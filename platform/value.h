@@ -96,9 +96,9 @@ struct Method {
   const Type* result = nullptr;
   // The Go-side signature also returns an error.
   bool returns_error = false;
-  // The number of results when there are several and the last is no error
-  // (a time's Clock gives three): the method exists but templates cannot
-  // call it, and `call` is not used.
+  // The number of results when not one: none (a list's Swap), or several
+  // where the last is no error (a time's Clock gives three). The method exists
+  // but templates cannot call it, and `call` is not used.
   uint8_t results = 1;
   // Calls the method. `args` have been checked against `params` by the caller.
   CallResult (*call)(const Value& receiver, std::span<const Value> args) = nullptr;
@@ -146,6 +146,12 @@ struct Type {
 
   // Element type of lists and maps (nullptr: interface {}).
   const Type* elem = nullptr;
+  // Pointer types: the type pointed to (the same fields and methods, without
+  // `pointer`).
+  const Type* target = nullptr;
+  // Records that are reached through nil references: a zero record, in which
+  // the members of a nil one are looked up.
+  const void* zero = nullptr;
 
   // Lists.
   size_t (*list_len)(const void* list) = nullptr;
@@ -446,7 +452,10 @@ struct Describe<T*> {
   static Value ValueOf(T* const& p) { return Value::Of(Get(), p); }
 };
 template <class T>
-struct Describe<const T*> : Describe<T*> {};
+struct Describe<const T*> {
+  static const Type* Get() { return Describe<T*>::Get(); }
+  static Value ValueOf(const T* const& p) { return Value::Of(Get(), p); }
+};
 template <class T>
 struct Describe<std::shared_ptr<T>> {
   static const Type* Get() { return Describe<T*>::Get(); }

@@ -147,7 +147,9 @@ util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi
   for (const auto& [key, value] : inputs.extra) extra[key] = platform::DynValue(value);
   extra["verbose_icpc_description"] = platform::Value::String(options.verbose_icpc_description ? "true" : "false");
 
-  out.err = inputs.page_template.html->Execute(page, platform::ValueOf(doc));
+  // The template's data is a reference to the Document, as the caller holds it.
+  const document::Document* data = &doc;
+  out.err = inputs.page_template.html->Execute(page, platform::ValueOf(data));
   return out;
 }
 

@@ -90,7 +90,7 @@ std::string_view Name(Element e) {
 Context Context::Error(std::string description, std::string location) {
   Context c;
   c.state = State::kError;
-  c.err = std::make_shared<const EscapeErrorInfo>(EscapeErrorInfo{std::move(description), std::move(location)});
+  c.err = std::make_shared<EscapeErrorInfo>(EscapeErrorInfo{std::move(description), std::move(location)});
   return c;
 }
 

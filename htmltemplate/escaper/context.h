@@ -68,6 +68,9 @@ enum class Element : uint8_t { kNone, kScript, kStyle, kTextarea, kTitle };
 struct EscapeErrorInfo {
   std::string description;
   std::string location;  // "name:line:col" of the node at fault, or empty
+  // `location` names only a line, that of the last {{break}} or {{continue}}
+  // the error reached: a later one moves it.
+  bool line_only = false;
 };
 
 // One point's context. Small and copied freely.
@@ -78,8 +81,10 @@ struct Context {
   JsCtx js_ctx = JsCtx::kRegexp;
   Attr attr = Attr::kNone;
   Element element = Element::kNone;
-  // Set exactly when state is kError.
-  std::shared_ptr<const EscapeErrorInfo> err;
+  // Set exactly when state is kError. Shared by every context the error
+  // reaches; a {{break}} or {{continue}} reached in the error rewords it in
+  // place (see the escaper's range joins), so every holder sees the change.
+  std::shared_ptr<EscapeErrorInfo> err;
   // For kDead contexts left by {{break}}/{{continue}}: the node, opaque here.
   const void* node = nullptr;
 

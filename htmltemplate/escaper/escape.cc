@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -218,8 +219,16 @@ class Escaper {
       case NodeType::Break:
       case NodeType::Continue: {
         if (range_ == nullptr) util::Fail("{{break}} or {{continue}} outside {{range}}");
+        // One that cannot be reached adds nothing. Every {{break}} counts;
+        // of the {{continue}}s only the last reached in each pass does.
         c.node = n;
-        (n->type == NodeType::Break ? range_->breaks : range_->continues).push_back(c);
+        if (c.state != State::kDead) {
+          if (n->type == NodeType::Break) {
+            range_->breaks.push_back(c);
+          } else {
+            range_->continues.assign(1, c);
+          }
+        }
         Context dead;
         dead.state = State::kDead;
         return dead;
@@ -244,6 +253,7 @@ class Escaper {
   std::pair<Context, bool> EscapeListConditionally(Context c, ListNode* n, const Filter& filter) {
     Escaper e1(set_);
     e1.range_ = range_;
+    e1.error_retries_ = error_retries_;
     e1.tree_ = tree_;
     // The scratch escaper sees this one's output contexts without a copy.
     e1.parent_ = this;
@@ -430,13 +440,22 @@ class Escaper {
 
   // Joins the contexts of the range's {{break}}s and {{continue}}s into c0.
   Context JoinRange(Context c0, const RangeContext& rc) {
-    // A {{break}} or {{continue}} reached in an error: the error is given
-    // twice the prefix and names the template escaping started from and the
-    // line of the {{break}} or {{continue}}.
+    // A {{break}} or {{continue}} reached in an error: the error itself is
+    // given the prefix and, unless a node places it, names the template
+    // escaping started from and the line of the {{break}} or {{continue}}.
+    // It is changed in place, for every context that holds it: escaping from
+    // the same error again (each template's second attempt) adds the prefix
+    // again.
     auto failed_at = [this](const Context& c, const std::string& prefix) {
       const auto* n = static_cast<const Node*>(c.node);
-      return Context::Error(prefix + prefix + c.err->description,
-                            n ? TopName() + ":" + std::to_string(n->line) : c.err->location);
+      c.err->description = prefix + c.err->description;
+      if (n != nullptr && (c.err->location.empty() || c.err->line_only)) {
+        c.err->location = TopName() + ":" + std::to_string(n->line);
+        c.err->line_only = true;
+      }
+      Context out = c;
+      out.node = nullptr;
+      return out;
     };
     for (const Context& c : rc.breaks) {
       if (c.state == State::kError) return failed_at(c, "at range loop break: ");
@@ -533,15 +552,101 @@ class Escaper {
     return {ComputeOutCtx(c, t), dname};
   }
 
+  // Whether escaping the template called `name` (or a context's copy of it)
+  // can reach a {{break}} or {{continue}}: in its body or in a template it
+  // calls, however deep.
+  // Counts one second attempt from an error against the escape's budget.
+  bool TakeErrorRetry() const {
+    const Escaper* top = this;
+    while (top->parent_ != nullptr) top = top->parent_;
+    if (top->error_retries_made_ >= kErrorRetryBudget) return false;
+    ++top->error_retries_made_;
+    return true;
+  }
+
+  bool ReachesLoopControl(std::string_view name) const {
+    const Escaper* top = this;
+    while (top->parent_ != nullptr) top = top->parent_;
+    if (!top->loop_control_) top->loop_control_ = TemplatesReachingLoopControl(set_);
+    return top->loop_control_->count(name.substr(0, name.find('$'))) != 0;
+  }
+
+  // The names of the templates of `set` that reach a {{break}} or
+  // {{continue}}, found without recursion (call chains may be deep).
+  static std::set<std::string, std::less<>> TemplatesReachingLoopControl(const TemplateSet& set) {
+    std::set<std::string, std::less<>> reach;
+    std::map<std::string, std::vector<std::string>, std::less<>> callers;  // callee -> callers
+    std::vector<std::string> work;
+    for (const auto& [name, tree] : set.trees()) {
+      if (!tree || !tree->root) continue;
+      // A context's copy counts as the template it was made from.
+      const std::string base = name.substr(0, name.find('$'));
+      bool direct = false;
+      std::vector<const Node*> nodes{tree->root.get()};
+      while (!nodes.empty()) {
+        const Node* n = nodes.back();
+        nodes.pop_back();
+        switch (n->type) {
+          case NodeType::List:
+            for (const auto& m : n->As<ListNode>().nodes) nodes.push_back(m.get());
+            break;
+          case NodeType::If:
+          case NodeType::Range:
+          case NodeType::With: {
+            const auto& b = static_cast<const BranchNode&>(*n);
+            if (b.list) nodes.push_back(b.list.get());
+            if (b.else_list) nodes.push_back(b.else_list.get());
+            break;
+          }
+          case NodeType::Template: {
+            const std::string& callee = n->As<TemplateNode>().name;
+            callers[callee.substr(0, callee.find('$'))].push_back(base);
+            break;
+          }
+          case NodeType::Break:
+          case NodeType::Continue:
+            direct = true;
+            break;
+          default:
+            break;
+        }
+      }
+      if (direct && reach.insert(base).second) work.push_back(base);
+    }
+    while (!work.empty()) {
+      std::string name = std::move(work.back());
+      work.pop_back();
+      auto it = callers.find(name);
+      if (it == callers.end()) continue;
+      for (const std::string& caller : it->second) {
+        if (reach.insert(caller).second) work.push_back(caller);
+      }
+    }
+    return reach;
+  }
+
   Context ComputeOutCtx(const Context& c, Tree* t) {
     auto [c1, ok] = EscapeTemplateBody(c, t);
-    // From an error nothing can succeed: no second attempt.
     if (!ok && c1.state != State::kError) {
       // A recursive template: try the end context found as the assumption.
       auto [c2, ok2] = EscapeTemplateBody(c1, t);
       if (ok2) {
         c1 = c2;
         ok = true;
+      }
+    } else if (!ok) {
+      // The second attempt starts from the error and cannot succeed. It
+      // leaves the error as the template's end context, so a later call
+      // from the same context gives this same error; and a {{break}} or
+      // {{continue}} it reaches rewords the error again. The attempt itself
+      // is made only where one can be reached; each nested call doubles the
+      // work, so deep chains and many calls stop repeating it.
+      if (error_retries_ < kMaxErrorRetries && ReachesLoopControl(t->name) && TakeErrorRetry()) {
+        ++error_retries_;
+        EscapeTemplateBody(c1, t);
+        --error_retries_;
+      } else {
+        output_[t->name] = c1;
       }
     }
     if (!ok && c1.state != State::kError) {
@@ -661,6 +766,16 @@ class Escaper {
   std::unordered_map<TemplateNode*, std::string> template_edits_;
   std::unordered_map<TextNode*, std::string> text_edits_;
   RangeContext* range_ = nullptr;
+  // Second attempts from an error now running, nested (see ComputeOutCtx).
+  static constexpr int kMaxErrorRetries = 8;
+  int error_retries_ = 0;
+  // Second attempts from an error made in the whole escape, at most the
+  // budget (counted by the top escaper).
+  static constexpr int kErrorRetryBudget = 64;
+  mutable int error_retries_made_ = 0;
+  // The templates that reach a {{break}} or {{continue}}, worked out by the
+  // top escaper when first needed.
+  mutable std::optional<std::set<std::string, std::less<>>> loop_control_;
   // Where the stack stood when escaping began.
   // The tree whose nodes are being escaped, for error locations.
   const Tree* tree_ = nullptr;

@@ -148,5 +148,21 @@ TEST(Escape, DeepCallChainFailsCleanly) {
   EXPECT_NE(err.Text().find("template calls nested too deeply"), std::string_view::npos) << err.Text();
 }
 
+// A {{break}} reached in an error at the end of a long chain of calls: the
+// calls' second attempts from the error are bounded, so escaping ends.
+TEST(Escape, LoopControlErrorAtTheEndOfALongChainEnds) {
+  std::string text;
+  const int n = 300;
+  for (int i = 0; i < n; ++i) {
+    text += "{{define \"t" + std::to_string(i) + "\"}}{{template \"t" + std::to_string(i + 1) + "\" .}}{{end}}";
+  }
+  text += "{{define \"t" + std::to_string(n) + "\"}}{{range .}}<a {{break}}{{end}}{{end}}{{template \"t0\" .}}";
+  TemplateSet set = ParseSet(text);
+  util::Error err = EscapeTemplates(set, "t");
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Text().rfind("html/template:t:1: at range loop break: ", 0), 0u) << err.Text().substr(0, 200);
+  EXPECT_NE(err.Text().find("\"<\" in attribute name: \"<a \""), std::string_view::npos);
+}
+
 }  // namespace
 }  // namespace htmltemplate

@@ -37,9 +37,7 @@ void AppendEvalArgs(std::span<const Value> args, std::string* out) {
     return;
   }
   std::vector<Value> vs(args.begin(), args.end());
-  for (Value& v : vs) {
-    if (!v.IsValid()) v = Value::Nil();
-  }
+  for (Value& v : vs) v = v.IsValid() ? IndirectToTextForm(v) : Value::Nil();
   platform::AppendPrint(*out, vs);
 }
 

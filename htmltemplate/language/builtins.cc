@@ -30,6 +30,10 @@ const util::Error kMissingComparison = util::Error::Fixed("missing argument for 
 CallResult Fail(std::string message) { return {Value(), util::Error::New(std::move(message))}; }
 CallResult Fail(const util::Error& e) { return {Value(), e}; }
 
+// The type a reference to a record refers to (len and index look through
+// it); t itself for every other type.
+const Type* Pointee(const Type* t) { return t->pointer && t->target != nullptr ? t->target : t; }
+
 // ---- slicing lists
 
 // A part of a list, viewed without copying.
@@ -58,7 +62,10 @@ const Type* SliceTypeOf(const Type* base) {
   std::lock_guard<std::mutex> lock(all.mu);
   auto& t = all.by_base[base];
   if (!t) {
-    t = std::make_unique<Type>(Type{.kind = Kind::List, .name = base->name, .elem = base->elem});
+    // The list's methods read it through its Value, so they serve its
+    // slices too.
+    t = std::make_unique<Type>(
+        Type{.kind = Kind::List, .name = base->name, .methods = base->methods, .elem = base->elem});
     t->list_len = [](const void* l) {
       auto* s = static_cast<const ListSlice*>(l);
       return s->hi - s->lo;
@@ -305,7 +312,7 @@ CallResult Index(std::span<const Value> args) {
         break;
       }
       default:
-        return Fail("can't index item of type " + std::string(item.type()->name));
+        return Fail("can't index item of type " + std::string(Pointee(item.type())->name));
     }
   }
   return {item, {}};
@@ -355,11 +362,12 @@ CallResult Len(const Value& arg) {
       if (v.type() == &platform::kNilType) return Fail("reflect: call of reflect.Value.Type on zero Value");
       return Fail("len of nil pointer");
     default:
-      return Fail("len of type " + std::string(v.type()->name));
+      return Fail("len of type " + std::string(Pointee(v.type())->name));
   }
 }
 
 // ---- printing
+
 
 // Arguments of ...interface{} parameters: no value passes as nil.
 std::vector<Value> AsInterfaces(std::span<const Value> args) {
@@ -374,8 +382,7 @@ std::vector<Value> AsInterfaces(std::span<const Value> args) {
 std::string PrintArgs(std::span<const Value> args) {
   if (args.size() == 1 && args[0].type() == &platform::kStringType) return std::string(args[0].AsString());
   std::vector<Value> vs(args.begin(), args.end());
-  for (Value& v : vs)
-    if (!IndirectInterface(v).IsValid()) v = Value::String("<no value>");
+  for (Value& v : vs) v = IndirectInterface(v).IsValid() ? IndirectToTextForm(v) : Value::String("<no value>");
   return platform::Sprint(vs);
 }
 
@@ -549,6 +556,17 @@ CallResult CallBuiltin(Builtin b, std::span<const Value> args) {
     default:
       return Fail("internal error: builtin called directly");
   }
+}
+
+Value LookThroughReference(const Value& v) {
+  if (!v.type()->pointer || v.type()->target == nullptr || v.kind() != Kind::Record) return v;
+  return Value::Of(v.type()->target, v.Object());
+}
+
+Value IndirectToTextForm(const Value& v) {
+  std::string text;
+  if (v.kind() != Kind::Record || v.AppendTextForm(text)) return v;
+  return LookThroughReference(v);
 }
 
 std::string HtmlEscapeArgs(std::span<const Value> args) { return platform::HtmlEscape(PrintArgs(args)); }

@@ -25,6 +25,15 @@ inline platform::Value IndirectInterface(const platform::Value& v) {
   return v;
 }
 
+// The record a non-nil reference to a record refers to; v itself for every
+// other value.
+platform::Value LookThroughReference(const platform::Value& v);
+
+// A reference to a record that has no text form (String or Error) stands
+// for the record itself when html, js and urlquery print their arguments;
+// other values are unchanged.
+platform::Value IndirectToTextForm(const platform::Value& v);
+
 // How many arguments builtin `b` takes: exactly `count`, or at least `count`
 // when `at_least` is set (the variadic ones).
 struct BuiltinArity {

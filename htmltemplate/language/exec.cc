@@ -261,7 +261,8 @@ class Executor {
     at_ = &r;
     std::optional<Value> pv = EvalPipeline(dot, *r.pipe);
     if (!pv) return Flow::Error;
-    Value val = IndirectInterface(*pv);
+    // A reference to a record is looked through (and then cannot be ranged).
+    Value val = LookThroughReference(IndirectInterface(*pv));
     // The declared variables are the last ones the pipeline pushed.
     const std::size_t decl_at = r.pipe->is_assign ? 0 : vars_.size() - r.pipe->decl.size();
     const bool boxed = (val.kind() == Kind::List || val.kind() == Kind::Map) && HasInterfaceElems(val);
@@ -701,6 +702,12 @@ class Executor {
           }, nullptr, call_at, m->results);
         }
       }
+      // A name that is neither method nor field is no nil pointer's fault.
+      const Type* rt = receiver.type();
+      if (rt->pointer && rt->kind == Kind::Record && rt->zero != nullptr &&
+          Value::Of(rt->target != nullptr ? rt->target : rt, rt->zero).FindField(name, nullptr) == nullptr) {
+        return Error("can't evaluate field " + name + " in type " + std::string(rt->name));
+      }
       return Error("nil pointer evaluating " + std::string(TypeName(receiver.type() == &platform::kNilType
                                                                       ? nullptr
                                                                       : receiver.type())) +
@@ -775,7 +782,7 @@ class Executor {
   // (args[0] is the function's own node). A wrong argument count is reported
   // at `count_at` when given (a function's name), else at the current node;
   // the call's failure at `call_at` when given, else at the current node.
-  // A callable with several results (`results`) cannot be called.
+  // A callable with no result or several (`results`) cannot be called.
   template <class CallFn>
   std::optional<Value> EvalCall(const Value& dot, std::string_view name, std::span<const Type* const> params,
                                 bool variadic, std::span<const NodePtr> args, const Value* final, CallFn&& call,
@@ -796,7 +803,7 @@ class Executor {
       return Error("wrong number of args for " + std::string(name) + ": want " + std::to_string(params.size()) +
                    " got " + std::to_string(num_in));
     }
-    if (results > 1) {
+    if (results != 1) {
       return Error("can't call method/function \"" + std::string(name) + "\" with " + std::to_string(results) +
                    " results");
     }
@@ -831,6 +838,10 @@ class Executor {
     }
     Value out;
     if (ConvertArg(t, v, &out)) return out;
+    // A nil reference to a record where the record itself is wanted.
+    if (v.IsNil() && t != nullptr && v.type()->pointer && v.type()->target == t) {
+      return Error("dereference of nil pointer of type " + std::string(t->name));
+    }
     if (v.IsNil() && CanBeNil(t) && (v.type() == &platform::kNilType || v.type() == &platform::kInterfaceType))
       return Value::NilOf(t);
     // An untyped nil here is a nil read out of an interface {} container.
@@ -875,7 +886,37 @@ class Executor {
     // A pipeline or chain leaves the last node it evaluated as the one an
     // error names.
     if (n.type != NodeType::Pipeline && n.type != NodeType::Chain) at_ = &n;
+    // A nil still held by the interface {} it was read out of is no list,
+    // map or record, even where a nil one would do.
+    if (t != nullptr && t != &platform::kInterfaceType && IsBoxedNil(n, *v)) {
+      return Error("wrong type for value; expected " + std::string(t->name) + "; got " +
+                   std::string(platform::kInterfaceType.name));
+    }
     return ValidateType(*v, t);
+  }
+
+  // Whether v, the value of argument n, is a nil read out of an interface {}
+  // list or map and still held as that element: the value of a field chain,
+  // of a variable that holds such an element, or dot in a range over one. A
+  // pipeline's or a function's result, and a variable assigned from one,
+  // hold the nil itself.
+  bool IsBoxedNil(const Node& n, const Value& v) {
+    if (!v.IsNil() || v.type() != &platform::kNilType) return false;
+    switch (n.type) {
+      case NodeType::Dot:
+        return dot_boxed_;
+      case NodeType::Field:
+      case NodeType::Chain:
+        return true;
+      case NodeType::Variable: {
+        const auto& var = n.As<VariableNode>();
+        if (var.ident.size() > 1) return true;
+        const Var* entry = FindVar(var.ident[0]);
+        return entry != nullptr && entry->boxed;
+      }
+      default:
+        return false;
+    }
   }
 
   std::optional<Value> EvalLiteralArg(const Type* t, const Node& n) {
@@ -941,6 +982,12 @@ class Executor {
       const Type* t = (b == Builtin::Printf && i == 1) ? &platform::kStringType : nullptr;
       std::optional<Value> v = t ? EvalArg(dot, t, *args[i]) : EvalRawArg(dot, *args[i]);
       if (!v) return v;
+      // A present JSON null still held by its interface {} has a type whose
+      // length len asks for: a nil one.
+      if (b == Builtin::Len && IsBoxedNil(*args[i], *v)) {
+        at_ = &ctx;
+        return Error("error calling len: len of nil pointer");
+      }
       argv.push_back(std::move(*v));
     }
     if (final) {

@@ -10,7 +10,8 @@ cases.txt holds one template per line: a call with nil, a missing map value,
 an empty or wrong-kind argument, or the wrong number of arguments, and the
 Document's values compared and printed. Each is rendered on
 examples/sample.edi, or on tests/functions/NAME.edi when the line starts with
-"[NAME] "; the page (with its error block, if any) and the exit status must be
+"[NAME] ", with the extra values JSON when it starts with
+"[-extra-data=JSON] " (JSON without "] "); the page (with its error block, if any) and the exit status must be
 as recorded. The run's own date (.Extra.date, today as DD-MM-YYYY) is kept
 in expected.json as {today}. The expected pages were made with
 tools/goref, which executes the same template on the same Document with the
@@ -51,19 +52,24 @@ def cases():
 
 
 def split_case(line):
-    """The interchange and the template of a line of cases.txt."""
+    """The options, the interchange and the template of a line of cases.txt."""
+    options = []
+    m = re.match(r"\[(-extra-data=.*?)\] ", line)
+    if m:
+        options.append(m.group(1))
+        line = line[m.end():]
     m = re.match(r"\[(\w+)\] ", line)
     if m:
-        return os.path.join(HERE, m.group(1) + ".edi"), line[m.end():]
-    return INPUT, line
+        return options, os.path.join(HERE, m.group(1) + ".edi"), line[m.end():]
+    return options, INPUT, line
 
 
 def render(program, line, tmp):
-    edi, text = split_case(line)
+    options, edi, text = split_case(line)
     path = os.path.join(tmp, "t.html")
     with open(path, "w") as f:
         f.write(text)
-    r = subprocess.run([program, MEDEUR, path, edi], capture_output=True)
+    r = subprocess.run([program] + options + [MEDEUR, path, edi], capture_output=True)
     return r.returncode, r.stdout.decode("utf-8", "replace")
 
 
@@ -77,11 +83,11 @@ def ours_names(text):
     return re.sub(r"\bmain\.([A-Z]\w*)", lambda m: PACKAGES.get(m.group(1), "main") + "." + m.group(1), text)
 
 
-def dump_document(program, edi, tmp):
+def dump_document(program, options, edi, tmp, n):
     """The Document of edi as JSON, in a file for goref."""
-    doc = subprocess.run([program, MEDEUR, DUMP, edi], capture_output=True, check=True).stdout.decode()
+    doc = subprocess.run([program] + options + [MEDEUR, DUMP, edi], capture_output=True, check=True).stdout.decode()
     doc = doc.removeprefix("<script>").rstrip("\n").removesuffix("</script>")
-    path = os.path.join(tmp, os.path.basename(edi) + ".json")
+    path = os.path.join(tmp, f"{n}-{os.path.basename(edi)}.json")
     with open(path, "w") as f:
         f.write(doc)
     return path
@@ -92,13 +98,14 @@ def record(program, goref):
     with tempfile.TemporaryDirectory() as tmp:
         docs = {}
         for line in cases():
-            edi, text = split_case(line)
-            if edi not in docs:
-                docs[edi] = dump_document(program, edi, tmp)
+            options, edi, text = split_case(line)
+            key = (tuple(options), edi)
+            if key not in docs:
+                docs[key] = dump_document(program, options, edi, tmp, len(docs))
             path = os.path.join(tmp, "t.html")
             with open(path, "w") as f:
                 f.write(text)
-            g = subprocess.run([goref, path, docs[edi]], capture_output=True)
+            g = subprocess.run([goref, path, docs[key]], capture_output=True)
             page = ours_names(g.stdout.decode())
             if g.returncode == 4:
                 # The warnings of unreadable dates come before the error.

@@ -214,6 +214,30 @@ type Document struct {
 	Recipient     Practitioner
 }
 
+// The sortable lists' operations, in the orders the program sorts by.
+func (l MedicalGroups) Len() int      { return len(l) }
+func (l MedicalGroups) Swap(i, j int) { l[i], l[j] = l[j], l[i] }
+func (l MedicalGroups) Less(i, j int) bool {
+	if l[i].SortPriority != l[j].SortPriority {
+		return l[i].SortPriority > l[j].SortPriority
+	}
+	return l[i].Date.String() > l[j].Date.String()
+}
+
+func (l JournalEntries) Len() int           { return len(l) }
+func (l JournalEntries) Swap(i, j int)      { l[i], l[j] = l[j], l[i] }
+func (l JournalEntries) Less(i, j int) bool { return l[i].Date.String() > l[j].Date.String() }
+
+func (l MedicationPrescriptions) Len() int      { return len(l) }
+func (l MedicationPrescriptions) Swap(i, j int) { l[i], l[j] = l[j], l[i] }
+func (l MedicationPrescriptions) Less(i, j int) bool {
+	a, b := l[i].StartDate.String(), l[j].StartDate.String()
+	if a != b {
+		return a > b
+	}
+	return l[i].EndDate.String() > l[j].EndDate.String()
+}
+
 func (d Document) GetPractitionerName(s string) string {
 	if d.GP.Anchor == s {
 		return d.GP.Name
@@ -292,7 +316,7 @@ func funcs() template.FuncMap {
 			for _, e := range episodes {
 				s, ok := e.(string)
 				if !ok {
-					return false, fmt.Errorf("element is not a string: %v", e)
+					return false, errors.New("Includes: list element is not a string")
 				}
 				if s == anchor {
 					return true, nil
@@ -360,7 +384,8 @@ func main() {
 		os.Exit(3)
 	}
 	var buf bytes.Buffer
-	err = t.Execute(&buf, doc)
+	// The template's data is a reference to the Document, as in the program.
+	err = t.Execute(&buf, &doc)
 	os.Stdout.Write(buf.Bytes())
 	if err != nil {
 		fmt.Fprintln(os.Stderr, err)

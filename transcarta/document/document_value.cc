@@ -2,6 +2,8 @@
 // Document and its records. Field names are the JSON keys where the records
 // give none of their own.
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,10 +24,60 @@ using platform::Type;
 using platform::TypeOf;
 using platform::Value;
 
+// The record of an element of list L, as L holds it (a record or a
+// reference to one).
+template <class L>
+typename L::value_type ElementOf(const Value& element) {
+  using E = typename L::value_type;
+  if constexpr (std::is_pointer_v<E>) {
+    return const_cast<E>(element.As<std::remove_pointer_t<E>>());
+  } else {
+    return *element.As<E>();
+  }
+}
+
+// The failure of a position outside a list of n entries, worded as the
+// run-time check of an index.
+util::Error PositionError(std::int64_t i, std::size_t n) {
+  std::string text = "runtime error: index out of range [" + std::to_string(i) + "]";
+  if (i >= 0) text += " with length " + std::to_string(n);
+  return util::Error::New(std::move(text));
+}
+
+// Len, Less and Swap of a sortable list L, offered to templates. They read
+// the list through its Value, so a slice of the list (which views the list
+// without being an L) has them too. Less compares copies of the two entries
+// with L's own Less; Swap changes nothing a template could see, and cannot
+// be called from one: it gives no result.
+template <class L>
+CallResult ListLess(const Value& self, std::span<const Value> args) {
+  const std::size_t n = self.Len();
+  L pair;
+  for (const Value& arg : args) {
+    const std::int64_t i = arg.AsInt();
+    if (i < 0 || static_cast<std::uint64_t>(i) >= n) return CallResult{Value(), PositionError(i, n)};
+    pair.push_back(ElementOf<L>(self.At(static_cast<std::size_t>(i))));
+  }
+  return CallResult{Value::Bool(pair.Less(0, 1)), {}};
+}
+
+const Type* const kTwoPositions[] = {&platform::kIntType, &platform::kIntType};
+
+template <class L>
+const Method kListMethods[] = {
+    {.name = "Len",
+     .result = &platform::kIntType,
+     .call = [](const Value& self, std::span<const Value>) {
+       return CallResult{Value::Int(static_cast<std::int64_t>(self.Len())), {}};
+     }},
+    {.name = "Less", .params = kTwoPositions, .result = &platform::kBoolType, .call = &ListLess<L>},
+    {.name = "Swap", .params = kTwoPositions, .results = 0},
+};
+
 // A list type of its own name over a vector-derived list L.
 template <class L>
 Type ListType(std::string_view name) {
-  Type t{.kind = Kind::List, .name = name, .elem = TypeOf<typename L::value_type>()};
+  Type t{.kind = Kind::List, .name = name, .methods = kListMethods<L>, .elem = TypeOf<typename L::value_type>()};
   t.list_len = [](const void* l) { return static_cast<const L*>(l)->size(); };
   t.list_at = [](const void* l, size_t i) { return platform::ValueOf((*static_cast<const L*>(l))[i]); };
   // Lists are only ever appended to: an empty one was never filled.
@@ -174,11 +226,14 @@ const Type* Describe<document::JournalEntries>::Get() {
 }
 
 const Type* Describe<document::MedicationPrescription>::Get() {
+  // The medication index gives nil references for names it lacks.
+  static const document::MedicationPrescription* zero = new document::MedicationPrescription();
   static const Type t{.kind = Kind::Record,
                       .name = "document.MedicationPrescription",
                       .fields = document::kPrescriptionFields,
                       .methods = document::kPrescriptionMethods,
-                      .text = &document::PrescriptionText};
+                      .text = &document::PrescriptionText,
+                      .zero = zero};
   return &t;
 }
 
