@@ -1,6 +1,9 @@
 #include "check/cli.h"
 
+#include <unistd.h>
+
 #include "check/check_template.h"
+#include "check/lsp/server.h"
 #include "platform/json_writer.h"
 #include "transcarta/flags.h"
 #include "transcarta/os_file.h"
@@ -26,6 +29,8 @@ int RunCheck(const std::string& program, const std::vector<std::string>& args, s
   transcarta::FlagSet flags(program);
   bool json = false;
   flags.Bool("json", &json, false, "Write each finding as a JSON object on a line of its own");
+  bool lsp = false;
+  flags.Bool("lsp", &lsp, false, "Serve the Language Server Protocol to an editor on standard input and output");
   switch (flags.Parse(args, err)) {
     case transcarta::FlagSet::Outcome::kHelp:
       return kExitClean;
@@ -34,8 +39,9 @@ int RunCheck(const std::string& program, const std::vector<std::string>& args, s
     case transcarta::FlagSet::Outcome::kOk:
       break;
   }
+  if (lsp) return lsp::Serve(STDIN_FILENO, STDOUT_FILENO);
   if (flags.Args().empty()) {
-    *err += "usage: " + program + " [-json] TEMPLATE...\n";
+    *err += "usage: " + program + " [-json] TEMPLATE...\n       " + program + " -lsp\n";
     return kExitUsage;
   }
   int status = kExitClean;

@@ -41,8 +41,8 @@ bool Converts(const Type* param, const Type* have) {
 
 class Checker {
  public:
-  Checker(const ht::TemplateSet& set, const ht::FuncMap& funcs, const TypeModel& model)
-      : set_(set), funcs_(funcs), model_(model) {}
+  Checker(const ht::TemplateSet& set, const ht::FuncMap& funcs, const TypeModel& model, TypeObserver* observer)
+      : set_(set), funcs_(funcs), model_(model), observer_(observer) {}
 
   void Run(std::string_view entry) {
     const Tree* t = set_.Find(entry);
@@ -212,7 +212,10 @@ class Checker {
   // ---- pipelines and commands
   StaticType Pipeline(const StaticType& dot, const ht::PipeNode& pipe) {
     StaticType value;
-    for (std::size_t i = 0; i < pipe.cmds.size(); ++i) value = Command(dot, *pipe.cmds[i], i > 0 ? &value : nullptr);
+    for (std::size_t i = 0; i < pipe.cmds.size(); ++i) {
+      value = Command(dot, *pipe.cmds[i], i > 0 ? &value : nullptr);
+      if (observer_) observer_->OnCommand(*pipe.cmds[i], dot, value);  // for editors
+    }
     if (!pipe.is_assign)
       for (const auto& var : pipe.decl) Declare(var->ident[0], value);
     return value;
@@ -318,8 +321,14 @@ class Checker {
   StaticType FieldChain(const StaticType& dot, StaticType receiver, std::span<const std::string> ident,
                         const std::vector<std::size_t>& offsets, Args args, const StaticType* final) {
     std::size_t n = ident.size();
-    for (std::size_t i = 0; i + 1 < n; ++i) receiver = Field(dot, ident[i], {}, nullptr, receiver, offsets[i]);
-    return Field(dot, ident[n - 1], args, final, receiver, offsets[n - 1]);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      StaticType next = Field(dot, ident[i], {}, nullptr, receiver, offsets[i]);
+      if (observer_) observer_->OnField(offsets[i], ident[i], receiver, next);  // for editors
+      receiver = next;
+    }
+    StaticType last = Field(dot, ident[n - 1], args, final, receiver, offsets[n - 1]);
+    if (observer_) observer_->OnField(offsets[n - 1], ident[n - 1], receiver, last);  // for editors
+    return last;
   }
 
   std::string Suggestion(const Type* t, std::string_view name) {
@@ -375,6 +384,7 @@ class Checker {
         break;
       }
     }
+    if (observer_) observer_->OnVariable(var, type);  // for editors
     if (var.ident.size() == 1) {
       if (args.size() > 1 || final != nullptr) {
         Report(var.pos, "can't give argument to non-function " + ht::NodeString(var));
@@ -584,6 +594,7 @@ class Checker {
   const ht::TemplateSet& set_;
   const ht::FuncMap& funcs_;
   const TypeModel& model_;
+  TypeObserver* observer_;  // may be null
   std::vector<Job> jobs_;
   std::set<std::tuple<const Tree*, StaticType::Tag, const Type*>> seen_;
   std::string_view source_;
@@ -595,8 +606,8 @@ class Checker {
 }  // namespace
 
 std::vector<Finding> CheckTypes(const ht::TemplateSet& set, const ht::FuncMap& funcs, std::string_view entry,
-                                const TypeModel& model) {
-  Checker c(set, funcs, model);
+                                const TypeModel& model, TypeObserver* observer) {
+  Checker c(set, funcs, model, observer);
   c.Run(entry);
   return c.Take();
 }
