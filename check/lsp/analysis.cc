@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "check/check_template.h"
+#include "check/document_instance.h"
 #include "check/type_observer.h"
 
 namespace check::lsp {
@@ -65,6 +66,11 @@ class Recorder final : public TypeObserver {
 
 }  // namespace
 
+const TypeModel& DocumentTypes() {
+  static const TypeModel model(DocumentInstance());
+  return model;
+}
+
 void AddType(std::vector<StaticType>& ts, const StaticType& t) {
   if (std::find(ts.begin(), ts.end(), t) == ts.end()) ts.push_back(t);
 }
@@ -99,6 +105,12 @@ std::vector<StaticType> ReceiversAt(const Analysis& a, std::size_t dot) {
   for (const TypedName& n : a.names)
     if (n.what == TypedName::What::kField && n.begin == dot) return n.receivers;
   return {};
+}
+
+std::string_view RecordName(std::string_view name) {
+  while (!name.empty() && name[0] == '*') name.remove_prefix(1);
+  std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? name : name.substr(dot + 1);
 }
 
 std::string TypeText(const StaticType& t) {

@@ -35,6 +35,9 @@ struct Analysis {
   std::vector<CommandDot> dots;   // by at
 };
 
+// The types of the Document, as the checker models them.
+const TypeModel& DocumentTypes();
+
 // Checks text as transcarta-check does, recording the types.
 Analysis Analyze(std::string_view text);
 
@@ -46,6 +49,10 @@ const TypedName* NameAt(const Analysis& a, std::size_t offset);
 
 // The types that a '.' at byte `dot` (a field read there) was read on.
 std::vector<StaticType> ReceiversAt(const Analysis& a, std::size_t dot);
+
+// A record type's name as template authors know it: "Patient" for
+// "*deconstruct.Patient".
+std::string_view RecordName(std::string_view type_name);
 
 // A type as hover shows it.
 std::string TypeText(const StaticType& t);

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <string>
 
-#include "check/document_instance.h"
 #include "check/lsp/features.h"
 #include "check/lsp/field_documentation.h"
 #include "check/lsp/template_names.h"
@@ -26,36 +25,43 @@ constexpr std::string_view kBuiltins[] = {"and", "call", "eq",    "ge",    "gt",
 constexpr std::string_view kKeywords[] = {"block", "break", "continue", "define", "else", "end",
                                           "if",    "nil",   "range",    "template", "with"};
 
-const TypeModel& Model() {
-  static const TypeModel model(DocumentInstance());
-  return model;
-}
-
-std::string_view ShortName(std::string_view name) {
-  while (!name.empty() && name[0] == '*') name.remove_prefix(1);
-  std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? name : name.substr(dot + 1);
+// The text with a probe field read after the '.' at byte `dot` (in place
+// of the name there), the action closed by `close`; with `cut`, what
+// follows is left out and `ends` blocks are ended.
+std::string Probe(std::string_view text, std::size_t dot, std::string_view close, bool cut, int ends) {
+  std::size_t word_end = dot + 1;
+  while (word_end < text.size() && IsNameByte(text[word_end])) ++word_end;
+  std::string probe(text.substr(0, dot + 1));
+  probe += kProbe;
+  probe += close;
+  if (!cut) probe += text.substr(word_end);
+  for (int i = 0; i < ends; ++i) probe += "{{end}}";
+  return probe;
 }
 
 // The types a field read at the '.' at byte `dot` is read on: from the
-// analysis when the text checked with a field there, else from the text
-// with a probe field there (the action closed, open blocks ended).
-std::vector<StaticType> Receivers(std::string_view text, const Analysis& a, std::size_t dot) {
+// analysis when the text checked with a field there, or from the earlier
+// text; else from the text with a probe field there: first with the rest of
+// the text as it is, then with the rest left out and the open blocks ended.
+std::vector<StaticType> Receivers(std::string_view text, const Analysis& a, std::size_t dot,
+                                  const Earlier* earlier) {
   std::vector<StaticType> found = ReceiversAt(a, dot);
   if (!found.empty()) return found;
-  std::size_t word_end = dot + 1;
-  while (word_end < text.size() && IsNameByte(text[word_end])) ++word_end;
+  std::size_t before = 0;
+  if (earlier != nullptr && earlier->map->ToBefore(dot, &before) && before < earlier->text.size() &&
+      earlier->text[before] == '.') {
+    found = ReceiversAt(*earlier->analysis, before);
+    if (!found.empty()) return found;
+  }
   for (std::string_view close : {std::string_view(), std::string_view("}}")}) {
-    std::string probe(text.substr(0, dot + 1));
-    probe += kProbe;
-    probe += close;
-    probe += text.substr(word_end);
-    for (int ends = 0; ends < 4; ++ends) {
-      if (ends > 0) probe += "{{end}}";
-      Analysis pa = Analyze(probe);
-      found = ReceiversAt(pa, dot);
-      if (!found.empty()) return found;
-    }
+    found = ReceiversAt(Analyze(Probe(text, dot, close, false, 0)), dot);
+    if (!found.empty()) return found;
+  }
+  // Blocks opened before the cursor and still open there.
+  constexpr int kMostEnds = 8;
+  for (int ends = 0; ends <= kMostEnds; ++ends) {
+    found = ReceiversAt(Analyze(Probe(text, dot, "}}", true, ends)), dot);
+    if (!found.empty()) return found;
   }
   return found;
 }
@@ -68,18 +74,21 @@ Json Item(std::string_view label, int kind, std::string detail) {
 
 void AddMembers(const StaticType& receiver, Json& items, std::vector<std::string_view>& seen) {
   if (!receiver.IsTyped()) return;
-  const TypeModel& model = Model();
+  const TypeModel& model = DocumentTypes();
   for (std::string_view name : model.MemberNames(receiver.type)) {
     if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
     seen.push_back(name);
     StaticMember m = model.Find(receiver.type, name);
-    std::string detail = m.method != nullptr
-                             ? "method of " + std::string(ShortName(receiver.type->name))
-                             : TypeText(m.type) + " (" + std::string(ShortName(receiver.type->name)) + ")";
-    if (m.method != nullptr && m.method->result != nullptr)
-      detail = std::string(m.method->result->name) + " (method of " + std::string(ShortName(receiver.type->name)) + ")";
+    const std::string record(RecordName(receiver.type->name));
+    std::string detail;
+    if (m.method != nullptr) {
+      detail = (m.method->result != nullptr ? std::string(m.method->result->name) : "interface {}") +
+               " (method of " + record + ")";
+    } else {
+      detail = TypeText(m.type) + " (" + record + ")";
+    }
     Json item = Item(name, m.method != nullptr ? kMethod : kField, std::move(detail));
-    std::string doc = DocumentationOf(ShortName(receiver.type->name), name);
+    std::string doc = DocumentationOf(record, name);
     if (!doc.empty())
       item.Set("documentation",
                Json::Object().Set("kind", Json::String("markdown")).Set("value", Json::String(std::move(doc))));
@@ -89,7 +98,7 @@ void AddMembers(const StaticType& receiver, Json& items, std::vector<std::string
 
 }  // namespace
 
-Json CompletionAt(std::string_view text, const Analysis& a, std::size_t offset) {
+Json CompletionAt(std::string_view text, const Analysis& a, std::size_t offset, const Earlier* earlier) {
   Json items = Json::Array();
   offset = std::min(offset, text.size());
   std::size_t action_begin = 0, action_end = 0;
@@ -98,7 +107,7 @@ Json CompletionAt(std::string_view text, const Analysis& a, std::size_t offset) 
     while (word > action_begin + 2 && IsNameByte(text[word - 1])) --word;
     if (word > action_begin + 2 && text[word - 1] == '.') {
       std::vector<std::string_view> seen;
-      for (const StaticType& r : Receivers(text, a, word - 1)) AddMembers(r, items, seen);
+      for (const StaticType& r : Receivers(text, a, word - 1, earlier)) AddMembers(r, items, seen);
     } else if (word == action_begin + 2 || text[word - 1] != '$') {
       for (const auto& [name, f] : transcarta::TemplateFunctions()) items.Push(Item(name, kFunction, "function"));
       for (std::string_view b : kBuiltins) items.Push(Item(b, kFunction, "builtin"));

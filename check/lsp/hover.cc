@@ -9,14 +9,6 @@
 namespace check::lsp {
 namespace {
 
-// A record type's name as template authors know it: "Patient" for
-// "*document.Patient".
-std::string_view ShortName(std::string_view name) {
-  while (!name.empty() && name[0] == '*') name.remove_prefix(1);
-  std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? name : name.substr(dot + 1);
-}
-
 std::string ParamText(const platform::Type* t) { return t == nullptr ? "interface {}" : std::string(t->name); }
 
 // "func YieldDosage(*document.MedicationPrescription) string".
@@ -40,12 +32,21 @@ void AddCode(std::string& md, std::string_view code) {
 
 }  // namespace
 
-Json HoverAt(std::string_view text, const Analysis& a, std::size_t offset) {
-  if (offset > text.size()) return Json();
+Json HoverJson(const LineIndex& lines, const HoverText& h) {
+  if (h.markdown.empty()) return Json();
+  Json hover = Json::Object().Set(
+      "contents", Json::Object().Set("kind", Json::String("markdown")).Set("value", Json::String(h.markdown)));
+  if (h.end > h.begin) hover.Set("range", RangeJson(lines, h.begin, h.end));
+  return hover;
+}
+
+HoverText HoverAt(std::string_view text, const Analysis& a, std::size_t offset) {
+  if (offset > text.size()) return {};
   std::size_t action_begin = 0, action_end = 0;
   bool in_action = ActionAround(text, offset, &action_begin, &action_end);
   std::string md;
   std::size_t begin = offset, end = offset;
+  bool dot_shown = false;
   if (const TypedName* n = NameAt(a, offset)) {
     begin = n->begin;
     end = n->end;
@@ -53,17 +54,19 @@ Json HoverAt(std::string_view text, const Analysis& a, std::size_t offset) {
       AddCode(md, n->name + " " + TypesText(n->values));
     } else {
       AddCode(md, "." + n->name + " " + TypesText(n->values));
-      std::string on = "on " + TypesText(n->receivers);
-      md += on + "\n";
+      std::string docs;
       for (const StaticType& r : n->receivers) {
         if (!r.IsTyped()) continue;
-        std::string doc = DocumentationOf(ShortName(r.type->name), n->name);
-        if (!doc.empty()) md += "\n" + doc + "\n";
+        StaticMember m = DocumentTypes().Find(r.type, n->name);
+        if (m.method == nullptr && m.field == nullptr) continue;
+        md += std::string(m.method != nullptr ? "method" : "field") + " of `" + std::string(r.type->name) + "`\n";
+        std::string doc = DocumentationOf(RecordName(r.type->name), n->name);
+        if (!doc.empty()) docs += "\n" + doc + "\n";
       }
+      md += docs;
     }
   } else if (in_action) {
     // A function name, or dot itself.
-    begin = end = offset;
     while (begin > action_begin && IsNameByte(text[begin - 1])) --begin;
     while (end < action_end && IsNameByte(text[end])) ++end;
     std::string_view word = text.substr(begin, end - begin);
@@ -77,18 +80,17 @@ Json HoverAt(std::string_view text, const Analysis& a, std::size_t offset) {
       end = offset + 1;
       std::vector<StaticType> dots = DotsWithin(a, action_begin, action_end);
       if (!dots.empty()) AddCode(md, ". " + TypesText(dots));
+      dot_shown = true;
+    } else {
+      begin = end = offset;  // nothing of its own: the action's dot only
     }
   }
-  if (in_action) {
+  if (in_action && !dot_shown) {
     std::vector<StaticType> dots = DotsWithin(a, action_begin, action_end);
     if (!dots.empty()) md += (md.empty() ? "" : "\n") + std::string("dot: `") + TypesText(dots) + "`\n";
   }
-  if (md.empty()) return Json();
-  LineIndex lines(text);
-  Json hover = Json::Object().Set(
-      "contents", Json::Object().Set("kind", Json::String("markdown")).Set("value", Json::String(md)));
-  if (end > begin) hover.Set("range", RangeJson(lines, begin, end));
-  return hover;
+  if (md.empty()) return {};
+  return {std::move(md), begin, end};
 }
 
 }  // namespace check::lsp

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cerrno>
 
+#include "check/lsp/edit_map.h"
 #include "check/lsp/features.h"
 #include "check/lsp/position.h"
 #include "util/fd_io.h"
@@ -238,7 +239,11 @@ void Server::Close(const Json& params) {
 
 Server::Document& Server::Checked(Document& d) {
   if (d.dirty) {
-    d.analysis = Analyze(d.text);
+    d.analysis = std::make_shared<const Analysis>(Analyze(d.text));
+    if (!d.analysis->dots.empty()) {
+      d.good_text = d.text;
+      d.good = d.analysis;
+    }
     d.dirty = false;
     d.published = false;
   }
@@ -249,7 +254,7 @@ void Server::Publish(const std::string& uri, const Document& d) {
   Json params = Json::Object()
                     .Set("uri", Json::String(uri))
                     .Set("version", Json::Integer(d.version))
-                    .Set("diagnostics", Diagnostics(d.text, d.analysis.findings));
+                    .Set("diagnostics", Diagnostics(d.text, d.analysis->findings));
   Send(Json::Object()
            .Set("jsonrpc", Json::String("2.0"))
            .Set("method", Json::String("textDocument/publishDiagnostics"))
@@ -273,7 +278,23 @@ bool Server::Hover(const Json& params, Json* result) {
   std::string uri;
   Document* d = At(params, &offset, &uri);
   if (d == nullptr) return false;
-  *result = HoverAt(d->text, Checked(*d).analysis, offset);
+  Document& c = Checked(*d);
+  HoverText h = HoverAt(c.text, *c.analysis, offset);
+  if (h.markdown.empty() && c.good != nullptr && c.good != c.analysis) {
+    // Where the text has not changed since it last checked, the types then.
+    EditMap map(c.good_text, c.text);
+    std::size_t before = 0, begin = 0, last = 0;
+    if (map.ToBefore(offset, &before)) {
+      HoverText old = HoverAt(c.good_text, *c.good, before);
+      if (!old.markdown.empty() && map.ToAfter(old.begin, &begin) &&
+          (old.end == old.begin || map.ToAfter(old.end - 1, &last))) {
+        h = std::move(old);
+        h.end = h.end == h.begin ? begin : last + 1;
+        h.begin = begin;
+      }
+    }
+  }
+  *result = HoverJson(LineIndex(c.text), h);
   return true;
 }
 
@@ -282,7 +303,14 @@ bool Server::Completion(const Json& params, Json* result) {
   std::string uri;
   Document* d = At(params, &offset, &uri);
   if (d == nullptr) return false;
-  *result = CompletionAt(d->text, Checked(*d).analysis, offset);
+  Document& c = Checked(*d);
+  if (c.good != nullptr && c.good != c.analysis) {
+    EditMap map(c.good_text, c.text);
+    Earlier earlier{c.good_text, c.good.get(), &map};
+    *result = CompletionAt(c.text, *c.analysis, offset, &earlier);
+  } else {
+    *result = CompletionAt(c.text, *c.analysis, offset, nullptr);
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,11 @@ class Server {
     long long version = 0;
     bool dirty = true;       // changed since last checked
     bool published = false;  // its diagnostics sent since last checked
-    Analysis analysis;
+    std::shared_ptr<const Analysis> analysis;
+    // The last text whose type check ran (it parsed), for hover and
+    // completion while the current one does not parse.
+    std::string good_text;
+    std::shared_ptr<const Analysis> good;
   };
 
   void Handle(std::string_view body);
