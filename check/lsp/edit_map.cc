@@ -12,28 +12,24 @@ EditMap::EditMap(std::string_view before, std::string_view after)
     ++suffix_;
 }
 
-bool EditMap::ToBefore(std::size_t offset, std::size_t* out) const {
+bool EditMap::Map(std::size_t offset, std::size_t from_size, std::size_t to_size, std::size_t* out) const {
   if (offset < prefix_) {
     *out = offset;
     return true;
   }
-  if (offset >= after_size_ - suffix_ && offset <= after_size_) {
-    *out = offset - (after_size_ - suffix_) + (before_size_ - suffix_);
+  if (offset >= from_size - suffix_ && offset <= from_size) {
+    *out = offset - (from_size - suffix_) + (to_size - suffix_);
     return true;
   }
   return false;
 }
 
+bool EditMap::ToBefore(std::size_t offset, std::size_t* out) const {
+  return Map(offset, after_size_, before_size_, out);
+}
+
 bool EditMap::ToAfter(std::size_t offset, std::size_t* out) const {
-  if (offset < prefix_) {
-    *out = offset;
-    return true;
-  }
-  if (offset >= before_size_ - suffix_ && offset <= before_size_) {
-    *out = offset - (before_size_ - suffix_) + (after_size_ - suffix_);
-    return true;
-  }
-  return false;
+  return Map(offset, before_size_, after_size_, out);
 }
 
 }  // namespace check::lsp

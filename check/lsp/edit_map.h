@@ -20,6 +20,9 @@ class EditMap {
   bool ToAfter(std::size_t offset, std::size_t* out) const;
 
  private:
+  // From a text of from_size bytes to the other one.
+  bool Map(std::size_t offset, std::size_t from_size, std::size_t to_size, std::size_t* out) const;
+
   std::size_t prefix_ = 0, suffix_ = 0;  // bytes in common at the start and the end
   std::size_t before_size_ = 0, after_size_ = 0;
 };
