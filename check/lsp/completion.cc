@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "check/lsp/features.h"
@@ -18,6 +19,8 @@ constexpr int kKeyword = 14;
 // A field name no Document type has, read where the author is typing so
 // that the type check tells what it is read on.
 constexpr std::string_view kProbe = "ZzCompletionProbe";
+
+constexpr std::chrono::milliseconds kProbeTime{200};
 
 constexpr std::string_view kBuiltins[] = {"and", "call", "eq",    "ge",    "gt",      "html", "index",
                                           "js",  "le",   "len",   "lt",    "ne",      "not",  "or",
@@ -53,16 +56,19 @@ std::vector<StaticType> Receivers(std::string_view text, const Analysis& a, std:
     found = ReceiversAt(*earlier->analysis, before);
     if (!found.empty()) return found;
   }
-  for (std::string_view close : {std::string_view(), std::string_view("}}")}) {
-    found = ReceiversAt(Analyze(Probe(text, dot, close, false, 0)), dot);
-    if (!found.empty()) return found;
-  }
+  // The probes stop once they have taken longer than an editor waits for a
+  // list.
+  const auto deadline = std::chrono::steady_clock::now() + kProbeTime;
+  auto try_probe = [&](std::string_view close, bool cut, int ends) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    found = ReceiversAt(Analyze(Probe(text, dot, close, cut, ends)), dot);
+    return !found.empty();
+  };
+  if (try_probe("", false, 0) || try_probe("}}", false, 0)) return found;
   // Blocks opened before the cursor and still open there.
   constexpr int kMostEnds = 8;
-  for (int ends = 0; ends <= kMostEnds; ++ends) {
-    found = ReceiversAt(Analyze(Probe(text, dot, "}}", true, ends)), dot);
-    if (!found.empty()) return found;
-  }
+  for (int ends = 0; ends <= kMostEnds; ++ends)
+    if (try_probe("}}", true, ends)) return found;
   return found;
 }
 
