@@ -70,6 +70,12 @@ const Json& Json::operator[](std::string_view key) const {
   return kNull;
 }
 
+bool Json::Has(std::string_view key) const {
+  for (const Member& m : members_)
+    if (m.first == key) return true;
+  return false;
+}
+
 Json& Json::Set(std::string key, Json value) {
   for (Member& m : members_) {
     if (m.first == key) {

@@ -44,6 +44,8 @@ class Json {
 
   // The member's value, or a null value when this is no object or lacks it.
   const Json& operator[](std::string_view key) const;
+  // Whether this is an object with that member.
+  bool Has(std::string_view key) const;
   // Sets (or adds) a member of an object; returns *this for chaining.
   Json& Set(std::string key, Json value);
   // Appends an element to an array.

@@ -92,7 +92,7 @@ void Server::Dispatch(const Json& message) {
   bool has_id = !id.IsNull();
   if (!method.IsString()) {
     // A response to a request of ours (none are sent) is ignored.
-    if (has_id && (!message["result"].IsNull() || !message["error"].IsNull())) return;
+    if (has_id && (message.Has("result") || message.Has("error"))) return;
     ReplyError(id.IsString() || id.IsNumber() ? id : Json(), kInvalidRequest, "no method");
     return;
   }

@@ -55,7 +55,8 @@ TEST(ServerTest, AnswersEachBadMessageWithItsError) {
       {R"({"jsonrpc":"1.0","id":5,"method":"shutdown"})", -32600, "5"},
       {R"({"jsonrpc":"2.0","id":{},"method":"shutdown"})", -32600, "null"},
       {R"({"jsonrpc":"2.0","id":6})", -32600, "6"},
-      {R"({"jsonrpc":"2.0","id":6,"result":null,"error":{"code":1}})", 0, ""},
+      {R"({"jsonrpc":"2.0","id":6,"result":null})", 0, ""},  // a response: not answered
+      {R"({"jsonrpc":"2.0","id":6,"error":{"code":1}})", 0, ""},
       {R"([{"jsonrpc":"2.0","id":8,"method":"shutdown"}])", -32600, "null"},
       {R"({"jsonrpc":"2.0","id":9,"method":)", -32700, "null"},
       {"\xff", -32700, "null"},
