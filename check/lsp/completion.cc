@@ -43,19 +43,14 @@ std::string Probe(std::string_view text, std::size_t dot, std::string_view close
 }
 
 // The types a field read at the '.' at byte `dot` is read on: from the
-// analysis when the text checked with a field there, or from the earlier
-// text; else from the text with a probe field there: first with the rest of
-// the text as it is, then with the rest left out and the open blocks ended.
+// analysis when the text checked with a field there; else from the text
+// with a probe field there, first with the rest of the text as it is, then
+// with the rest left out and the open blocks ended; else from the earlier
+// text.
 std::vector<StaticType> Receivers(std::string_view text, const Analysis& a, std::size_t dot,
                                   const Earlier* earlier) {
   std::vector<StaticType> found = ReceiversAt(a, dot);
   if (!found.empty()) return found;
-  std::size_t before = 0;
-  if (earlier != nullptr && earlier->map->ToBefore(dot, &before) && before < earlier->text.size() &&
-      earlier->text[before] == '.') {
-    found = ReceiversAt(*earlier->analysis, before);
-    if (!found.empty()) return found;
-  }
   // The probes stop once they have taken longer than an editor waits for a
   // list.
   const auto deadline = std::chrono::steady_clock::now() + kProbeTime;
@@ -69,6 +64,11 @@ std::vector<StaticType> Receivers(std::string_view text, const Analysis& a, std:
   constexpr int kMostEnds = 8;
   for (int ends = 0; ends <= kMostEnds; ++ends)
     if (try_probe("}}", true, ends)) return found;
+  // The text is broken elsewhere too: the types when the '.' last checked.
+  std::size_t before = 0;
+  if (earlier != nullptr && earlier->map->ToBefore(dot, &before) && before < earlier->text.size() &&
+      earlier->text[before] == '.')
+    found = ReceiversAt(*earlier->analysis, before);
   return found;
 }
 

@@ -46,9 +46,9 @@ struct Earlier {
 
 // A CompletionList: after '.', the fields and methods of the value's static
 // type; elsewhere in an action, the functions, builtins and keywords. The
-// type before the '.' comes from the analysis, else from `earlier` (when
-// given and the '.' was there), else from checking the text with a field at
-// the cursor.
+// type before the '.' comes from the analysis, else from checking the text
+// with a field at the cursor, else from `earlier` (when given and the '.'
+// was there).
 Json CompletionAt(std::string_view text, const Analysis& a, std::size_t offset, const Earlier* earlier);
 
 // The Location of the {{define}} or {{block}} that a {{template}} name at
