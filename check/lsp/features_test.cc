@@ -59,14 +59,16 @@ TEST(CompletionTest, OffersTheMembersOfTheStaticTypeBeforeTheDot) {
 }
 
 TEST(CompletionTest, TakesTheTypeFromTheLastTextThatChecked) {
-  // Two faults the probes cannot mend at once; the earlier text had the field.
-  const std::string before = "{{.Patient.Name}}{{.GP.AGB}}";
-  const std::string after = "{{.Patient.}}{{.GP.}}";
+  // A fault before the cursor that no probe mends; the earlier text had the
+  // field.
+  const std::string before = "{{.GP.AGB}}{{.Patient.Name}}";
+  const std::string after = "{{.GP.}}{{.Patient.Name}}";
   Analysis earlier_analysis = Analyze(before);
   EditMap map(before, after);
   Earlier earlier{before, &earlier_analysis, &map};
-  std::vector<std::string> labels = Labels(CompletionAt(after, Analyze(after), 11, &earlier));
-  EXPECT_TRUE(Has(labels, "Birthdate"));
+  const std::size_t cursor = after.rfind('.') + 1;
+  EXPECT_TRUE(Has(Labels(CompletionAt(after, Analyze(after), cursor, &earlier)), "Birthdate"));
+  EXPECT_TRUE(Labels(CompletionAt(after, Analyze(after), cursor, nullptr)).empty());
 }
 
 TEST(HoverTest, ShowsTypesOfTheNameUnderTheCursorAndOfDot) {
