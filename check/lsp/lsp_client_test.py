@@ -118,6 +118,9 @@ def exchange(program):
                                             contentChanges=[dict(range=rng(1, 17, 1, 21), text="")]))
     d = c.diagnostics()
     check("diagnostics on change", (d["version"], [x["range"]["start"]["line"] for x in d["diagnostics"]]), (2, [1]))
+    hover = c.at("textDocument/hover", 2, 25)  # the text no longer parses: the types of version 1
+    check("hover while the text does not parse", (hover["range"], ".Recipe string" in hover["contents"]["value"]),
+          (rng(2, 23, 2, 30), True))
     items = c.at("textDocument/completion", 1, 17)["items"]
     labels = {i["label"]: i for i in items}
     for name in ("Name", "Birthdate", "Memos", "String"):
