@@ -76,7 +76,7 @@ const TypeModel& DocumentModel() {
 
 }  // namespace
 
-std::vector<Finding> CheckTemplate(std::string_view text) {
+std::vector<Finding> CheckTemplate(std::string_view text, TypeObserver* observer) {
   std::vector<Finding> out;
   htmltemplate::Template t(transcarta::kTemplateName);
   t.Funcs(transcarta::TemplateFunctions());
@@ -114,7 +114,7 @@ std::vector<Finding> CheckTemplate(std::string_view text) {
     }
     escape.push_back(std::move(f));
   }
-  std::vector<Finding> types = CheckTypes(set, transcarta::TemplateFunctions(), entry, DocumentModel());
+  std::vector<Finding> types = CheckTypes(set, transcarta::TemplateFunctions(), entry, DocumentModel(), observer);
   for (Finding& f : types) {
     // A missing template is already the escaper's finding there.
     bool repeated = std::any_of(escape.begin(), escape.end(), [&](const Finding& e) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/finding.h"
+#include "check/type_observer.h"
 
 namespace check {
 
@@ -15,7 +16,8 @@ namespace check {
 // Document's static types. Gives the parse error (which ends the check), the
 // escaping error (the first; the types are still checked) and the type
 // faults, sorted by position. Parse errors name a line only (column 1); a
-// text that ends outside HTML text is reported just past its end.
-std::vector<Finding> CheckTemplate(std::string_view text);
+// text that ends outside HTML text is reported just past its end. An
+// observer, when given, hears the types of the type check (editors' hover).
+std::vector<Finding> CheckTemplate(std::string_view text, TypeObserver* observer = nullptr);
 
 }  // namespace check

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include "check/check_template.h"
+#include "check/lsp/field_documentation.h"
+#include "check/lsp/server.h"
 #include "platform/json_writer.h"
+#include "reference/template_documentation.h"
 #include "transcarta/flags.h"
 #include "transcarta/os_file.h"
 #include "transcarta/version.h"
@@ -72,6 +75,8 @@ int RunCheck(const std::string& program, const std::vector<std::string>& args, s
   bool version = false;
   flags.Bool("version", &version, false, "Print the program's name and version, and exit");
   flags.Bool("Werror", &werror, false, "Count warnings as findings for the exit status");
+  bool lsp = false;
+  flags.Bool("lsp", &lsp, false, "Serve the Language Server Protocol to an editor on standard input and output");
   switch (flags.Parse(args, err)) {
     case transcarta::FlagSet::Outcome::kHelp:
       return kExitClean;
@@ -84,8 +89,18 @@ int RunCheck(const std::string& program, const std::vector<std::string>& args, s
     *out += "transcarta-check " + std::string(transcarta::Version()) + "\n";
     return kExitClean;
   }
+  if (lsp) {
+    // Hover shows what the template reference says of a field or method.
+    lsp::SetFieldDocumentation([](std::string_view record_type, std::string_view member) {
+      std::string_view doc = reference::FieldDocumentation(record_type, member);
+      if (doc.empty()) doc = reference::MethodDocumentation(record_type, member);
+      return std::string(doc);
+    });
+    return lsp::Serve(STDIN_FILENO, STDOUT_FILENO);
+  }
   if (flags.Args().empty()) {
-    *err += "usage: " + program + " [-json] [-Werror] TEMPLATE...   (- reads standard input)\n";
+    *err += "usage: " + program + " [-json] [-Werror] TEMPLATE...   (- reads standard input)\n       " + program +
+            " -lsp\n";
     return kExitUsage;
   }
   int status = kExitClean;

@@ -24,7 +24,10 @@ inline constexpr int kExitUsage = 2;     // a usage error or an unreadable file
 // file is a line of severity "fatal" at line 0 on *out instead. Returns the
 // exit status: kExitUsage for a usage error or any unreadable file (the
 // other files still checked), else kExitFindings when any finding that
-// counts (errors; warnings too with -Werror), else kExitClean.
+// counts (errors; warnings too with -Werror), else kExitClean. With -lsp,
+// serves the Language Server Protocol on standard input and output instead
+// (TEMPLATE arguments are ignored) and returns its exit status: 0 after
+// shutdown and exit, else 1.
 int RunCheck(const std::string& program, const std::vector<std::string>& args, std::string* out, std::string* err,
              int stdin_fd = STDIN_FILENO);
 

@@ -85,8 +85,8 @@ bool Converts(const Type* param, const Type* have) {
 
 class Checker {
  public:
-  Checker(const ht::TemplateSet& set, const ht::FuncMap& funcs, const TypeModel& model)
-      : set_(set), funcs_(funcs), model_(model) {}
+  Checker(const ht::TemplateSet& set, const ht::FuncMap& funcs, const TypeModel& model, TypeObserver* observer)
+      : set_(set), funcs_(funcs), model_(model), observer_(observer) {}
 
   void Run(std::string_view entry) {
     const Tree* t = set_.Find(entry);
@@ -383,7 +383,13 @@ class Checker {
   // ---- pipelines and commands
   Val Pipeline(const Val& dot, const ht::PipeNode& pipe) {
     Val value;
-    for (std::size_t i = 0; i < pipe.cmds.size(); ++i) value = Command(dot, *pipe.cmds[i], i > 0 ? &value : nullptr);
+    for (std::size_t i = 0; i < pipe.cmds.size(); ++i) {
+      value = Command(dot, *pipe.cmds[i], i > 0 ? &value : nullptr);
+      if (observer_) {  // for editors
+        for (const StaticType& d : dot.alts)
+          for (const StaticType& v : value.alts) observer_->OnCommand(*pipe.cmds[i], d, v);
+      }
+    }
     if (pipe.is_assign) {
       for (const auto& var : pipe.decl) {
         if (Var* v = Lookup(var->ident[0])) {
@@ -513,7 +519,9 @@ class Checker {
       // A value of several types: each must have the field.
       std::string of = receiver.Single() ? std::string() : " (the value may be " + Shown(receiver) + ")";
       for (const StaticType& t : receiver.alts) {
-        next.Add(Field(dot, ident[i], last ? args : Args(), last ? final : nullptr, t, offsets[i], of));
+        StaticType got = Field(dot, ident[i], last ? args : Args(), last ? final : nullptr, t, offsets[i], of);
+        if (observer_) observer_->OnField(offsets[i], ident[i], t, got);  // for editors
+        next.Add(got);
       }
       receiver = std::move(next);
     }
@@ -576,6 +584,9 @@ class Checker {
   Val Variable(const Val& dot, const ht::VariableNode& var, Args args, const Val* final) {
     Val type;
     if (const Var* v = Lookup(var.ident[0])) type = v->type;
+    if (observer_) {  // for editors
+      for (const StaticType& t : type.alts) observer_->OnVariable(var, t);
+    }
     if (var.ident.size() == 1) {
       if (args.size() > 1 || final != nullptr) {
         Report(var.pos, "can't give argument to non-function " + ht::NodeString(var));
@@ -917,6 +928,7 @@ class Checker {
   const ht::TemplateSet& set_;
   const ht::FuncMap& funcs_;
   const TypeModel& model_;
+  TypeObserver* observer_;  // may be null
   std::vector<Job> jobs_;
   // (template, dot) pairs checked, and whether only from dead branches.
   std::map<std::tuple<const Tree*, StaticType::Tag, const Type*>, bool> seen_;
@@ -935,8 +947,8 @@ class Checker {
 }  // namespace
 
 std::vector<Finding> CheckTypes(const ht::TemplateSet& set, const ht::FuncMap& funcs, std::string_view entry,
-                                const TypeModel& model) {
-  Checker c(set, funcs, model);
+                                const TypeModel& model, TypeObserver* observer) {
+  Checker c(set, funcs, model, observer);
   c.Run(entry);
   c.WarnUncalled();
   return c.Take();

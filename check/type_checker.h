@@ -6,6 +6,7 @@
 
 #include "check/finding.h"
 #include "check/static_type.h"
+#include "check/type_observer.h"
 #include "htmltemplate/language/ast.h"
 #include "htmltemplate/language/funcs.h"
 
@@ -20,8 +21,10 @@ namespace check {
 // time, and faults that depend on the data (nil pointers, missing map keys,
 // indexes out of range, failing methods and functions), are not reported.
 // Functions that the parser did not resolve are looked up in `funcs`.
-// Findings are sorted by position, each reported once.
+// Findings are sorted by position, each reported once. An observer, when
+// given, hears the type of every command, field and variable evaluated.
 std::vector<Finding> CheckTypes(const htmltemplate::TemplateSet& set, const htmltemplate::FuncMap& funcs,
-                                std::string_view entry, const TypeModel& model);
+                                std::string_view entry, const TypeModel& model,
+                                TypeObserver* observer = nullptr);
 
 }  // namespace check

@@ -33,6 +33,9 @@ LAYERS = {
     "check": ["util", "platform", "edi", "structure", "deconstruct", "transcarta/document",
               "htmltemplate/language", "htmltemplate/escaper", "htmltemplate", "transcarta", "reference"],
 }
+# Folders whose sources are compiled into a library of another folder: one
+# library, so they may include each other.
+PART_OF = {"check/lsp": "check"}
 # What tests of a library may use beyond the library's own arrows.
 TEST_TOOLS = ["tools/gen"]
 # Folders of tools, benchmarks, fuzz targets and end-to-end tests.
@@ -42,7 +45,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
 def folder_of(path):
-    return os.path.dirname(path)
+    folder = os.path.dirname(path)
+    return PART_OF.get(folder, folder)
 
 
 def main():
