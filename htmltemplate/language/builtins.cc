@@ -58,7 +58,8 @@ const Type* SliceTypeOf(const Type* base) {
   std::lock_guard<std::mutex> lock(all.mu);
   auto& t = all.by_base[base];
   if (!t) {
-    t = std::make_unique<Type>(Type{.kind = Kind::List, .name = base->name, .elem = base->elem});
+    t = std::make_unique<Type>(
+        Type{.kind = Kind::List, .name = base->name, .elem = base->elem, .elements_live_elsewhere = true});
     t->list_len = [](const void* l) {
       auto* s = static_cast<const ListSlice*>(l);
       return s->hi - s->lo;
