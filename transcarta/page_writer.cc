@@ -10,10 +10,45 @@
 
 namespace transcarta {
 
-util::Error PageWriter::WriteThrough(std::string_view data) {
-  // Diagnostics written before this page text go out before it.
-  platform::FlushStderr();
+PageWriter::PageWriter(int fd) : fd_(fd) {
+  SetRoom();
+  holds_ = platform::SetBeforeStderrWrite([](void* self) { static_cast<PageWriter*>(self)->SendHeld(); }, this);
+}
+
+PageWriter::~PageWriter() {
+  SendHeld();
+  platform::ClearBeforeStderrWrite(this);
+}
+
+void PageWriter::Send(std::string_view data) {
   if (!err_) err_ = util::WriteAll(fd_, data, "/dev/stdout");
+}
+
+void PageWriter::SendHeld() {
+  if (held_.empty()) return;
+  Send(held_);
+  held_.clear();
+}
+
+util::Error PageWriter::WriteThrough(std::string_view data) {
+  if (err_) return err_;
+  if (!holds_ || !wrote_) {
+    // Diagnostics written before this page text go out before it.
+    platform::FlushStderr();
+    Send(data);
+    wrote_ = true;
+    return err_;
+  }
+  // Diagnostics written before this page text go out before it, after the
+  // page text held back (SendHeld, called by FlushStderr).
+  if (platform::StderrHolds()) platform::FlushStderr();
+  if (data.size() > kHoldSize - held_.size()) SendHeld();
+  if (data.size() >= kHoldSize) {
+    Send(data);
+  } else {
+    if (held_.capacity() == 0) held_.reserve(kHoldSize);
+    held_.append(data);
+  }
   return err_;
 }
 
@@ -59,6 +94,7 @@ void PageWriter::PassOn() {
 util::Error PageWriter::Flush() {
   n_ = Buffered();
   PassOn();
+  SendHeld();
   SetRoom();
   return err_;
 }
