@@ -5,6 +5,7 @@
 #include "transcarta/document/sort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -61,6 +62,12 @@ class DateKey {
     out.push_back(hi_);
     out.push_back(lo_);
     out.push_back(size_);
+  }
+  // The same three words written at out.
+  void WriteWords(std::uint64_t* out) const {
+    out[0] = hi_;
+    out[1] = lo_;
+    out[2] = size_;
   }
   // The byte order of the text forms: negative, zero or positive.
   int Compare(const DateKey& other) const {
@@ -167,9 +174,39 @@ bool AllQuiet(std::span<const DateKey> keys) {
   return true;
 }
 
+// Works out the keys of entries 0..n-1 straight into `keys`, `words` each,
+// by write(i, out), which gives false for an entry whose key is not quiet;
+// false, with keys emptied, when any was not. Holding the words alone, not
+// the keys as well, keeps a long list's sort from raising the run's peak
+// memory.
+template <class Write>
+bool QuietKeyWords(std::size_t n, std::size_t words, std::size_t workers, std::vector<std::uint64_t>& keys,
+                   const Write& write) {
+  keys.assign(n * words, 0);
+  std::atomic<bool> loud{false};
+  MakeKeys(n, workers, [&](std::size_t i) {
+    if (!write(i, keys.data() + i * words)) loud.store(true, std::memory_order_relaxed);
+  });
+  if (!loud.load(std::memory_order_relaxed)) return true;
+  std::vector<std::uint64_t>().swap(keys);
+  return false;
+}
+
+// Writes the words of the keys of a prescription's start and end dates;
+// false when either is not quiet.
+bool PrescriptionKeyWords(const MedicationPrescription& p, std::uint64_t* out) {
+  const DateKey start(p.StartDate);
+  if (!start.Quiet()) return false;
+  const DateKey end(p.EndDate);
+  if (!end.Quiet()) return false;
+  start.WriteWords(out);
+  end.WriteWords(out + 3);
+  return true;
+}
+
 // Puts list in the order of the keys, largest first, stable.
 template <class List>
-void ReorderByKeys(List& list, const std::vector<std::uint64_t>& keys, std::size_t words) {
+void ReorderByKeys(List& list, std::span<const std::uint64_t> keys, std::size_t words) {
   std::vector<std::size_t> order = DescendingKeyOrder(keys, words);
   Reorder(list, order);
 }
@@ -201,16 +238,18 @@ void Sort(MedicalGroups& list, std::size_t workers) {
 void Sort(JournalEntries& list, std::size_t workers) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
-  std::vector<DateKey> dates(list.size());
-  MakeKeys(list.size(), workers, [&](std::size_t i) { dates[i] = DateKey(list[i].Date); });
-  if (AllQuiet(dates)) {
-    std::vector<std::uint64_t> keys;
-    keys.reserve(3 * list.size());
-    for (const DateKey& d : dates) d.AppendWords(keys);
-    std::vector<DateKey>().swap(dates);
+  std::vector<std::uint64_t> keys;
+  if (QuietKeyWords(list.size(), 3, workers, keys, [&](std::size_t i, std::uint64_t* out) {
+        const DateKey d(list[i].Date);
+        if (!d.Quiet()) return false;
+        d.WriteWords(out);
+        return true;
+      })) {
     ReorderByKeys(list, keys, 3);
     return;
   }
+  std::vector<DateKey> dates(list.size());
+  MakeKeys(list.size(), workers, [&](std::size_t i) { dates[i] = DateKey(list[i].Date); });
   SortWith(list, [&](std::size_t i, std::size_t j) { return Newer(dates[i], dates[j]); });
 }
 
@@ -242,6 +281,12 @@ void OrderMedication(MedicationPrescriptions& list, std::span<const DateKey> sta
 void Sort(MedicationPrescriptions& list, std::size_t workers) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
+  std::vector<std::uint64_t> keys;
+  if (QuietKeyWords(list.size(), 6, workers, keys,
+                    [&](std::size_t i, std::uint64_t* out) { return PrescriptionKeyWords(*list[i], out); })) {
+    ReorderByKeys(list, keys, 6);
+    return;
+  }
   std::vector<DateKey> starts(list.size());
   std::vector<DateKey> ends(list.size());
   MakeKeys(list.size(), workers, [&](std::size_t i) {
@@ -256,6 +301,18 @@ void SortFolds(MedicationPrescriptions& heads, std::size_t workers) {
   std::vector<const MedicationPrescription*> entries;
   for (const MedicationPrescription* head : heads) {
     if (head->Fold.size() >= 2) entries.insert(entries.end(), head->Fold.begin(), head->Fold.end());
+  }
+  std::vector<std::uint64_t> keys;
+  if (QuietKeyWords(entries.size(), 6, workers, keys,
+                    [&](std::size_t i, std::uint64_t* out) { return PrescriptionKeyWords(*entries[i], out); })) {
+    std::size_t at = 0;
+    for (MedicationPrescription* head : heads) {
+      MedicationPrescriptions& fold = head->Fold;
+      if (fold.size() < 2) continue;
+      ReorderByKeys(fold, std::span<const std::uint64_t>(keys).subspan(6 * at, 6 * fold.size()), 6);
+      at += fold.size();
+    }
+    return;
   }
   std::vector<DateKey> starts(entries.size());
   std::vector<DateKey> ends(entries.size());
