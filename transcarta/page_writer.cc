@@ -1,5 +1,6 @@
 #include "transcarta/page_writer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -10,9 +11,22 @@
 
 namespace transcarta {
 
-PageWriter::PageWriter(int fd) : fd_(fd) {
+namespace {
+
+// Whether fd is a pipe or a socket: a write there wakes the reader, and
+// costs more than the copy that holding the bytes back takes; a file or a
+// device takes them as cheaply in pieces.
+bool WritesWakeAReader(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+}  // namespace
+
+PageWriter::PageWriter(int fd, HoldBack hold) : fd_(fd) {
   SetRoom();
-  holds_ = platform::SetBeforeStderrWrite([](void* self) { static_cast<PageWriter*>(self)->SendHeld(); }, this);
+  holds_ = (hold == HoldBack::kAlways || WritesWakeAReader(fd)) &&
+           platform::SetBeforeStderrWrite([](void* self) { static_cast<PageWriter*>(self)->SendHeld(); }, this);
 }
 
 PageWriter::~PageWriter() {

@@ -7,12 +7,13 @@
 // standard error's buffer holds (platform::FlushStderr), so that they come
 // before the page text written after them.
 //
-// After the first write, the bytes passed on are held back, up to kHoldSize,
-// and written together: when they no longer fit, at Flush, and before any
-// byte goes to standard error (platform::SetBeforeStderrWrite), so both
-// streams keep their order on one file while a long page takes a sixteenth
-// of the system calls. The first write goes out at once, so that standard
-// output that cannot be written to stops the page where it did.
+// Into a pipe or a socket, the bytes passed on after the first write are
+// held back, up to kHoldSize, and written together: when they no longer
+// fit, at Flush, and before any byte goes to standard error
+// (platform::SetBeforeStderrWrite), so both streams keep their order on one
+// file while a long page takes a sixteenth of the writes, and wakes its
+// reader as much less often. The first write goes out at once, so that
+// standard output that cannot be written to stops the page where it did.
 #pragma once
 
 #include <array>
@@ -32,8 +33,12 @@ class PageWriter : public util::Writer {
   // Bytes passed on that may be held back before they are written.
   static constexpr size_t kHoldSize = 16 * kSize;
 
+  // Where bytes passed on are held back: into pipes and sockets only, or
+  // whatever fd is (to show the holding on a file).
+  enum class HoldBack { kIntoPipesAndSockets, kAlways };
+
   // Writes to fd, which must stay open while the writer is used; not closed.
-  explicit PageWriter(int fd);
+  explicit PageWriter(int fd, HoldBack hold = HoldBack::kIntoPipesAndSockets);
   ~PageWriter() override;
   PageWriter(const PageWriter&) = delete;
   PageWriter& operator=(const PageWriter&) = delete;

@@ -81,7 +81,7 @@ TEST(PageWriter, HoldsBackWhatItPassesOnUntilStandardErrorIsWritten) {
   platform::SetStderrBuffered(true);
   const std::string a(10000, 'a'), b(5000, 'b'), c(100000, 'c');
   {
-    PageWriter w(sink.fd());
+    PageWriter w(sink.fd(), PageWriter::HoldBack::kAlways);
     // 10 bytes buffered, topped up to the first write; the rest of a is
     // passed on whole.
     EXPECT_FALSE(w.Write("0123456789"));
@@ -109,6 +109,30 @@ TEST(PageWriter, HoldsBackWhatItPassesOnUntilStandardErrorIsWritten) {
   const std::string got = sink.Content();
   EXPECT_EQ(got.size(), want.size());
   EXPECT_TRUE(got == want) << "first difference at " << std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin();
+}
+
+TEST(PageWriter, HoldsBackOnlyIntoPipesAndSockets) {
+  Sink file;
+  PageWriter to_file(file.fd());
+  EXPECT_FALSE(to_file.Write(std::string(10000, 'f')));
+  EXPECT_EQ(to_file.Held(), 0u);
+  EXPECT_EQ(file.Size(), 10000u);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  {
+    PageWriter to_pipe(fds[1]);
+    EXPECT_FALSE(to_pipe.Write("0123456789"));
+    EXPECT_FALSE(to_pipe.Write(std::string(10000, 'p')));
+    EXPECT_EQ(to_pipe.Held(), 10010 - PageWriter::kSize);
+  }
+  close(fds[1]);
+  std::string read_back;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) read_back.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  // The writer's end writes what it held (what the buffer held is left to
+  // Flush).
+  EXPECT_EQ(read_back, "0123456789" + std::string(10000, 'p'));
 }
 
 TEST(PageWriter, FailureIsStickyAndNamesStandardOutput) {
