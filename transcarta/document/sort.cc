@@ -63,11 +63,14 @@ class DateKey {
     out.push_back(lo_);
     out.push_back(size_);
   }
-  // The same three words written at out.
-  void WriteWords(std::uint64_t* out) const {
+  // Whether the key also packs into two words in the same order: a text
+  // shorter than sixteen bytes (every plain date's) leaves the low byte of
+  // the second word zero, room for its length.
+  bool FitsTwoWords() const { return size_ < 16; }
+  // The two words, written at out.
+  void WriteTwoWords(std::uint64_t* out) const {
     out[0] = hi_;
-    out[1] = lo_;
-    out[2] = size_;
+    out[1] = lo_ | size_;
   }
   // The byte order of the text forms: negative, zero or positive.
   int Compare(const DateKey& other) const {
@@ -175,8 +178,8 @@ bool AllQuiet(std::span<const DateKey> keys) {
 }
 
 // Works out the keys of entries 0..n-1 straight into `keys`, `words` each,
-// by write(i, out), which gives false for an entry whose key is not quiet;
-// false, with keys emptied, when any was not. Holding the words alone, not
+// by write(i, out), which gives false for an entry whose key is not quiet
+// (or does not fit the words); false, with keys emptied, when any was not. Holding the words alone, not
 // the keys as well, keeps a long list's sort from raising the run's peak
 // memory.
 template <class Write>
@@ -192,16 +195,18 @@ bool QuietKeyWords(std::size_t n, std::size_t words, std::size_t workers, std::v
   return false;
 }
 
-// Writes the words of the keys of a prescription's start and end dates;
-// false when either is not quiet.
-bool PrescriptionKeyWords(const MedicationPrescription& p, std::uint64_t* out) {
-  const DateKey start(p.StartDate);
-  if (!start.Quiet()) return false;
-  const DateKey end(p.EndDate);
-  if (!end.Quiet()) return false;
-  start.WriteWords(out);
-  end.WriteWords(out + 3);
+// Writes the two words of a date's key; false when it is not quiet or does
+// not fit them.
+bool DateKeyWords(const deconstruct::StoredDate& date, std::uint64_t* out) {
+  const DateKey key(date);
+  if (!key.Quiet() || !key.FitsTwoWords()) return false;
+  key.WriteTwoWords(out);
   return true;
+}
+
+// The four words of the keys of a prescription's start and end dates.
+bool PrescriptionKeyWords(const MedicationPrescription& p, std::uint64_t* out) {
+  return DateKeyWords(p.StartDate, out) && DateKeyWords(p.EndDate, out + 2);
 }
 
 // Puts list in the order of the keys, largest first, stable.
@@ -239,13 +244,9 @@ void Sort(JournalEntries& list, std::size_t workers) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
   std::vector<std::uint64_t> keys;
-  if (QuietKeyWords(list.size(), 3, workers, keys, [&](std::size_t i, std::uint64_t* out) {
-        const DateKey d(list[i].Date);
-        if (!d.Quiet()) return false;
-        d.WriteWords(out);
-        return true;
-      })) {
-    ReorderByKeys(list, keys, 3);
+  if (QuietKeyWords(list.size(), 2, workers, keys,
+                    [&](std::size_t i, std::uint64_t* out) { return DateKeyWords(list[i].Date, out); })) {
+    ReorderByKeys(list, keys, 2);
     return;
   }
   std::vector<DateKey> dates(list.size());
@@ -282,9 +283,9 @@ void Sort(MedicationPrescriptions& list, std::size_t workers) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
   std::vector<std::uint64_t> keys;
-  if (QuietKeyWords(list.size(), 6, workers, keys,
+  if (QuietKeyWords(list.size(), 4, workers, keys,
                     [&](std::size_t i, std::uint64_t* out) { return PrescriptionKeyWords(*list[i], out); })) {
-    ReorderByKeys(list, keys, 6);
+    ReorderByKeys(list, keys, 4);
     return;
   }
   std::vector<DateKey> starts(list.size());
@@ -303,13 +304,13 @@ void SortFolds(MedicationPrescriptions& heads, std::size_t workers) {
     if (head->Fold.size() >= 2) entries.insert(entries.end(), head->Fold.begin(), head->Fold.end());
   }
   std::vector<std::uint64_t> keys;
-  if (QuietKeyWords(entries.size(), 6, workers, keys,
+  if (QuietKeyWords(entries.size(), 4, workers, keys,
                     [&](std::size_t i, std::uint64_t* out) { return PrescriptionKeyWords(*entries[i], out); })) {
     std::size_t at = 0;
     for (MedicationPrescription* head : heads) {
       MedicationPrescriptions& fold = head->Fold;
       if (fold.size() < 2) continue;
-      ReorderByKeys(fold, std::span<const std::uint64_t>(keys).subspan(6 * at, 6 * fold.size()), 6);
+      ReorderByKeys(fold, std::span<const std::uint64_t>(keys).subspan(4 * at, 4 * fold.size()), 4);
       at += fold.size();
     }
     return;
