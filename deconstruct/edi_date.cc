@@ -112,6 +112,7 @@ const std::string* UnreadableLine(const EdiDate& date, platform::Time* t) {
 
 std::string EdiDate::FormatAs(std::string_view as) const {
   if (Format.empty()) return Date;
+  if (std::string out; PlainFormatAs(Date, Format, as, out)) return out;
   platform::Time t;
   if (const std::string* line = UnreadableLine(*this, &t)) {
     platform::WarnLine(*line);
@@ -122,6 +123,20 @@ std::string EdiDate::FormatAs(std::string_view as) const {
 
 bool EdiDate::PlainString(std::string_view date, std::string_view format, std::string& out) {
   return AppendPlainDate(date, format, out);
+}
+
+bool EdiDate::PlainFormatAs(std::string_view date, std::string_view format, std::string_view as,
+                            std::string& out) {
+  if (as != kDateLayout && as != kDayFirstLayout) return false;
+  std::string text;
+  if (!AppendPlainDate(date, format, text)) return false;
+  if (as == kDayFirstLayout) {
+    // YYYY-MM-DD to DD-MM-YYYY.
+    const char day_first[10] = {text[8], text[9], '-', text[5], text[6], '-', text[0], text[1], text[2], text[3]};
+    text.assign(day_first, sizeof day_first);
+  }
+  out = std::move(text);
+  return true;
 }
 
 std::string EdiDate::String() const {

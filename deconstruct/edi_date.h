@@ -45,11 +45,16 @@ struct EdiDate {
   // out is left as it was.
   static bool PlainString(std::string_view date, std::string_view format, std::string& out);
 
+  // The same for FormatAs(as) where as is kDateLayout or kDayFirstLayout.
+  static bool PlainFormatAs(std::string_view date, std::string_view format, std::string_view as, std::string& out);
+
   friend bool operator==(const EdiDate&, const EdiDate&) = default;
 };
 
 // The layout that prints a date as YYYY-MM-DD.
 inline constexpr std::string_view kDateLayout = "2006-01-02";
+// The layout that prints a date as DD-MM-YYYY, as the viewer page does.
+inline constexpr std::string_view kDayFirstLayout = "02-01-2006";
 
 // The date of the first DTM whose qualifier (1,0) is usage: its value (1,1)
 // and the name of its format code (1,2) from the format-name table (empty

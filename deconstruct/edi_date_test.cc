@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "deconstruct/tables.h"
+#include "platform/layout.h"
 #include "deconstruct/segments_testing.h"
 #include "util/stderr_capture_testing.h"
 
@@ -135,6 +136,30 @@ TEST(EdiDate, StringAndQuietStringAgreeWithFormatAs) {
       EXPECT_EQ(capture.Take(), "");
     }
   }
+}
+
+// FormatAs takes the same shortcut for the two common layouts: where it
+// does, reading the date and writing it by the layout gives the same text.
+TEST(EdiDate, PlainFormatAsAgreesWithReadingAndWritingByLayout) {
+  const char* formats[] = {"CCYYMMDD", "CCYYMMDDHHMM", "CCYYMMDDHHMMSS", "HHMMSS", "Secondes", ""};
+  const char* dates[] = {"20200131", "20200229", "20210229", "00000101", "09991231", "99991231", "20201301",
+                         "20200100", "202001311", "202001312359", "202001312400", "20200131235959",
+                         "20200131235960", "19000229", "20000229", "143000", ""};
+  int shortcuts = 0;
+  for (std::string_view as : {kDateLayout, kDayFirstLayout, std::string_view("01/02/2006")}) {
+    for (const char* f : formats) {
+      for (const char* d : dates) {
+        std::string out;
+        if (!EdiDate::PlainFormatAs(d, f, as, out)) continue;
+        ++shortcuts;
+        EXPECT_NE(as, "01/02/2006");
+        util::Result<platform::Time> t = EdiDate{d, f}.Time();
+        ASSERT_FALSE(t.err) << d << " " << f;
+        EXPECT_EQ(out, platform::FormatTime(t.value, as)) << d << " " << f << " " << as;
+      }
+    }
+  }
+  EXPECT_GT(shortcuts, 0);
 }
 
 }  // namespace

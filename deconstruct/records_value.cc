@@ -87,7 +87,7 @@ const Method kStoredDateMethods[] = {
      .params = kFormatAsParams,
      .result = &platform::kStringType,
      .call = [](const Value& self, std::span<const Value> args) {
-       return CallResult{Value::OwnedString(self.As<StoredDate>()->Edi().FormatAs(args[0].AsString())), {}};
+       return CallResult{Value::OwnedString(self.As<StoredDate>()->FormatAs(args[0].AsString())), {}};
      }},
     {.name = "Time",
      .result = platform::TypeOf<platform::Time>(),

@@ -166,6 +166,12 @@ struct Type {
   Value (*map_get)(const void* map, std::string_view key, bool* found) = nullptr;
   // Visits every entry in ascending key order (byte-wise).
   void (*map_each)(const void* map, void* ctx, MapVisitor visit) = nullptr;
+
+  // Lists whose elements live elsewhere (a view into another list): an
+  // element read out of one keeps alive what it borrows from by itself, and
+  // is not tied to the list's own keep-alive. Range iterations on several
+  // threads then do not all count references on that one keep-alive.
+  bool elements_live_elsewhere = false;
 };
 
 // Built-in types.
@@ -307,7 +313,9 @@ class Value {
   // Lists and maps: number of elements; texts: number of bytes.
   size_t Len() const;
   // Lists: element i (i < Len()).
-  Value At(size_t i) const { return Adopt(type_->list_at(u_.p, i)); }
+  Value At(size_t i) const {
+    return type_->elements_live_elsewhere ? type_->list_at(u_.p, i) : Adopt(type_->list_at(u_.p, i));
+  }
   // Lists: never filled (a nil slice).
   bool IsNilList() const { return kind_ == Kind::List && type_->list_is_nil && type_->list_is_nil(u_.p); }
   // Maps: the entry for `key` or the element type's zero value.

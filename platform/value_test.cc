@@ -122,6 +122,22 @@ TEST(ValueTest, PointersAndOwnedValues) {
   // The element keeps the owned list alive.
   EXPECT_EQ(elem.FieldValue("Code").AsString(), "o");
 
+  // An element of a view into an owned list keeps that list alive, though
+  // not the view (under the sanitizers a lost keep-alive is a use after free).
+  struct View {
+    Value base;
+  };
+  static const Type kView{.kind = Kind::List,
+                          .name = "[]test.Inner",
+                          .list_len = [](const void* l) { return static_cast<const View*>(l)->base.Len(); },
+                          .list_at = [](const void* l, size_t i) { return static_cast<const View*>(l)->base.At(i); },
+                          .elements_live_elsewhere = true};
+  Value view = Value::Owned(&kView, std::make_shared<const View>(View{Value::Make(std::vector<Inner>{{"v", 6}})}));
+  Value viewed = view.At(0);
+  EXPECT_NE(viewed.Owner(), view.Owner());
+  view = Value();
+  EXPECT_EQ(viewed.FieldValue("Code").AsString(), "v");
+
   std::map<std::string, Value> dyn{{"a", Value::Int(1)}};
   Value m = ValueOf(dyn);
   EXPECT_EQ(m.type()->name, "map[string]interface {}");

@@ -21,15 +21,34 @@ char buffer[kStderrBufferSize];
 
 void FlushAtExit() { FlushStderr(); }
 
+void (*before_write)(void*) = nullptr;
+void* before_write_ctx = nullptr;
+
 thread_local StderrSink* thread_sink = nullptr;
 
 }  // namespace
 
 void FlushStderr() {
+  if (before_write != nullptr) before_write(before_write_ctx);
   if (held == 0) return;
   const std::size_t n = held;
   held = 0;
   util::WriteFd(STDERR_FILENO, std::string_view(buffer, n));
+}
+
+bool StderrHolds() { return held != 0; }
+
+bool SetBeforeStderrWrite(void (*before)(void* ctx), void* ctx) {
+  if (before_write != nullptr) return false;
+  before_write = before;
+  before_write_ctx = ctx;
+  return true;
+}
+
+void ClearBeforeStderrWrite(void* ctx) {
+  if (before_write_ctx != ctx) return;
+  before_write = nullptr;
+  before_write_ctx = nullptr;
 }
 
 StderrSink* SetThreadStderrSink(StderrSink* sink) {

@@ -37,8 +37,20 @@ void WriteStderr(std::string_view text);
 // is turned on, passing on at process exit is arranged.
 void SetStderrBuffered(bool on);
 
-// Passes on the bytes the buffer holds; nothing when it holds none.
+// Passes on the bytes the buffer holds; nothing when it holds none. Every
+// write to standard error goes through here first.
 void FlushStderr();
+
+// Whether the buffer holds bytes.
+bool StderrHolds();
+
+// A writer of standard output that holds back bytes it has already passed
+// on in order (transcarta's page writer) writes them out in `before`, which
+// FlushStderr calls first, so that they still come before the diagnostics
+// written after them. One at a time: false, and nothing set, while another
+// is set. Cleared by ClearBeforeStderrWrite with the same ctx.
+bool SetBeforeStderrWrite(void (*before)(void* ctx), void* ctx);
+void ClearBeforeStderrWrite(void* ctx);
 
 // Takes the diagnostics of one thread in place of standard error: each text
 // that Warn, WarnLine or WriteStderr would have written, whole, for the

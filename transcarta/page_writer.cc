@@ -1,5 +1,6 @@
 #include "transcarta/page_writer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -10,10 +11,58 @@
 
 namespace transcarta {
 
-util::Error PageWriter::WriteThrough(std::string_view data) {
-  // Diagnostics written before this page text go out before it.
-  platform::FlushStderr();
+namespace {
+
+// Whether fd is a pipe or a socket: a write there wakes the reader, and
+// costs more than the copy that holding the bytes back takes; a file or a
+// device takes them as cheaply in pieces.
+bool WritesWakeAReader(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+}  // namespace
+
+PageWriter::PageWriter(int fd, HoldBack hold) : fd_(fd) {
+  SetRoom();
+  holds_ = (hold == HoldBack::kAlways || WritesWakeAReader(fd)) &&
+           platform::SetBeforeStderrWrite([](void* self) { static_cast<PageWriter*>(self)->SendHeld(); }, this);
+}
+
+PageWriter::~PageWriter() {
+  SendHeld();
+  platform::ClearBeforeStderrWrite(this);
+}
+
+void PageWriter::Send(std::string_view data) {
   if (!err_) err_ = util::WriteAll(fd_, data, "/dev/stdout");
+}
+
+void PageWriter::SendHeld() {
+  if (held_.empty()) return;
+  Send(held_);
+  held_.clear();
+}
+
+util::Error PageWriter::WriteThrough(std::string_view data) {
+  if (err_) return err_;
+  if (!holds_ || !wrote_) {
+    // Diagnostics written before this page text go out before it.
+    platform::FlushStderr();
+    Send(data);
+    wrote_ = true;
+    return err_;
+  }
+  // Diagnostics written before this page text go out before it, after the
+  // page text held back (SendHeld, called by FlushStderr).
+  if (platform::StderrHolds()) platform::FlushStderr();
+  if (data.size() > kHoldSize - held_.size()) SendHeld();
+  if (data.size() >= kHoldSize) {
+    Send(data);
+  } else {
+    if (held_.capacity() == 0) held_.reserve(kHoldSize);
+    held_.append(data);
+  }
   return err_;
 }
 
@@ -59,6 +108,7 @@ void PageWriter::PassOn() {
 util::Error PageWriter::Flush() {
   n_ = Buffered();
   PassOn();
+  SendHeld();
   SetRoom();
   return err_;
 }

@@ -64,8 +64,11 @@ const Type* SliceTypeOf(const Type* base) {
   if (!t) {
     // The list's methods read it through its Value, so they serve its
     // slices too.
-    t = std::make_unique<Type>(
-        Type{.kind = Kind::List, .name = base->name, .methods = base->methods, .elem = base->elem});
+    t = std::make_unique<Type>(Type{.kind = Kind::List,
+                                    .name = base->name,
+                                    .methods = base->methods,
+                                    .elem = base->elem,
+                                    .elements_live_elsewhere = true});
     t->list_len = [](const void* l) {
       auto* s = static_cast<const ListSlice*>(l);
       return s->hi - s->lo;

@@ -5,6 +5,7 @@
 #include "transcarta/document/sort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -61,6 +62,15 @@ class DateKey {
     out.push_back(hi_);
     out.push_back(lo_);
     out.push_back(size_);
+  }
+  // Whether the key also packs into two words in the same order: a text
+  // shorter than sixteen bytes (every plain date's) leaves the low byte of
+  // the second word zero, room for its length.
+  bool FitsTwoWords() const { return size_ < 16; }
+  // The two words, written at out.
+  void WriteTwoWords(std::uint64_t* out) const {
+    out[0] = hi_;
+    out[1] = lo_ | size_;
   }
   // The byte order of the text forms: negative, zero or positive.
   int Compare(const DateKey& other) const {
@@ -167,9 +177,41 @@ bool AllQuiet(std::span<const DateKey> keys) {
   return true;
 }
 
+// Works out the keys of entries 0..n-1 straight into `keys`, `words` each,
+// by write(i, out), which gives false for an entry whose key is not quiet
+// (or does not fit the words); false, with keys emptied, when any was not. Holding the words alone, not
+// the keys as well, keeps a long list's sort from raising the run's peak
+// memory.
+template <class Write>
+bool QuietKeyWords(std::size_t n, std::size_t words, std::size_t workers, std::vector<std::uint64_t>& keys,
+                   const Write& write) {
+  keys.assign(n * words, 0);
+  std::atomic<bool> loud{false};
+  MakeKeys(n, workers, [&](std::size_t i) {
+    if (!write(i, keys.data() + i * words)) loud.store(true, std::memory_order_relaxed);
+  });
+  if (!loud.load(std::memory_order_relaxed)) return true;
+  std::vector<std::uint64_t>().swap(keys);
+  return false;
+}
+
+// Writes the two words of a date's key; false when it is not quiet or does
+// not fit them.
+bool DateKeyWords(const deconstruct::StoredDate& date, std::uint64_t* out) {
+  const DateKey key(date);
+  if (!key.Quiet() || !key.FitsTwoWords()) return false;
+  key.WriteTwoWords(out);
+  return true;
+}
+
+// The four words of the keys of a prescription's start and end dates.
+bool PrescriptionKeyWords(const MedicationPrescription& p, std::uint64_t* out) {
+  return DateKeyWords(p.StartDate, out) && DateKeyWords(p.EndDate, out + 2);
+}
+
 // Puts list in the order of the keys, largest first, stable.
 template <class List>
-void ReorderByKeys(List& list, const std::vector<std::uint64_t>& keys, std::size_t words) {
+void ReorderByKeys(List& list, std::span<const std::uint64_t> keys, std::size_t words) {
   std::vector<std::size_t> order = DescendingKeyOrder(keys, words);
   Reorder(list, order);
 }
@@ -201,16 +243,14 @@ void Sort(MedicalGroups& list, std::size_t workers) {
 void Sort(JournalEntries& list, std::size_t workers) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
-  std::vector<DateKey> dates(list.size());
-  MakeKeys(list.size(), workers, [&](std::size_t i) { dates[i] = DateKey(list[i].Date); });
-  if (AllQuiet(dates)) {
-    std::vector<std::uint64_t> keys;
-    keys.reserve(3 * list.size());
-    for (const DateKey& d : dates) d.AppendWords(keys);
-    std::vector<DateKey>().swap(dates);
-    ReorderByKeys(list, keys, 3);
+  std::vector<std::uint64_t> keys;
+  if (QuietKeyWords(list.size(), 2, workers, keys,
+                    [&](std::size_t i, std::uint64_t* out) { return DateKeyWords(list[i].Date, out); })) {
+    ReorderByKeys(list, keys, 2);
     return;
   }
+  std::vector<DateKey> dates(list.size());
+  MakeKeys(list.size(), workers, [&](std::size_t i) { dates[i] = DateKey(list[i].Date); });
   SortWith(list, [&](std::size_t i, std::size_t j) { return Newer(dates[i], dates[j]); });
 }
 
@@ -242,6 +282,12 @@ void OrderMedication(MedicationPrescriptions& list, std::span<const DateKey> sta
 void Sort(MedicationPrescriptions& list, std::size_t workers) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
+  std::vector<std::uint64_t> keys;
+  if (QuietKeyWords(list.size(), 4, workers, keys,
+                    [&](std::size_t i, std::uint64_t* out) { return PrescriptionKeyWords(*list[i], out); })) {
+    ReorderByKeys(list, keys, 4);
+    return;
+  }
   std::vector<DateKey> starts(list.size());
   std::vector<DateKey> ends(list.size());
   MakeKeys(list.size(), workers, [&](std::size_t i) {
@@ -256,6 +302,18 @@ void SortFolds(MedicationPrescriptions& heads, std::size_t workers) {
   std::vector<const MedicationPrescription*> entries;
   for (const MedicationPrescription* head : heads) {
     if (head->Fold.size() >= 2) entries.insert(entries.end(), head->Fold.begin(), head->Fold.end());
+  }
+  std::vector<std::uint64_t> keys;
+  if (QuietKeyWords(entries.size(), 4, workers, keys,
+                    [&](std::size_t i, std::uint64_t* out) { return PrescriptionKeyWords(*entries[i], out); })) {
+    std::size_t at = 0;
+    for (MedicationPrescription* head : heads) {
+      MedicationPrescriptions& fold = head->Fold;
+      if (fold.size() < 2) continue;
+      ReorderByKeys(fold, std::span<const std::uint64_t>(keys).subspan(4 * at, 4 * fold.size()), 4);
+      at += fold.size();
+    }
+    return;
   }
   std::vector<DateKey> starts(entries.size());
   std::vector<DateKey> ends(entries.size());

@@ -141,8 +141,16 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
   const EdiDate quiet[] = {Day("20210102"), {}, Day("20201231"), {"20210101", ""}, Day("20210102"),
                            {std::string("2021-01-02\0", 11), ""}, {"2021-01-02\xff", ""}, {"2021-01-0", ""},
                            {"20210101123000", "CCYYMMDDHHMMSS"}, {"2021-01-02 and t", ""}};
-  for (const bool warns : {true, false}) {
-  const std::span<const EdiDate> dates = warns ? std::span<const EdiDate>(noisy) : std::span<const EdiDate>(quiet);
+  // Only keys shorter than sixteen bytes, which also pack into two words:
+  // the length decides between texts equal up to their padding.
+  const EdiDate packed[] = {Day("20210102"), {}, Day("20201231"), {"20210101", ""},
+                            {std::string("2021-01-02\0", 11), ""}, {"2021-01-02\xff", ""}, {"2021-01-0", ""},
+                            {"2021-01-02 and ", ""}, {"2021-01-02 and", ""}, {std::string("2021-01-02 and\0", 15), ""}};
+  for (const int set : {0, 1, 2}) {
+  const bool warns = set == 0;
+  const std::span<const EdiDate> dates = set == 0   ? std::span<const EdiDate>(noisy)
+                                         : set == 1 ? std::span<const EdiDate>(quiet)
+                                                    : std::span<const EdiDate>(packed);
   const int count = static_cast<int>(dates.size());
   const int n = 300;
   auto date = [&](int i, int salt) { return dates[(i * 7 + i / 11 + salt) % count]; };
