@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -403,10 +402,33 @@ std::string CheckerFault(const Finding& f) {
 // The engine's text without the values it prints, which no static check
 // can know: "non-comparable type {…}: T" is "non-comparable type T".
 std::string WithoutValues(std::string m) {
-  static const std::regex one(R"(non-comparable type .*: ([^ :]+)$)");
-  static const std::regex two(R"(non-comparable types .*: ([^ :]+), ([^ :]+): .*$)");
-  m = std::regex_replace(m, two, "non-comparable types $1, $2");
-  return std::regex_replace(m, one, "non-comparable type $1");
+  constexpr std::size_t npos = std::string::npos;
+  // The end of a name (no space, no colon) that starts at `from`.
+  auto name_end = [&](std::size_t from) { return m.find_first_of(" :", from); };
+  // "non-comparable types …: A, B: …" is "non-comparable types A, B": the
+  // last place after the prefix where ": A, B: " stands.
+  constexpr std::string_view kTypes = "non-comparable types ";
+  if (std::size_t at = m.find(kTypes); at != npos) {
+    for (std::size_t p = m.size(); p-- > at + kTypes.size();) {
+      if (m.compare(p, 2, ": ") != 0) continue;
+      std::size_t a_end = name_end(p + 2);
+      if (a_end == npos || m[a_end] != ' ' || a_end < p + 4 || m[a_end - 1] != ',') continue;
+      std::size_t b_end = name_end(a_end + 1);
+      if (b_end == npos || b_end == a_end + 1 || m.compare(b_end, 2, ": ") != 0) continue;
+      return m.substr(0, at) + std::string(kTypes) + m.substr(p + 2, a_end - 1 - (p + 2)) + ", " +
+             m.substr(a_end + 1, b_end - (a_end + 1));
+    }
+  }
+  // "non-comparable type …: T" is "non-comparable type T", T a name at the end.
+  constexpr std::string_view kType = "non-comparable type ";
+  if (std::size_t at = m.find(kType); at != npos) {
+    std::size_t colon = m.rfind(':');
+    if (colon != npos && colon >= at + kType.size() && m.compare(colon, 2, ": ") == 0 && colon + 2 < m.size() &&
+        name_end(colon + 2) == npos) {
+      return m.substr(0, at) + std::string(kType) + m.substr(colon + 2);
+    }
+  }
+  return m;
 }
 
 // Each fault of the table that fails a render fails it, on a record that
