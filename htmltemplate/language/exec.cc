@@ -615,7 +615,8 @@ class Executor {
                                       std::vector<NameCache>& cache, std::span<const NodePtr> args,
                                       const Value* final, bool boxed = false, const Node* call_at = nullptr) {
     std::size_t n = ident.size();
-    // A worker reads the caches the tree has and fills a copy of its own.
+    // A worker reads the caches the tree has and fills a copy of its own
+    // (util/ordered_jobs.h: shared caches are filled only off the workers).
     std::vector<NameCache> own;
     if (cache.size() != n) {
       if (util::WorkerPool::OnWorker()) {
