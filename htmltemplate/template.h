@@ -30,7 +30,10 @@ class Template {
   explicit Template(std::string name);
 
   // Adds (or replaces) named functions. Functions must be registered before
-  // the texts that call them are parsed.
+  // the texts that call them are parsed. With RangeWorkers they may be
+  // called on worker threads: each must follow the rules for code on a
+  // worker in util/ordered_jobs.h (no effects beyond its result and its
+  // diagnostics, no cache shared between threads unless thread_local).
   Template& Funcs(const FuncMap& funcs);
 
   // Parses text as this template's body; its {{define}}s and {{block}}s add

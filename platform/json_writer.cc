@@ -17,6 +17,7 @@
 #include "platform/utf8.h"
 #include "platform/time.h"
 #include "platform/time_value.h"
+#include "util/ordered_jobs.h"
 
 namespace platform {
 namespace {
@@ -472,6 +473,16 @@ util::Error AppendJson(std::string& out, const Value& v) {
   return err;
 }
 
+namespace {
+
+// The JSON text of consecutive elements of a long list, written on a worker.
+struct Part {
+  std::string text;
+  util::Error err;
+};
+
+}  // namespace
+
 // The most a long list's JSON text reserves ahead of its parts.
 constexpr size_t kMostReserved = size_t{256} << 20;
 
@@ -487,57 +498,38 @@ util::Error AppendJson(std::string& out, const Value& v, util::WorkerPool& worke
   // (elements one level down), joined in order.
   const size_t per_job = std::clamp<size_t>(n / (workers.size() * 8), 16, 256);
   const size_t jobs = (n + per_job - 1) / per_job;
-  const size_t window = std::min(jobs, 2 * workers.size() + 2);
-  struct Slot {
-    std::string text;
-    util::Error err;
-    std::exception_ptr failure;
-  };
-  std::vector<Slot> slots(window);
   const size_t mark = out.size();
   util::Error err;
-  std::exception_ptr failure;
   out += '[';
-  workers.RunInOrder(
-      jobs, window,
-      [&](size_t job, size_t slot_index, size_t) {
-        Slot& slot = slots[slot_index];
-        slot.text.clear();
-        slot.err = {};
-        slot.failure = nullptr;
-        try {
-          Writer w(slot.text);
-          for (size_t i = job * per_job, end = std::min(n, i + per_job); i < end; ++i) {
-            if (i > job * per_job) slot.text += ',';
-            if ((slot.err = w.Write(v.At(i), 1))) break;
-          }
-        } catch (...) {
-          slot.failure = std::current_exception();
+  util::OrderedJobs<Part> parts(workers, jobs);
+  parts.Run(
+      [&](size_t job, Part& part, size_t) {
+        part.text.clear();
+        part.err = {};
+        Writer w(part.text);
+        for (size_t i = job * per_job, end = std::min(n, i + per_job); i < end; ++i) {
+          if (i > job * per_job) part.text += ',';
+          if ((part.err = w.Write(v.At(i), 1))) break;
         }
       },
-      [&](size_t job, size_t slot_index) {
-        Slot& slot = slots[slot_index];
-        if (slot.failure || slot.err) {
-          failure = slot.failure;
-          err = slot.err;
+      [&](size_t job, Part& part, const std::exception_ptr& failure) {
+        if (failure || part.err) {
+          out.resize(mark);
+          err = part.err;
           return false;
         }
         // Room for the whole list at the first part's size and a quarter
         // more (up to kMostReserved), so that a long list is not copied at
         // every doubling; room not used is never touched.
         if (job == 0) {
-          const size_t part = slot.text.size() + 1;
-          out.reserve(out.size() + std::min(kMostReserved, part * jobs + part * (jobs / 4)) + 2);
+          const size_t size = part.text.size() + 1;
+          out.reserve(out.size() + std::min(kMostReserved, size * jobs + size * (jobs / 4)) + 2);
         }
         if (job > 0) out += ',';
-        out += slot.text;
+        out += part.text;
         return true;
       });
-  if (failure || err) {
-    out.resize(mark);
-    if (failure) std::rethrow_exception(failure);
-    return err;
-  }
+  if (err) return err;
   out += ']';
   return {};
 }

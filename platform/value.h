@@ -101,6 +101,9 @@ struct Method {
   // but templates cannot call it, and `call` is not used.
   uint8_t results = 1;
   // Calls the method. `args` have been checked against `params` by the caller.
+  // May be called on worker threads (a range's iterations, a long list's
+  // JSON): it follows the rules for code on a worker in util/ordered_jobs.h,
+  // leaving the receiver as it was and writing only diagnostics.
   CallResult (*call)(const Value& receiver, std::span<const Value> args) = nullptr;
 };
 
@@ -112,6 +115,7 @@ struct Func {
   bool variadic = false;
   const Type* result = nullptr;
   bool returns_error = false;
+  // Like Method::call, may run on worker threads (util/ordered_jobs.h).
   CallResult (*call)(const Func& self, std::span<const Value> args) = nullptr;
   const void* data = nullptr;
 };

@@ -57,6 +57,12 @@ StderrSink* SetThreadStderrSink(StderrSink* sink) {
   return old;
 }
 
+util::DiagnosticsTo StderrTo(StderrSink& sink) {
+  // Through void* and back as StderrSink* only, whatever derives from it.
+  return {static_cast<StderrSink*>(&sink),
+          [](void* to) -> void* { return SetThreadStderrSink(static_cast<StderrSink*>(to)); }};
+}
+
 void WriteStderr(std::string_view text) {
   if (text.empty()) return;
   if (thread_sink != nullptr) {

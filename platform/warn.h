@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/value.h"
+#include "util/diagnostics_to.h"
 
 namespace platform {
 
@@ -64,5 +65,8 @@ class StderrSink {
 // Sends the calling thread's diagnostics to sink (null: to standard error
 // again) and returns the sink in use before.
 StderrSink* SetThreadStderrSink(StderrSink* sink);
+
+// Sink as the destination of a job's diagnostics (util::OrderedJobs).
+util::DiagnosticsTo StderrTo(StderrSink& sink);
 
 }  // namespace platform

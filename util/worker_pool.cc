@@ -102,8 +102,12 @@ void WorkerPool::RunInOrder(std::size_t jobs, std::size_t window, const Job& run
   std::unique_lock<std::mutex> lock(mu_);
   if (run_ != nullptr || threads_.empty()) {
     lock.unlock();
+    // Jobs run here as they would on a worker (OnWorker() holds in them).
+    const bool was_on_worker = on_worker;
     for (std::size_t job = 0; job < jobs; ++job) {
+      on_worker = true;
       run(job, job % window, 0);
+      on_worker = was_on_worker;
       if (!take(job, job % window)) return;
     }
     return;

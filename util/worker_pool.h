@@ -1,5 +1,6 @@
 // Worker threads that run numbered jobs ahead of a consumer, which takes
-// their results strictly in order.
+// their results strictly in order. Code uses it through util/ordered_jobs.h,
+// which holds the slots, the failures and the diagnostics of the jobs.
 //
 // The consumer (the thread that calls RunInOrder) takes the result of job 0,
 // then job 1, and so on, while the workers work at most `window` jobs ahead.
@@ -65,8 +66,10 @@ class WorkerPool {
 
   std::size_t size() const { return threads_.size(); }
 
-  // True on a thread that runs jobs for a WorkerPool: work done there must
-  // not hand jobs to a pool itself.
+  // True while the calling thread runs a job, on a worker or on the
+  // consumer standing in for one: the one test of "am I on a worker". Work
+  // done there follows the rules in util/ordered_jobs.h: it hands no jobs
+  // to a pool itself, and fills no cache that jobs share.
   static bool OnWorker();
 
   // Runs jobs 0 .. jobs-1 as above, window >= 1 slots. While another call

@@ -80,7 +80,8 @@ using NodePtr = std::unique_ptr<Node>;
 
 // The executor's memo of what a field name meant on the receiver type it last
 // saw: a field of that record type or of a record it embeds (not a method).
-// Opaque to everyone else.
+// Opaque to everyone else. Filled only off the workers and read on them (the
+// rules for code on a worker are in util/ordered_jobs.h).
 struct NameCache {
   const void* type = nullptr;   // the receiver's record type
   const void* field = nullptr;  // the field found
@@ -261,7 +262,7 @@ struct RangeNode final : BranchNode {
   std::unique_ptr<Node> Clone() const override { return std::make_unique<RangeNode>(*this); }
 
   // For the executor: whether the body's iterations are independent
-  // (IterationsIndependent), once it has asked; -1 before.
+  // (IterationsIndependent), once it has asked (off the workers); -1 before.
   mutable signed char independent = -1;
 };
 

@@ -11,7 +11,7 @@
 
 #include "htmltemplate/language/builtins.h"
 #include "htmltemplate/language/independence.h"
-#include "htmltemplate/language/recorded_output.h"
+#include "htmltemplate/language/range_on_workers.h"
 #include "platform/fmt.h"
 #include "platform/warn.h"
 #include "util/large_stack.h"
@@ -351,22 +351,11 @@ class Executor {
     return f;
   }
 
-  // ---- ranges run ahead on worker threads
-  // Iterations run in place first: they time the body, and fill the tree's
-  // field caches, which the workers only read.
-  static constexpr std::size_t kLeadIterations = 8;
-  // Of those, the first are left out of the timing.
-  static constexpr std::size_t kColdIterations = 4;
-  // Jobs per worker to aim for, so that a slow one does not hold up the
-  // rest, and the most iterations one job takes, so that the output waiting
-  // to be handed on stays small.
-  static constexpr std::size_t kJobsPerWorker = 8;
-  static constexpr std::size_t kMostIterationsPerJob = 64;
-
+  // ---- ranges run ahead on worker threads (range_on_workers.h)
   // Whether this range may run ahead on workers: not on a worker itself,
   // and only for a body whose iterations are independent.
   bool MayRunAhead(const RangeNode& r) {
-    if (workers_ == 0 || worker_) return false;
+    if (workers_ == 0 || util::WorkerPool::OnWorker()) return false;
     if (r.independent < 0) r.independent = IterationsIndependent(r) ? 1 : 0;
     return r.independent == 1;
   }
@@ -383,88 +372,54 @@ class Executor {
     return workers_ != 0;
   }
 
-  // An executor for a worker: this one's state at the range, over its own
-  // output, sharing the tree's caches read-only.
-  std::unique_ptr<Executor> WorkerCopy() const {
-    auto copy = std::make_unique<Executor>(set_, funcs_, *w_, ExecLimits{});
-    copy->worker_ = true;
-    copy->vars_ = vars_;
-    copy->frame_base_ = frame_base_;
-    copy->tree_ = tree_;
-    copy->at_ = at_;
-    copy->dot_boxed_ = dot_boxed_;
-    copy->depth_ = depth_;
-    return copy;
-  }
+  // A range's iterations on a worker: an executor with this one's state at
+  // the range, over the job's own output, sharing the tree's caches
+  // read-only.
+  class WorkerIterations final : public RangeIterations {
+   public:
+    WorkerIterations(const Executor& from, const RangeNode& r, const Value& list, std::size_t decl_at, bool boxed)
+        : ex_(std::make_unique<Executor>(from.set_, from.funcs_, *from.w_, ExecLimits{})),
+          r_(r),
+          list_(list),
+          decl_at_(decl_at),
+          boxed_(boxed) {
+      ex_->vars_ = from.vars_;
+      ex_->frame_base_ = from.frame_base_;
+      ex_->tree_ = from.tree_;
+      ex_->at_ = from.at_;
+      ex_->dot_boxed_ = from.dot_boxed_;
+      ex_->depth_ = from.depth_;
+    }
 
-  // Iterations [from, n) of a range over `list`, run in jobs on the workers
-  // and handed on in order. Stops at the first job that fails: its output
-  // up to the failure is handed on, then its error is this executor's (an
-  // unexpected failure is raised again here).
-  Flow RangeOnWorkers(const RangeNode& r, const Value& list, std::size_t from, std::size_t n, std::size_t decl_at,
-                      bool boxed) {
-    util::WorkerPool& pool = *pool_;
-    const std::size_t count = n - from;
-    const std::size_t per_job = std::clamp<std::size_t>(count / (pool.size() * kJobsPerWorker), 1, kMostIterationsPerJob);
-    const std::size_t jobs = (count + per_job - 1) / per_job;
-    const std::size_t window = std::min(jobs, 2 * pool.size() + 2);
-    struct Slot {
-      RecordedOutput out;
-      Flow flow = Flow::Normal;
-      util::Error err;
-      std::exception_ptr failure;
-    };
-    std::vector<Slot> slots(window);
-    std::vector<std::unique_ptr<Executor>> copies(pool.size() + 1);  // the workers and the consumer
-    util::WorkerPool::Job run = [&](std::size_t job, std::size_t slot_index, std::size_t worker) {
-      Slot& slot = slots[slot_index];
-      slot.out.Clear();
-      slot.flow = Flow::Normal;
-      slot.err = {};
-      slot.failure = nullptr;
-      platform::StderrSink* before = platform::SetThreadStderrSink(&slot.out);
-      try {
-        std::unique_ptr<Executor>& ex = copies[worker];
-        if (!ex) ex = WorkerCopy();
-        ex->w_ = &slot.out;
-        ex->err_ = {};
-        const std::size_t lo = from + job * per_job;
-        const std::size_t hi = std::min(n, lo + per_job);
-        for (std::size_t i = lo; i < hi; ++i) {
-          if (ex->Iteration(r, decl_at, boxed, Value::Int(static_cast<std::int64_t>(i)), list.At(i)) == Flow::Error) {
-            slot.flow = Flow::Error;
-            slot.err = ex->err_;
-            break;
-          }
+    bool Run(std::size_t lo, std::size_t hi, util::Writer& out, util::Error& err) override {
+      ex_->w_ = &out;
+      ex_->err_ = {};
+      for (std::size_t i = lo; i < hi; ++i) {
+        if (ex_->Iteration(r_, decl_at_, boxed_, Value::Int(static_cast<std::int64_t>(i)), list_.At(i)) == Flow::Error) {
+          err = ex_->err_;
+          return false;
         }
-      } catch (...) {
-        slot.failure = std::current_exception();
-      }
-      platform::SetThreadStderrSink(before);
-    };
-    Flow result = Flow::Normal;
-    std::exception_ptr failure;
-    util::WorkerPool::Take take = [&](std::size_t, std::size_t slot_index) {
-      Slot& slot = slots[slot_index];
-      if (util::Error e = slot.out.HandOn(*w_)) {
-        err_ = e;
-        result = Flow::Error;
-        return false;
-      }
-      if (slot.failure) {
-        failure = slot.failure;
-        return false;
-      }
-      if (slot.flow == Flow::Error) {
-        err_ = slot.err;
-        result = Flow::Error;
-        return false;
       }
       return true;
-    };
-    pool.RunInOrder(jobs, window, run, take);
-    if (failure) std::rethrow_exception(failure);
-    return result;
+    }
+
+   private:
+    std::unique_ptr<Executor> ex_;
+    const RangeNode& r_;
+    const Value& list_;
+    std::size_t decl_at_;
+    bool boxed_;
+  };
+
+  // Iterations [from, n) of a range over `list` on the workers
+  // (RunRangeOnWorkers); a failure there is this executor's.
+  Flow RangeOnWorkers(const RangeNode& r, const Value& list, std::size_t from, std::size_t n, std::size_t decl_at,
+                      bool boxed) {
+    RangeEnd end = RunRangeOnWorkers(
+        *pool_, from, n, [&] { return std::make_unique<WorkerIterations>(*this, r, list, decl_at, boxed); }, *w_);
+    if (!end.failed) return Flow::Normal;
+    err_ = end.err;
+    return Flow::Error;
   }
 
   Flow WalkTemplate(const Value& dot, const TemplateNode& t) {
@@ -661,10 +616,11 @@ class Executor {
                                       std::vector<NameCache>& cache, std::span<const NodePtr> args,
                                       const Value* final, bool boxed = false, const Node* call_at = nullptr) {
     std::size_t n = ident.size();
-    // A worker reads the caches the tree has and fills a copy of its own.
+    // A worker reads the caches the tree has and fills a copy of its own
+    // (util/ordered_jobs.h: shared caches are filled only off the workers).
     std::vector<NameCache> own;
     if (cache.size() != n) {
-      if (worker_) {
+      if (util::WorkerPool::OnWorker()) {
         own.assign(n, NameCache{});
       } else {
         cache.assign(n, NameCache{});
@@ -729,7 +685,7 @@ class Executor {
           // Remember fields of the record itself, and fields promoted from
           // a record it embeds directly.
           std::span<const platform::Field> own = receiver.type()->fields;
-          if (worker_) {
+          if (util::WorkerPool::OnWorker()) {
             // The tree's caches are shared with other workers: left as they are.
           } else if (f >= own.data() && f < own.data() + own.size()) {
             cache = {receiver.type(), f, nullptr, nullptr};
@@ -1064,9 +1020,6 @@ class Executor {
   std::chrono::nanoseconds run_ahead_after_;
   std::size_t run_ahead_from_;
   util::WorkerPool* pool_ = nullptr;
-  // Runs part of a range for another executor: shares the tree's caches
-  // read-only and starts no workers of its own.
-  bool worker_ = false;
 };
 
 }  // namespace

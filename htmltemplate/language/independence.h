@@ -10,7 +10,8 @@ namespace htmltemplate {
 // parenthesized pipeline or a nested range's header) and holds no {{break}}
 // that ends r. Templates the body calls are not looked into: they see only
 // their own variables and cannot end r. The functions it calls are taken to
-// have no effects beyond their diagnostics.
+// have no effects beyond their diagnostics: the rules for code on a worker
+// are in util/ordered_jobs.h.
 bool IterationsIndependent(const RangeNode& r);
 
 }  // namespace htmltemplate

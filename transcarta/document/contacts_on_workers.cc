@@ -17,6 +17,7 @@
 #include "transcarta/document/assembly.h"
 #include "transcarta/document/contact_walk.h"
 #include "util/unexpected.h"
+#include "util/ordered_jobs.h"
 #include "util/worker_pool.h"
 
 namespace document {
@@ -48,7 +49,6 @@ struct PieceResult {
   std::uint64_t boundary = 0;  // where the next piece's first contact begins (kBoundary)
   const structure::FormatNode* position = nullptr;  // the walker's position there
   util::Error err;
-  std::exception_ptr failure;
   deconstruct::TextArena texts;
   std::vector<JournalEntry> entries;
   std::vector<MedicationPrescription> prescriptions;  // dated, to be filed
@@ -77,6 +77,12 @@ class HeldWarnings final : public platform::StderrSink {
 
  private:
   PieceResult& r_;
+};
+
+// A piece's slot: its result, and where its diagnostics are held.
+struct PieceSlot {
+  PieceResult r;
+  HeldWarnings held{r};
 };
 
 // What every piece shares: read only while the pieces run.
@@ -128,8 +134,6 @@ void WalkPiece(const Plan& plan, std::size_t k, PieceResult& r) {
   }
   edi::MemorySource source(bytes.View(here.at, upto));
   edi::SegmentReader reader = edi::SegmentReader::Continue(source, *plan.like);
-  HeldWarnings held(r);
-  platform::StderrSink* before = platform::SetThreadStderrSink(&held);
   try {
     structure::Walker walker(reader, *plan.root, k == 0 ? plan.position : plan.contact_node);
     PieceFiling filing(r);
@@ -144,10 +148,10 @@ void WalkPiece(const Plan& plan, std::size_t k, PieceResult& r) {
       r.end = PieceEnd::kEnded;
     }
   } catch (...) {
-    r.failure = std::current_exception();
-    r.end = PieceEnd::kEnded;
+    // The failure ends the piece, unless the walk is not to be trusted.
+    r.end = !last && source.ReadPast() ? PieceEnd::kRedo : PieceEnd::kEnded;
+    throw;
   }
-  platform::SetThreadStderrSink(before);
   // A walk that went on past the next piece's first segment saw an end of
   // input that is not there.
   if (!last && source.ReadPast()) r.end = PieceEnd::kRedo;
@@ -190,53 +194,59 @@ util::Error WalkContactsOnWorkers(structure::Walker& walker, Document& doc, bool
   plan.contact_node = contact_node;
   plan.doc = &doc;
 
-  const std::size_t window = std::min(plan.pieces, 2 * pool.size() + 2);
-  std::vector<PieceResult> slots(window);
   // Where the pieces taken so far have brought the walk.
   std::uint64_t boundary = first;
   const structure::FormatNode* position = walker.position();
   bool ended = false;
   util::Error result;
 
-  util::WorkerPool::Job run = [&](std::size_t k, std::size_t slot, std::size_t) {
-    PieceResult& r = slots[slot];
-    r = PieceResult();
-    try {
-      WalkPiece(plan, k, r);
-    } catch (...) {  // out of memory outside the walk
-      r.failure = std::current_exception();
-      r.end = PieceEnd::kEnded;
-    }
-  };
-  util::WorkerPool::Take take = [&](std::size_t k, std::size_t slot) {
-    PieceResult& r = slots[slot];
-    if (r.end == PieceEnd::kEmpty) return true;
-    if (r.end == PieceEnd::kRedo || r.start != boundary) return false;
-    if (k > 0) {
-      // The piece's walk stood at contact_node; a walk taken up to here
-      // must place the contact there too.
-      auto [node, err] = walker.FindFrom(position, kContactTag);
-      if (err || node != contact_node) return false;
-    }
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < r.prescriptions.size(); ++i) {
-      for (; w < r.warnings.size() && r.warnings[w].after == i; ++w) platform::WriteStderr(r.warnings[w].text);
-      FileMedication(doc, std::move(r.prescriptions[i]), fold_medication);
-    }
-    for (; w < r.warnings.size(); ++w) platform::WriteStderr(r.warnings[w].text);
-    for (JournalEntry& e : r.entries) doc.Journal.push_back(std::move(e));
-    doc.Texts().Adopt(std::move(r.texts));
-    if (r.failure) std::rethrow_exception(r.failure);
-    if (r.end == PieceEnd::kEnded) {
-      ended = true;
-      result = r.err;
-      return false;
-    }
-    boundary = r.boundary;
-    position = r.position;
-    return true;
-  };
-  pool.RunInOrder(plan.pieces, window, run, take);
+  util::OrderedJobs<PieceSlot> pieces(pool, plan.pieces);
+  pieces.DiagnosticsOf([](PieceSlot& slot) { return platform::StderrTo(slot.held); });
+  pieces.Run(
+      [&](std::size_t k, PieceSlot& slot, std::size_t) {
+        PieceResult& r = slot.r;
+        r = PieceResult();
+        try {
+          WalkPiece(plan, k, r);
+        } catch (...) {  // out of memory outside the walk, too
+          if (r.end != PieceEnd::kRedo) r.end = PieceEnd::kEnded;
+          throw;
+        }
+      },
+      [&](std::size_t k, PieceSlot& slot, std::exception_ptr& failure) {
+        PieceResult& r = slot.r;
+        // A piece not vouched for is read again in place, where whatever
+        // failed in it is met again.
+        auto read_in_place = [&] {
+          failure = nullptr;
+          return false;
+        };
+        if (r.end == PieceEnd::kEmpty) return true;
+        if (r.end == PieceEnd::kRedo || r.start != boundary) return read_in_place();
+        if (k > 0) {
+          // The piece's walk stood at contact_node; a walk taken up to here
+          // must place the contact there too.
+          auto [node, err] = walker.FindFrom(position, kContactTag);
+          if (err || node != contact_node) return read_in_place();
+        }
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < r.prescriptions.size(); ++i) {
+          for (; w < r.warnings.size() && r.warnings[w].after == i; ++w) platform::WriteStderr(r.warnings[w].text);
+          FileMedication(doc, std::move(r.prescriptions[i]), fold_medication);
+        }
+        for (; w < r.warnings.size(); ++w) platform::WriteStderr(r.warnings[w].text);
+        for (JournalEntry& e : r.entries) doc.Journal.push_back(std::move(e));
+        doc.Texts().Adopt(std::move(r.texts));
+        if (failure) return false;  // raised once the pieces running have ended
+        if (r.end == PieceEnd::kEnded) {
+          ended = true;
+          result = r.err;
+          return false;
+        }
+        boundary = r.boundary;
+        position = r.position;
+        return true;
+      });
   if (ended) return result;
 
   // From the last piece vouched for on, in place: a fresh read of the file

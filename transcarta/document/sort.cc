@@ -18,6 +18,7 @@
 #include "deconstruct/stored_date.h"
 #include "platform/warn.h"
 #include "transcarta/document/key_order.h"
+#include "util/ordered_jobs.h"
 
 namespace document {
 namespace {
@@ -154,19 +155,15 @@ void MakeKeys(std::size_t n, std::size_t workers, const Make& make) {
     return;
   }
   const std::size_t parts = (n + kKeysPerPart - 1) / kKeysPerPart;
-  std::vector<std::exception_ptr> failures(parts);
-  util::WorkerPool::Job run = [&](std::size_t part, std::size_t, std::size_t) {
-    try {
-      for (std::size_t i = part * kKeysPerPart; i < std::min(n, (part + 1) * kKeysPerPart); ++i) make(i);
-    } catch (...) {
-      failures[part] = std::current_exception();
-    }
-  };
-  util::WorkerPool::Take take = [&](std::size_t part, std::size_t) {
-    if (failures[part]) std::rethrow_exception(failures[part]);
-    return true;
-  };
-  pool->RunInOrder(parts, parts, run, take);
+  // The keys are written in place: a part's slot holds nothing, and every
+  // part is in the window.
+  struct Nothing {};
+  util::OrderedJobs<Nothing> jobs(*pool, parts, parts);
+  jobs.Run(
+      [&](std::size_t part, Nothing&, std::size_t) {
+        for (std::size_t i = part * kKeysPerPart; i < std::min(n, (part + 1) * kKeysPerPart); ++i) make(i);
+      },
+      [](std::size_t, Nothing&, const std::exception_ptr&) { return true; });
 }
 
 // True when no key writes a warning and each is held as numbers.
