@@ -43,19 +43,6 @@ namespace document {
 util::Result<Document> Assemble(structure::Walker& walker, std::string_view encoding, bool fold_medication,
                                 const ContactsOnWorkers* on_workers = nullptr);
 
-// Files a new prescription in doc: gives it journal_date when it has no
-// start date, then, folding on and its name known, folds it under the head
-// (which takes over its dates, instructions, quantity and chronic flag when
-// it is newer); otherwise appends it to Medication (and, folding on, indexes
-// it and puts a copy of it first in its own Fold).
-void AddMedication(Document& doc, MedicationPrescription prescription, const deconstruct::StoredDate& journal_date,
-                   bool fold_medication);
-// The two steps of AddMedication: the start date (which takes the text form
-// of the prescription's own, warning when it cannot be read), then the
-// filing, which reads and writes doc.
-void DateFromJournal(MedicationPrescription& prescription, const deconstruct::StoredDate& journal_date);
-void FileMedication(Document& doc, MedicationPrescription prescription, bool fold_medication);
-
 // Whether a head's entries are episodes (kind exactly "EPI" or "PRO") rather
 // than indicators.
 bool IsEpisodeKind(const std::string& kind);

@@ -14,8 +14,8 @@
 #include "edi/segment_starts.h"
 #include "platform/warn.h"
 #include "structure/same_tag.h"
-#include "transcarta/document/assembly.h"
 #include "transcarta/document/contact_walk.h"
+#include "transcarta/document/medication_filing.h"
 #include "util/unexpected.h"
 #include "util/worker_pool.h"
 
