@@ -9,15 +9,12 @@
 #include <map>
 #include <utility>
 
-#include "deconstruct/unb_encoding.h"
-#include "edi/segment_reader.h"
 #include "platform/dyn.h"
 #include "platform/layout.h"
 #include "platform/time.h"
 #include "platform/warn.h"
 #include "structure/load_reference.h"
-#include "structure/walker.h"
-#include "transcarta/document/assembly.h"
+#include "transcarta/document/interchange.h"
 #include "transcarta/os_file.h"
 #include "util/worker_pool.h"
 
@@ -119,21 +116,10 @@ int Run(const std::vector<std::string>& argv, PageWriter& page, bool* error_stat
 
 util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi::ByteSource& source,
                                                          const RenderInputs& inputs, const Options& options) {
-  // The first segment: UNB, and the character set it names.
-  auto [reader, err] = edi::SegmentReader::Open(source);
-  if (err) return {nullptr, err};
-  auto [unb, next_err] = reader.NextSegment();
-  if (next_err) return {nullptr, next_err};
-  if (unb.Value(0, 0) != "UNB") return {nullptr, EdiMissingEncodingError};
-  std::string encoding = deconstruct::UNBGuessEncoding(unb);
-  reader.SetEncode(encoding != deconstruct::kEncodingUTF8);
-
-  // The walk takes the segment after UNB as its current one.
-  structure::Walker walker(reader, inputs.description);
-  auto [assembled, assembly_err] =
-      document::Assemble(walker, encoding, options.fold_medication, inputs.contacts_on_workers);
-  util::Result<std::unique_ptr<document::Document>> out{
-      std::make_unique<document::Document>(std::move(assembled)), assembly_err};
+  auto [assembled, err] = document::AssembleInterchange(source, inputs.description, options.fold_medication,
+                                                        inputs.contacts_on_workers);
+  util::Result<std::unique_ptr<document::Document>> out{std::make_unique<document::Document>(std::move(assembled)),
+                                                        err};
   if (out.err) return out;
   document::Document& doc = *out.value;
 
