@@ -1,9 +1,5 @@
 #include "transcarta/run.h"
 
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -101,7 +97,7 @@ int Run(const std::vector<std::string>& argv, PageWriter& page, bool* error_stat
   // 6. The page.
   std::unique_ptr<document::Document> document;
   if (!err) {
-    std::optional<document::ContactsOnWorkers> on_workers = ContactsOnWorkersFor(input.fd(), input.name());
+    const std::optional<document::ContactsOnWorkers> on_workers = ContactsOnWorkersOnThisMachine();
     edi::FdSource source(input.fd(), input.name());
     auto rendered = Render(page, source, {*description, page_template, extra, on_workers ? &*on_workers : nullptr},
                            options);
@@ -137,18 +133,10 @@ util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi
   return out;
 }
 
-std::optional<document::ContactsOnWorkers> ContactsOnWorkersFor(int fd, const std::string& name) {
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  const off_t origin = ::lseek(fd, 0, SEEK_CUR);
-  if (origin < 0 || st.st_size < origin) return std::nullopt;
+std::optional<document::ContactsOnWorkers> ContactsOnWorkersOnThisMachine() {
   const std::size_t workers = util::WorkerPool::PerCore(kMostWorkers);
   if (workers == 0) return std::nullopt;
   document::ContactsOnWorkers how;
-  how.fd = fd;
-  how.origin = static_cast<std::uint64_t>(origin);
-  how.size = static_cast<std::uint64_t>(st.st_size);
-  how.name = name;
   how.workers = workers;
   how.min_bytes = kLeastContactBytesOnWorkers;
   return how;

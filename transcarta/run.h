@@ -59,8 +59,8 @@ struct RenderInputs {
   const structure::FormatNode& description;  // the structure description
   const PageTemplate& page_template;       // the loaded page template
   const ExtraValues& extra;            // the decoded -extra-data
-  // When the interchange is a file the contacts may be read from on worker
-  // threads; null to read them in place.
+  // How the contacts may be read on worker threads when the interchange is
+  // a file; null to read them in place.
   const document::ContactsOnWorkers* contacts_on_workers = nullptr;
 };
 
@@ -69,10 +69,10 @@ struct RenderInputs {
 // threads start and wake up slowly, up to about this size).
 inline constexpr std::uint64_t kLeastContactBytesOnWorkers = 512 * 1024;
 
-// How the contacts of the interchange open as fd may be read on workers:
-// when fd is a regular file, its size and the offset its reading starts
-// at; nothing for a pipe or a terminal. Call before anything reads fd.
-std::optional<document::ContactsOnWorkers> ContactsOnWorkersFor(int fd, const std::string& name);
+// How the contacts may be read on workers on this machine: one worker per
+// usable processor, up to kMostWorkers, for contacts of at least
+// kLeastContactBytesOnWorkers; nothing when no worker may run.
+std::optional<document::ContactsOnWorkers> ContactsOnWorkersOnThisMachine();
 
 // Steps 5 and 6 on the interchange read from source (not closed): the
 // Document assembled by document::AssembleInterchange (which takes UNB,

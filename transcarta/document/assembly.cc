@@ -1,10 +1,13 @@
 #include "transcarta/document/assembly.h"
 
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "deconstruct/field_value.h"
+#include "edi/byte_source.h"
+#include "edi/segment_reader.h"
 #include "deconstruct/prescription_leaf.h"
 #include "platform/warn.h"
 #include "transcarta/document/contact_walk.h"
@@ -119,11 +122,15 @@ util::Error Assembler::MedicalEntries(const deconstruct::MedicalGroupHeader& mgh
 }
 
 util::Error Assembler::Contacts() {
+  // Workers take part only when the input can be read again, from its
+  // file: a pipe's contacts are read, and sorted, on this thread.
+  std::optional<edi::RereadableFile> input;
+  if (on_workers_ != nullptr) input = walker_.reader().source().Rereadable();
   DocumentFiling filing(doc_, fold_medication_);
-  util::Error err = on_workers_ != nullptr ? WalkContactsOnWorkers(walker_, doc_, fold_medication_, *on_workers_)
-                                           : WalkContacts(walker_, doc_, doc_.Texts(), filing);
+  util::Error err = input ? WalkContactsOnWorkers(walker_, doc_, fold_medication_, *on_workers_, *input)
+                          : WalkContacts(walker_, doc_, doc_.Texts(), filing);
   if (err) return err;
-  const std::size_t workers = on_workers_ != nullptr ? on_workers_->workers : 0;
+  const std::size_t workers = input ? on_workers_->workers : 0;
   Sort(doc_.Journal, workers);
   Sort(doc_.Medication, workers);
   SortFolds(doc_.Medication, workers);

@@ -38,8 +38,12 @@ namespace document {
 //     and each fold sorted.
 // The first error (a walker or read error) ends the assembly and is returned
 // unchanged, with the Document as far as it was filled (to be discarded).
-// With on_workers, step 5 reads the contacts on worker threads where it can
-// (contacts_on_workers.h), to the same effect.
+// With on_workers, and when the walker's reader reads a file that can be
+// read again (edi::ByteSource::Rereadable), step 5 reads the contacts on
+// worker threads where it can (contacts_on_workers.h), to the same effect,
+// and the lists are sorted on as many workers; walker is then left where
+// WalkContactsOnWorkers says. Otherwise walker is left at the first segment
+// after the contacts, which it has not collected.
 util::Result<Document> Assemble(structure::Walker& walker, std::string_view encoding, bool fold_medication,
                                 const ContactsOnWorkers* on_workers = nullptr);
 
