@@ -42,7 +42,10 @@ util::Result<OpenedInterchange> OpenInterchange(edi::ByteSource& source);
 // Document as far as it was filled (empty when the interchange could not be
 // opened) and the first error: OpenInterchange's or the assembly's. With
 // on_workers, the contacts may be read on worker threads, when source can be
-// read again (edi::ByteSource::Rereadable).
+// read again (edi::ByteSource::Rereadable). Afterwards source stands
+// somewhere past the last segment the walk took in place: at the end of the
+// contacts, or where they began when pieces were read on workers; it is not
+// to be read on for the segments after them.
 util::Result<Document> AssembleInterchange(edi::ByteSource& source, const structure::FormatNode& description,
                                            bool fold_medication, const ContactsOnWorkers* on_workers = nullptr);
 
