@@ -19,12 +19,10 @@
 #include <string>
 
 #include "edi/byte_source.h"
-#include "edi/segment_reader.h"
 #include "structure/load_reference.h"
-#include "structure/walker.h"
 #include "tools/gen/medeur_generator.h"
-#include "transcarta/document/assembly.h"
 #include "transcarta/document/document.h"
+#include "transcarta/document/interchange.h"
 #include "transcarta/document/sort.h"
 
 namespace {
@@ -98,12 +96,7 @@ void Assemble(benchmark::State& state) {
   for (auto _ : state) {
     int fd = open(in.path.c_str(), O_RDONLY);
     edi::FdSource source(fd, in.path);
-    auto [reader, err] = edi::SegmentReader::Open(source);
-    if (err) state.SkipWithError("cannot read the interchange");
-    reader.NextSegment();  // UNB, taken by the rendering run
-    reader.SetEncode(true);
-    structure::Walker p(reader, description);
-    auto r = document::Assemble(p, "ISO-8859-1", true);
+    auto r = document::AssembleInterchange(source, description, true);
     if (r.err) state.SkipWithError(std::string(r.err.Text()).c_str());
     journal = r.value.Journal.size();
     medication = r.value.Medication.size();
@@ -129,13 +122,10 @@ void SortJournal(benchmark::State& state) {
   Interchange in = Generate(static_cast<uint64_t>(state.range(0)));
   int fd = open(in.path.c_str(), O_RDONLY);
   edi::FdSource source(fd, in.path);
-  auto [reader, err] = edi::SegmentReader::Open(source);
-  reader.NextSegment();
-  structure::Walker p(reader, description);
-  auto r = document::Assemble(p, "ISO-8859-1", true);
+  auto r = document::AssembleInterchange(source, description, true);
   close(fd);
   unlink(in.path.c_str());
-  if (err || r.err) state.SkipWithError("cannot assemble");
+  if (r.err) state.SkipWithError("cannot assemble");
   document::JournalEntries& journal = r.value.Journal;
   std::mt19937 rng(1);
   for (auto _ : state) {

@@ -1,6 +1,10 @@
 #include "edi/byte_source.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "util/fd_io.h"
@@ -19,8 +23,36 @@ util::Result<std::size_t> FdSource::Read(char* buf, std::size_t n) {
   return {k, util::Error()};
 }
 
+util::Result<std::size_t> FdSource::ReadAhead() {
+  if (!at_) return util::ReadFd(fd_, ahead_.get(), kReadAhead, name_);
+  for (;;) {
+    ssize_t got = ::pread(fd_, ahead_.get(), kReadAhead, static_cast<off_t>(*at_));
+    if (got >= 0) {
+      *at_ += static_cast<std::uint64_t>(got);
+      return {static_cast<std::size_t>(got), util::Error()};
+    }
+    if (errno != EINTR) return {0, util::OsError("read", name_, errno)};
+  }
+}
+
+std::optional<RereadableFile> FdSource::Rereadable() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::uint64_t next = 0;  // the file offset of the next byte this source reads ahead
+  if (at_) {
+    next = *at_;
+  } else {
+    const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
+    if (offset < 0) return std::nullopt;
+    next = static_cast<std::uint64_t>(offset);
+  }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (next < taken_ || size < next - taken_) return std::nullopt;
+  return RereadableFile{fd_, next - taken_, size, name_};
+}
+
 bool FdSource::Fill() {
-  auto [got, err] = util::ReadFd(fd_, ahead_.get(), kReadAhead, name_);
+  auto [got, err] = ReadAhead();
   if (err) {
     err_ = err;
     return false;
@@ -30,6 +62,7 @@ bool FdSource::Fill() {
     return false;
   }
   end_ = got;
+  taken_ += got;
   return true;
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,17 @@
 #include "util/result.h"
 
 namespace edi {
+
+// The input of a byte source seen as the regular file it is read from:
+// what lets other readers, on any thread, read its bytes again at any
+// offset (pread) without disturbing the source. An offset of the source,
+// counted from its first byte, is the file offset origin + that offset.
+struct RereadableFile {
+  int fd = -1;               // open as long as the source is; taken not to change meanwhile
+  std::uint64_t origin = 0;  // the file offset of the source's first byte
+  std::uint64_t size = 0;    // the file's size when asked
+  std::string name;          // for read errors
+};
 
 // Where the reader's bytes come from. The source stays its opener's: the
 // reader never closes it.
@@ -21,6 +34,9 @@ class ByteSource {
   // error; or 0 and util::ErrEOF at the end of input; or 0 and the failure
   // that stopped it. After the end, every further call reports the end again.
   virtual util::Result<std::size_t> Read(char* buf, std::size_t n) = 0;
+  // The input as a file that can be read again, when it is one; nothing
+  // for a pipe, a terminal or bytes in memory.
+  virtual std::optional<RereadableFile> Rereadable() const { return std::nullopt; }
 };
 
 // Reads a POSIX file descriptor (a file, a pipe, standard input = 0), which
@@ -37,17 +53,33 @@ class FdSource final : public ByteSource {
  public:
   static constexpr std::size_t kReadAhead = 16 * 1024;
 
+  // Reads fd from its own offset on, moving it.
   explicit FdSource(int fd, std::string name = "")
       : fd_(fd), name_(std::move(name)), ahead_(new char[kReadAhead]) {}
+  // Reads the file open as fd from file offset at on (pread), leaving the
+  // descriptor's offset alone: a reader resuming a file where another one
+  // stands, which goes on undisturbed.
+  FdSource(int fd, std::string name, std::uint64_t at)
+      : fd_(fd), name_(std::move(name)), ahead_(new char[kReadAhead]), at_(at) {}
+
   util::Result<std::size_t> Read(char* buf, std::size_t n) override;
+  // When fd is a regular file: the file, its origin the offset this source
+  // began reading at (taken that nothing else reads fd through its offset
+  // meanwhile).
+  std::optional<RereadableFile> Rereadable() const override;
 
  private:
   // Reads the next piece into ahead_; false, with err_ set, when nothing came.
   bool Fill();
+  // One read of up to kReadAhead bytes into ahead_, at at_ or from the
+  // descriptor's offset.
+  util::Result<std::size_t> ReadAhead();
 
   int fd_;
   std::string name_;
   std::unique_ptr<char[]> ahead_;
+  std::optional<std::uint64_t> at_;  // with pread: the file offset of the next byte to read ahead
+  std::uint64_t taken_ = 0;          // bytes read from the file so far
   std::size_t pos_ = 0;  // next byte of ahead_ to hand out
   std::size_t end_ = 0;  // end of the bytes read ahead
   util::Error err_;      // the end of input or the failure, once met

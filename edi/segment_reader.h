@@ -68,6 +68,9 @@ class SegmentReader {
   char Segment() const { return segment_; }      // terminator ("'")
   bool Encode() const { return encode_; }
 
+  // The byte source the reader takes its bytes from.
+  ByteSource& source() const { return *source_; }
+
   // Where the segment read last began (after the line breaks ahead of it),
   // counted in bytes from the source's first byte.
   std::uint64_t LastSegmentStart() const { return last_start_; }

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "edi/byte_source_testing.h"
+#include "edi/segment_starts_testing.h"
 #include "edi/segment_testing.h"
 #include "util/unexpected.h"
 
@@ -301,6 +303,43 @@ TEST(ByteSourceTest, FileDescriptor) {
   FdSource d(dir, "edi");
   EXPECT_EQ(SegmentReader::Open(d).err.Text(), "read edi: is a directory");
   close(dir);
+}
+
+// A file is read again where its source began, however far the source has
+// read; a source resuming the file at an offset leaves the descriptor's own
+// offset alone. A pipe and bytes in memory cannot be read again.
+TEST(ByteSourceTest, ReadAgainFromItsFile) {
+  const std::string bytes = "--UNB+1'UNH+2'";
+  testing::TempFile file;
+  ASSERT_TRUE(file.Write(bytes));
+  ASSERT_EQ(lseek(file.fd(), 2, SEEK_SET), 2);
+  FdSource src(file.fd(), "x.edi");
+  auto [p, err] = SegmentReader::Open(src);
+  ASSERT_FALSE(err);
+  EXPECT_EQ(p.NextSegment().value.Tag(), "UNB");
+  std::optional<RereadableFile> again = src.Rereadable();
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->fd, file.fd());
+  EXPECT_EQ(again->origin, 2u);
+  EXPECT_EQ(again->size, bytes.size());
+  EXPECT_EQ(again->name, "x.edi");
+
+  const off_t offset = lseek(file.fd(), 0, SEEK_CUR);
+  FdSource resumed(file.fd(), "x.edi", again->origin + p.LastSegmentStart() + 6);
+  SegmentReader q = SegmentReader::Continue(resumed, p);
+  EXPECT_EQ(q.NextSegment().value.Tag(), "UNH");
+  EXPECT_EQ(q.NextSegment().err, util::ErrEOF);
+  EXPECT_EQ(lseek(file.fd(), 0, SEEK_CUR), offset);
+  ASSERT_TRUE(resumed.Rereadable().has_value());
+  EXPECT_EQ(resumed.Rereadable()->origin, 8u);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  FdSource piped(fds[0], "/dev/stdin");
+  EXPECT_FALSE(piped.Rereadable().has_value());
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_FALSE(MemorySource(bytes).Rereadable().has_value());
 }
 
 TEST(ByteSourceTest, Stream) {

@@ -116,9 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size) || lseek(fd, 0, SEEK_SET) != 0) {
         __builtin_trap();
       }
-      how.fd = fd;
-      how.size = size;
-      how.name = "input";
       how.workers = 2;
       how.piece_bytes = 1 + size % 997;
     }

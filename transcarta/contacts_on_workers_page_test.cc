@@ -76,9 +76,6 @@ class ContactsOnWorkersPageTest : public ::testing::Test {
     {
       int in = open(input.c_str(), O_RDONLY);
       document::ContactsOnWorkers how;
-      how.fd = in;
-      how.size = record.size();
-      how.name = input;
       how.workers = 3;
       how.piece_bytes = piece_bytes;
       edi::FdSource source(in, input);

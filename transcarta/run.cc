@@ -1,23 +1,16 @@
 #include "transcarta/run.h"
 
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <utility>
 
-#include "deconstruct/unb_encoding.h"
-#include "edi/segment_reader.h"
 #include "platform/dyn.h"
 #include "platform/layout.h"
 #include "platform/time.h"
 #include "platform/warn.h"
 #include "structure/load_reference.h"
-#include "structure/walker.h"
-#include "transcarta/document/assembly.h"
+#include "transcarta/document/interchange.h"
 #include "transcarta/os_file.h"
 #include "util/worker_pool.h"
 
@@ -104,7 +97,7 @@ int Run(const std::vector<std::string>& argv, PageWriter& page, bool* error_stat
   // 6. The page.
   std::unique_ptr<document::Document> document;
   if (!err) {
-    std::optional<document::ContactsOnWorkers> on_workers = ContactsOnWorkersFor(input.fd(), input.name());
+    const std::optional<document::ContactsOnWorkers> on_workers = ContactsOnWorkersOnThisMachine();
     edi::FdSource source(input.fd(), input.name());
     auto rendered = Render(page, source, {*description, page_template, extra, on_workers ? &*on_workers : nullptr},
                            options);
@@ -119,21 +112,10 @@ int Run(const std::vector<std::string>& argv, PageWriter& page, bool* error_stat
 
 util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi::ByteSource& source,
                                                          const RenderInputs& inputs, const Options& options) {
-  // The first segment: UNB, and the character set it names.
-  auto [reader, err] = edi::SegmentReader::Open(source);
-  if (err) return {nullptr, err};
-  auto [unb, next_err] = reader.NextSegment();
-  if (next_err) return {nullptr, next_err};
-  if (unb.Value(0, 0) != "UNB") return {nullptr, EdiMissingEncodingError};
-  std::string encoding = deconstruct::UNBGuessEncoding(unb);
-  reader.SetEncode(encoding != deconstruct::kEncodingUTF8);
-
-  // The walk takes the segment after UNB as its current one.
-  structure::Walker walker(reader, inputs.description);
-  auto [assembled, assembly_err] =
-      document::Assemble(walker, encoding, options.fold_medication, inputs.contacts_on_workers);
-  util::Result<std::unique_ptr<document::Document>> out{
-      std::make_unique<document::Document>(std::move(assembled)), assembly_err};
+  auto [assembled, err] = document::AssembleInterchange(source, inputs.description, options.fold_medication,
+                                                        inputs.contacts_on_workers);
+  util::Result<std::unique_ptr<document::Document>> out{std::make_unique<document::Document>(std::move(assembled)),
+                                                        err};
   if (out.err) return out;
   document::Document& doc = *out.value;
 
@@ -153,18 +135,10 @@ util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi
   return out;
 }
 
-std::optional<document::ContactsOnWorkers> ContactsOnWorkersFor(int fd, const std::string& name) {
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  const off_t origin = ::lseek(fd, 0, SEEK_CUR);
-  if (origin < 0 || st.st_size < origin) return std::nullopt;
+std::optional<document::ContactsOnWorkers> ContactsOnWorkersOnThisMachine() {
   const std::size_t workers = util::WorkerPool::PerCore(kMostWorkers);
   if (workers == 0) return std::nullopt;
   document::ContactsOnWorkers how;
-  how.fd = fd;
-  how.origin = static_cast<std::uint64_t>(origin);
-  how.size = static_cast<std::uint64_t>(st.st_size);
-  how.name = name;
   how.workers = workers;
   how.min_bytes = kLeastContactBytesOnWorkers;
   return how;

@@ -34,9 +34,6 @@
 
 namespace transcarta {
 
-// The interchange does not begin with a UNB segment.
-inline const util::Error EdiMissingEncodingError = util::Error::Fixed("EDI_MISSING_ENCODING_ERROR");
-
 // The program on its command line (argv[0] the program's name, as main
 // receives it), steps 1 to 6: the page goes to page, error blocks straight
 // to standard output, complaints and the usage line to standard error; a
@@ -62,8 +59,8 @@ struct RenderInputs {
   const structure::FormatNode& description;  // the structure description
   const PageTemplate& page_template;       // the loaded page template
   const ExtraValues& extra;            // the decoded -extra-data
-  // When the interchange is a file the contacts may be read from on worker
-  // threads; null to read them in place.
+  // How the contacts may be read on worker threads when the interchange is
+  // a file; null to read them in place.
   const document::ContactsOnWorkers* contacts_on_workers = nullptr;
 };
 
@@ -72,20 +69,20 @@ struct RenderInputs {
 // threads start and wake up slowly, up to about this size).
 inline constexpr std::uint64_t kLeastContactBytesOnWorkers = 512 * 1024;
 
-// How the contacts of the interchange open as fd may be read on workers:
-// when fd is a regular file, its size and the offset its reading starts
-// at; nothing for a pipe or a terminal. Call before anything reads fd.
-std::optional<document::ContactsOnWorkers> ContactsOnWorkersFor(int fd, const std::string& name);
+// How the contacts may be read on workers on this machine: one worker per
+// usable processor, up to kMostWorkers, for contacts of at least
+// kLeastContactBytesOnWorkers; nothing when no worker may run.
+std::optional<document::ContactsOnWorkers> ContactsOnWorkersOnThisMachine();
 
-// Steps 5 and 6 on the interchange read from source (not closed): reads the
-// first segment, which must be UNB, chooses the character set from it and
-// switches the reader's Latin-1 conversion, walks the rest into the
-// Document, corrects the patient's name (options.patientname, when given,
-// then ApplyConverterFixes), sets the extra values and executes the template
-// into page. Returns the Document (null when the run failed before the
-// assembly, partly filled when the assembly failed) and the first error: the
-// reader's (util::ErrEOF for a short input), EdiMissingEncodingError, the
-// assembly's, or the template's.
+// Steps 5 and 6 on the interchange read from source (not closed): the
+// Document assembled by document::AssembleInterchange (which takes UNB,
+// chooses the character set and switches the reader's Latin-1 conversion),
+// then the patient's name corrected (options.patientname, when given, then
+// ApplyConverterFixes), the extra values set and the template executed into
+// page. Returns the Document (empty when the interchange could not be
+// opened, partly filled when the assembly failed) and the first error: the
+// reader's (util::ErrEOF for a short input),
+// document::EdiMissingEncodingError, the assembly's, or the template's.
 util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi::ByteSource& source,
                                                          const RenderInputs& inputs, const Options& options);
 

@@ -8,6 +8,7 @@
 
 #include "edi/byte_source.h"
 #include "structure/errors.h"
+#include "transcarta/document/interchange.h"
 #include "transcarta/os_file.h"
 #include "transcarta/scratch_dir_testing.h"
 #include "util/unexpected.h"
@@ -55,8 +56,8 @@ TEST_F(RenderTest, InputSideErrors) {
       {"", util::ErrEOF},
       {"UNB+UNO'", util::ErrEOF},                  // fewer than nine bytes
       {"UNB+UNOC:3+0123", util::ErrEOF},           // no terminator
-      {"UNH+1+MEDEUR'", EdiMissingEncodingError},  // no UNB
-      {"\nUNA:+.? 'UNB+UNOC:3'", EdiMissingEncodingError},
+      {"UNH+1+MEDEUR'", document::EdiMissingEncodingError},  // no UNB
+      {"\nUNA:+.? 'UNB+UNOC:3'", document::EdiMissingEncodingError},
       // The input side is done; an empty structure description stops the walk.
       {"UNB+UNOY:3'UNH+1'", structure::ErrNotFound},
   };

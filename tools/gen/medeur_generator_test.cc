@@ -11,6 +11,7 @@
 #include "structure/walker.h"
 #include "transcarta/document/assembly.h"
 #include "transcarta/document/document.h"
+#include "transcarta/document/interchange.h"
 #include "transcarta/os_file.h"
 
 namespace edigen {
@@ -117,12 +118,11 @@ TEST(Generate, TheBundledDescriptionWalksToTheTrailer) {
     o.contacts = 300;
     std::string data = Make(o);
     edi::MemorySource source(data);
-    auto [reader, err] = edi::SegmentReader::Open(source);
-    ASSERT_FALSE(err);
-    ASSERT_FALSE(reader.NextSegment().err);  // UNB
-    reader.SetEncode(true);
-    structure::Walker walker(reader, *root);
-    auto [doc, assembly_err] = document::Assemble(walker, "ISO-8859-1", true);
+    auto [opened, err] = document::OpenInterchange(source);
+    ASSERT_FALSE(err) << err.Text();
+    EXPECT_EQ(opened.encoding, "ISO-8859-1");
+    structure::Walker walker(opened.reader, *root);
+    auto [doc, assembly_err] = document::Assemble(walker, opened.encoding, true);
     ASSERT_FALSE(assembly_err) << assembly_err.Text();
     ASSERT_NE(walker.current(), nullptr) << seed;
     EXPECT_EQ(walker.current()->Value(0, 0), "UNT") << seed;

@@ -1,10 +1,13 @@
 #include "transcarta/document/assembly.h"
 
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "deconstruct/field_value.h"
+#include "edi/byte_source.h"
+#include "edi/segment_reader.h"
 #include "deconstruct/prescription_leaf.h"
 #include "platform/warn.h"
 #include "transcarta/document/contact_walk.h"
@@ -119,11 +122,15 @@ util::Error Assembler::MedicalEntries(const deconstruct::MedicalGroupHeader& mgh
 }
 
 util::Error Assembler::Contacts() {
+  // Workers take part only when the input can be read again, from its
+  // file: a pipe's contacts are read, and sorted, on this thread.
+  std::optional<edi::RereadableFile> input;
+  if (on_workers_ != nullptr) input = walker_.reader().source().Rereadable();
   DocumentFiling filing(doc_, fold_medication_);
-  util::Error err = on_workers_ != nullptr ? WalkContactsOnWorkers(walker_, doc_, fold_medication_, *on_workers_)
-                                           : WalkContacts(walker_, doc_, doc_.Texts(), filing);
+  util::Error err = input ? WalkContactsOnWorkers(walker_, doc_, fold_medication_, *on_workers_, *input)
+                          : WalkContacts(walker_, doc_, doc_.Texts(), filing);
   if (err) return err;
-  const std::size_t workers = on_workers_ != nullptr ? on_workers_->workers : 0;
+  const std::size_t workers = input ? on_workers_->workers : 0;
   Sort(doc_.Journal, workers);
   Sort(doc_.Medication, workers);
   SortFolds(doc_.Medication, workers);
@@ -143,52 +150,6 @@ util::Result<Document> Assemble(structure::Walker& walker, std::string_view enco
   if ((r.err = a.MedicalData())) return r;
   r.err = a.Contacts();
   return r;
-}
-
-void AddMedication(Document& doc, MedicationPrescription prescription, const deconstruct::StoredDate& journal_date,
-                   bool fold_medication) {
-  DateFromJournal(prescription, journal_date);
-  FileMedication(doc, std::move(prescription), fold_medication);
-}
-
-void DateFromJournal(MedicationPrescription& prescription, const deconstruct::StoredDate& journal_date) {
-  if (prescription.StartDate.String().empty()) prescription.StartDate = journal_date;
-}
-
-void FileMedication(Document& doc, MedicationPrescription prescription, bool fold_medication) {
-  if (fold_medication) {
-    auto it = doc.MedicationMap.find(prescription.Recipe.view());
-    if (it != doc.MedicationMap.end()) {
-      MedicationPrescription* head = it->second;
-      MedicationPrescription* folded = doc.Keep(std::move(prescription));
-      head->Fold.push_back(folded);
-      std::string start = folded->StartDate.String();
-      std::string head_start = head->StartDate.String();
-      bool newer = start > head_start ||
-                   (start == head_start && folded->EndDate.String() >= head->EndDate.String());
-      if (newer) {
-        // The head shows the latest dosage; what identifies the medication
-        // stays as its first prescription had it.
-        head->StartDate = folded->StartDate;
-        head->EndDate = folded->EndDate;
-        head->Instructions = folded->Instructions;
-        head->Quantity = folded->Quantity;
-        head->Chronic = folded->Chronic;
-      }
-      return;
-    }
-  }
-
-  MedicationPrescription* entry = doc.Keep(std::move(prescription));
-  doc.Medication.push_back(entry);
-  if (fold_medication) {
-    doc.MedicationMap.emplace(entry->Recipe.view(), entry);
-    // The fold keeps the first prescription as it arrived, while the head
-    // may take over later values.
-    MedicationPrescription first = *entry;
-    first.Fold.clear();
-    entry->Fold.push_back(doc.Keep(std::move(first)));
-  }
 }
 
 bool IsEpisodeKind(const std::string& kind) { return kind == "EPI" || kind == "PRO"; }

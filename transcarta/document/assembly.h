@@ -38,23 +38,14 @@ namespace document {
 //     and each fold sorted.
 // The first error (a walker or read error) ends the assembly and is returned
 // unchanged, with the Document as far as it was filled (to be discarded).
-// With on_workers, step 5 reads the contacts on worker threads where it can
-// (contacts_on_workers.h), to the same effect.
+// With on_workers, and when the walker's reader reads a file that can be
+// read again (edi::ByteSource::Rereadable), step 5 reads the contacts on
+// worker threads where it can (contacts_on_workers.h), to the same effect,
+// and the lists are sorted on as many workers; walker is then left where
+// WalkContactsOnWorkers says. Otherwise walker is left at the first segment
+// after the contacts, which it has not collected.
 util::Result<Document> Assemble(structure::Walker& walker, std::string_view encoding, bool fold_medication,
                                 const ContactsOnWorkers* on_workers = nullptr);
-
-// Files a new prescription in doc: gives it journal_date when it has no
-// start date, then, folding on and its name known, folds it under the head
-// (which takes over its dates, instructions, quantity and chronic flag when
-// it is newer); otherwise appends it to Medication (and, folding on, indexes
-// it and puts a copy of it first in its own Fold).
-void AddMedication(Document& doc, MedicationPrescription prescription, const deconstruct::StoredDate& journal_date,
-                   bool fold_medication);
-// The two steps of AddMedication: the start date (which takes the text form
-// of the prescription's own, warning when it cannot be read), then the
-// filing, which reads and writes doc.
-void DateFromJournal(MedicationPrescription& prescription, const deconstruct::StoredDate& journal_date);
-void FileMedication(Document& doc, MedicationPrescription prescription, bool fold_medication);
 
 // Whether a head's entries are episodes (kind exactly "EPI" or "PRO") rather
 // than indicators.

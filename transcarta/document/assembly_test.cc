@@ -125,25 +125,29 @@ TEST(ParsePreamble, TetrahisSwitchesConversionOffUnderLatin1) {
       std::string(kPatient) + "UNT+1+1'\n";
   struct Case {
     const char* his;
+    const char* syntax;
     const char* encoding;
-    bool convert;
     const char* anchor;
     const char* name;
   };
   const Case cases[] = {
-      {"TETRAHIS", "ISO-8859-1", true, "\xC3\xA9", "Caf\xE9"},
-      {"tetrahis", "ISO-8859-1", true, "\xC3\xA9", "Caf\xC3\xA9"},
-      {"MEDICOM", "ISO-8859-1", true, "\xC3\xA9", "Caf\xC3\xA9"},
-      {"TETRAHIS", "UTF-8", false, "\xE9", "Caf\xE9"},
+      {"TETRAHIS", "UNOC", "ISO-8859-1", "\xC3\xA9", "Caf\xE9"},
+      {"TETRAHIS", "UNOD", "ISO-8859-1", "\xC3\xA9", "Caf\xE9"},
+      {"tetrahis", "UNOC", "ISO-8859-1", "\xC3\xA9", "Caf\xC3\xA9"},
+      {"MEDICOM", "UNOC", "ISO-8859-1", "\xC3\xA9", "Caf\xC3\xA9"},
+      {"TETRAHIS", "UNOA", "ASCII", "\xC3\xA9", "Caf\xC3\xA9"},
+      {"TETRAHIS", "UNOY", "UTF-8", "\xE9", "Caf\xE9"},
   };
   for (const Case& c : cases) {
     std::string head(kHead);
+    head.replace(head.find("UNOY"), 4, c.syntax);
     head += "RFF+HIS:" + std::string(c.his) + "'\n";
-    auto a = AssembleMessage(head + body, {.encoding = c.encoding, .convert = c.convert});
+    auto a = AssembleMessage(head + body);
     ASSERT_FALSE(a.err) << a.err.Text();
+    EXPECT_EQ(a.doc.Encoding, c.encoding) << c.syntax;
     EXPECT_EQ(a.doc.HIS, c.his);
-    EXPECT_EQ(a.doc.GP.Anchor, c.anchor) << c.his << " " << c.encoding;
-    EXPECT_EQ(a.doc.GP.Name, c.name) << c.his << " " << c.encoding;
+    EXPECT_EQ(a.doc.GP.Anchor, c.anchor) << c.his << " " << c.syntax;
+    EXPECT_EQ(a.doc.GP.Name, c.name) << c.his << " " << c.syntax;
   }
 }
 
@@ -201,8 +205,7 @@ namespace document {
 namespace {
 
 TEST(Assemble, BundledSampleAssembles) {
-  auto a = testing::AssembleMessage(testing::ReadFileOrDie("examples/sample.edi"),
-                             {.encoding = "ISO-8859-1", .convert = true});
+  auto a = testing::AssembleMessage(testing::ReadFileOrDie("examples/sample.edi"));
   ASSERT_FALSE(a.err) << a.err.Text();
   const Document& d = a.doc;
   EXPECT_EQ(d.GP.Name, "M.J. de Bakker");

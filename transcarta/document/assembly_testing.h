@@ -10,11 +10,9 @@
 #include <string_view>
 
 #include "edi/byte_source.h"
-#include "edi/segment_reader.h"
 #include "structure/load_reference.h"
-#include "structure/walker.h"
-#include "transcarta/document/assembly.h"
 #include "transcarta/document/document.h"
+#include "transcarta/document/interchange.h"
 #include "util/stderr_capture_testing.h"
 
 namespace document::testing {
@@ -35,8 +33,6 @@ inline const structure::FormatNode& Medeur() {
 
 struct AssembleOptions {
   bool fold = true;
-  std::string encoding = "UTF-8";
-  bool convert = false;  // the reader's Latin-1 conversion, as set from UNB
   const structure::FormatNode* description = nullptr;  // Medeur() when null
 };
 
@@ -47,29 +43,21 @@ struct Assembled {
 };
 
 // A UNB, UNH and BGM with neither HIS nor creation date: the common head of
-// the tests' interchanges.
+// the tests' interchanges. UNOY: the character set is UTF-8, and the bytes
+// are kept as they arrive.
 inline constexpr std::string_view kHead =
-    "UNB+UNOC:3+1:30+2:30+211201:1230+REF'\n"
+    "UNB+UNOY:3+1:30+2:30+211201:1230+REF'\n"
     "UNH+1+MEDEUR:1:1:LH'\n"
     "BGM+EUR+REF+9'\n";
 
-// As the rendering run does it: the UNB segment is taken off the reader, the
-// conversion set, then the walker made and the Document assembled.
+// As the rendering run does it, by AssembleInterchange.
 inline Assembled AssembleMessage(std::string_view interchange, const AssembleOptions& o = {}) {
   edi::MemorySource source(interchange);
-  auto [reader, err] = edi::SegmentReader::Open(source);
-  Assembled a;
-  if (err) {
-    a.err = err;
-    return a;
-  }
-  reader.NextSegment();
-  reader.SetEncode(o.convert);
   util::testing::StderrCapture capture;
-  structure::Walker walker(reader, o.description ? *o.description : Medeur());
-  auto [doc, assembly_err] = Assemble(walker, o.encoding, o.fold);
+  Assembled a;
+  auto [doc, err] = AssembleInterchange(source, o.description ? *o.description : Medeur(), o.fold);
   a.doc = std::move(doc);
-  a.err = assembly_err;
+  a.err = err;
   a.warnings = capture.Take();
   return a;
 }

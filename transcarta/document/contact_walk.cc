@@ -6,7 +6,7 @@
 
 #include "deconstruct/journal.h"
 #include "deconstruct/prescription_leaf.h"
-#include "transcarta/document/assembly.h"
+#include "transcarta/document/medication_filing.h"
 
 namespace document {
 namespace {

@@ -1,7 +1,5 @@
 #include "transcarta/document/contacts_on_workers.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <exception>
 #include <string_view>
@@ -14,8 +12,8 @@
 #include "edi/segment_starts.h"
 #include "platform/warn.h"
 #include "structure/same_tag.h"
-#include "transcarta/document/assembly.h"
 #include "transcarta/document/contact_walk.h"
+#include "transcarta/document/medication_filing.h"
 #include "util/unexpected.h"
 #include "util/ordered_jobs.h"
 #include "util/worker_pool.h"
@@ -87,7 +85,7 @@ struct PieceSlot {
 
 // What every piece shares: read only while the pieces run.
 struct Plan {
-  int fd;
+  const edi::RereadableFile* input;
   std::uint64_t first;  // file offset of the first contact, where piece 0 begins
   std::uint64_t end;    // the file's end
   std::uint64_t piece_bytes;
@@ -102,7 +100,7 @@ struct Plan {
 
 void WalkPiece(const Plan& plan, std::size_t k, PieceResult& r) {
   using Found = edi::SegmentStarts::Found;
-  edi::FileBytes bytes(plan.fd, plan.first, plan.end);
+  edi::FileBytes bytes(plan.input->fd, plan.first, plan.end);
   edi::SegmentStarts::Start here{plan.first, 0}, next;
   if (k > 0) {
     Found f = plan.starts->First(bytes, plan.first + k * plan.piece_bytes, &here);
@@ -160,16 +158,16 @@ void WalkPiece(const Plan& plan, std::size_t k, PieceResult& r) {
 }  // namespace
 
 util::Error WalkContactsOnWorkers(structure::Walker& walker, Document& doc, bool fold_medication,
-                                  const ContactsOnWorkers& how) {
+                                  const ContactsOnWorkers& how, const edi::RereadableFile& input) {
   DocumentFiling in_place(doc, fold_medication);
   auto walk_in_place = [&] { return WalkContacts(walker, doc, doc.Texts(), in_place); };
   const edi::SegmentReader& like = walker.reader();
   const edi::Segment* current = walker.current();
-  const std::uint64_t first = how.origin + like.LastSegmentStart();
+  const std::uint64_t first = input.origin + like.LastSegmentStart();
   edi::SegmentStarts starts(like, kContactTag);
   if (how.workers == 0 || util::WorkerPool::OnWorker() || current == nullptr ||
-      !structure::SameTag(current->Tag(), kContactTag) || !starts.Usable() || first >= how.size ||
-      how.size - first < how.min_bytes) {
+      !structure::SameTag(current->Tag(), kContactTag) || !starts.Usable() || first >= input.size ||
+      input.size - first < how.min_bytes) {
     return walk_in_place();
   }
   const util::Result<const structure::FormatNode*> found = walker.FindFrom(walker.position(), kContactTag);
@@ -178,11 +176,11 @@ util::Error WalkContactsOnWorkers(structure::Walker& walker, Document& doc, bool
   util::WorkerPool& pool = util::WorkerPool::Shared(how.workers);
   if (pool.size() == 0) return walk_in_place();
 
-  const std::uint64_t rest = how.size - first;
+  const std::uint64_t rest = input.size - first;
   Plan plan{};
-  plan.fd = how.fd;
+  plan.input = &input;
   plan.first = first;
-  plan.end = how.size;
+  plan.end = input.size;
   plan.piece_bytes = how.piece_bytes != 0 ? how.piece_bytes
                                           : std::clamp<std::uint64_t>(rest / (pool.size() * kPiecesPerWorker),
                                                                       kLeastPieceBytes, kMostPieceBytes);
@@ -251,8 +249,7 @@ util::Error WalkContactsOnWorkers(structure::Walker& walker, Document& doc, bool
 
   // From the last piece vouched for on, in place: a fresh read of the file
   // from where its walk stopped.
-  if (::lseek(how.fd, static_cast<off_t>(boundary), SEEK_SET) < 0) util::Fail("cannot read " + how.name + " again");
-  edi::FdSource source(how.fd, how.name);
+  edi::FdSource source(input.fd, input.name, boundary);
   edi::SegmentReader reader = edi::SegmentReader::Continue(source, like);
   structure::Walker rest_walker(reader, *walker.root(), position);
   return WalkContacts(rest_walker, doc, doc.Texts(), in_place);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "transcarta/document/assembly.h"
 #include "transcarta/document/document.h"
+#include "transcarta/document/medication_filing.h"
 #include "transcarta/document/sort.h"
 #include "transcarta/document/texts_testing.h"
 
