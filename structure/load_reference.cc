@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/json_reader.h"
 #include "util/unexpected.h"
 
@@ -21,7 +22,7 @@ Field Classify(std::string_view key, bool top) {
   for (std::size_t i = 0; i < key.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(key[i]);
     if (c < 0x80) {
-      folded.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+      folded.push_back(platform::AsciiLower(key[i]));
     } else if (key.substr(i, 2) == "\xC5\xBF") {
       folded.push_back('s'), i += 1;
     } else if (key.substr(i, 3) == "\xE2\x84\xAA") {

@@ -5,8 +5,9 @@
 #include "htmltemplate/escaper/attr.h"
 #include "htmltemplate/escaper/attr_unescape.h"
 #include "htmltemplate/escaper/css_escaper.h"
-#include "htmltemplate/escaper/escaper_utf8.h"
+#include "platform/ascii.h"
 #include "platform/quote.h"
+#include "platform/utf8.h"
 
 namespace htmltemplate {
 namespace {
@@ -16,16 +17,6 @@ constexpr size_t npos = std::string_view::npos;
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiAlnum(char c) { return IsAsciiAlpha(c) || (c >= '0' && c <= '9'); }
 bool IsHTMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool EqualFoldAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 size_t EatWhiteSpace(std::string_view s, size_t i) {
   while (i < s.size() && IsHTMLSpace(s[i])) ++i;
@@ -53,7 +44,7 @@ size_t EatAttrName(std::string_view s, size_t i, char* bad) {
 // `limit` runes, for error descriptions.
 std::string Quote(std::string_view s, size_t limit = std::string_view::npos) {
   size_t n = 0;
-  for (size_t runes = 0; n < s.size() && runes < limit; ++runes) n += utf8::Decode(s.substr(n)).width;
+  for (size_t runes = 0; n < s.size() && runes < limit; ++runes) n += platform::DecodeRune(s, n).size;
   return platform::Quote(s.substr(0, n));
 }
 
@@ -148,7 +139,7 @@ Step TTag(const Context& c, std::string_view s) {
     return {BadHTML("expected space, attr name, or end of tag, but got " + Quote(s.substr(i))), s.size()};
   }
   std::string name(s.substr(i, j - i));
-  for (char& ch : name) ch = Lower(ch);
+  for (char& ch : name) ch = platform::AsciiLower(ch);
   Context next;
   next.element = c.element;
   if (c.element == Element::kScript && name == "type") {
@@ -339,10 +330,10 @@ bool EndsWithCSSKeyword(std::string_view b, std::string_view kw) {
   if (b.size() < kw.size()) return false;
   size_t i = b.size() - kw.size();
   if (i != 0) {
-    utf8::Rune r = utf8::DecodeLast(b.substr(0, i));
-    if (IsCSSNmchar(r.r)) return false;
+    platform::DecodedRune r = platform::DecodeLastRune(b.substr(0, i));
+    if (IsCSSNmchar(r.rune)) return false;
   }
-  return EqualFoldAscii(b.substr(i), kw);
+  return platform::EqualFoldAscii(b.substr(i), kw);
 }
 
 Step TCSS(Context c, std::string_view s) {
@@ -437,10 +428,10 @@ Step TCSSStr(Context c, std::string_view s) {
 }  // namespace
 
 Element ElementOfTagName(std::string_view name) {
-  if (EqualFoldAscii(name, "script")) return Element::kScript;
-  if (EqualFoldAscii(name, "style")) return Element::kStyle;
-  if (EqualFoldAscii(name, "textarea")) return Element::kTextarea;
-  if (EqualFoldAscii(name, "title")) return Element::kTitle;
+  if (platform::EqualFoldAscii(name, "script")) return Element::kScript;
+  if (platform::EqualFoldAscii(name, "style")) return Element::kStyle;
+  if (platform::EqualFoldAscii(name, "textarea")) return Element::kTextarea;
+  if (platform::EqualFoldAscii(name, "title")) return Element::kTitle;
   return Element::kNone;
 }
 
@@ -450,7 +441,7 @@ size_t IndexTagEnd(std::string_view s, std::string_view tag) {
     size_t i = s.find("</", from);
     if (i == npos) return npos;
     size_t after = i + 2;
-    if (s.size() - after >= tag.size() && EqualFoldAscii(s.substr(after, tag.size()), tag)) {
+    if (s.size() - after >= tag.size() && platform::EqualFoldAscii(s.substr(after, tag.size()), tag)) {
       size_t next = after + tag.size();
       if (next < s.size() && (IsHTMLSpace(s[next]) || s[next] == '/' || s[next] == '>')) return i;
     }
