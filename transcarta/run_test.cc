@@ -9,7 +9,7 @@
 #include "edi/byte_source.h"
 #include "structure/errors.h"
 #include "transcarta/os_file.h"
-#include "transcarta/scratch_dir_testing.h"
+#include "util/scratch_dir_testing.h"
 #include "util/unexpected.h"
 
 namespace transcarta {
@@ -42,7 +42,7 @@ class RenderTest : public ::testing::Test {
     return err;
   }
 
-  testing::ScratchDir dir_{"run_test"};
+  util::testing::ScratchDir dir_{"run_test"};
   structure::FormatNode root_{"$"};
   PageTemplate tmpl_ = ParseTemplate("<p>x</p>");
 };

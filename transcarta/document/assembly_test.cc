@@ -6,6 +6,7 @@
 
 #include "structure/errors.h"
 #include "transcarta/document/assembly_testing.h"
+#include "util/read_file_testing.h"
 
 namespace document {
 namespace {
@@ -201,7 +202,7 @@ namespace document {
 namespace {
 
 TEST(Assemble, BundledSampleAssembles) {
-  auto a = testing::AssembleMessage(testing::ReadFileOrDie("examples/sample.edi"),
+  auto a = testing::AssembleMessage(util::testing::ReadTestFile("examples/sample.edi"),
                              {.encoding = "ISO-8859-1", .convert = true});
   ASSERT_FALSE(a.err) << a.err.Text();
   const Document& d = a.doc;
