@@ -100,7 +100,7 @@ void Assemble(benchmark::State& state) {
     edi::FdSource source(fd, in.path);
     auto [reader, err] = edi::SegmentReader::Open(source);
     if (err) state.SkipWithError("cannot read the interchange");
-    reader.NextSegment();  // UNB, taken by the rendering run
+    if (reader.NextSegment().err) state.SkipWithError("cannot read UNB");  // taken by the rendering run
     reader.SetEncode(true);
     structure::Walker p(reader, description);
     auto r = document::Assemble(p, "ISO-8859-1", true);
@@ -130,7 +130,7 @@ void SortJournal(benchmark::State& state) {
   int fd = open(in.path.c_str(), O_RDONLY);
   edi::FdSource source(fd, in.path);
   auto [reader, err] = edi::SegmentReader::Open(source);
-  reader.NextSegment();
+  if (err || reader.NextSegment().err) state.SkipWithError("cannot read the interchange");
   structure::Walker p(reader, description);
   auto r = document::Assemble(p, "ISO-8859-1", true);
   close(fd);

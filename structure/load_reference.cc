@@ -83,7 +83,7 @@ class Builder : public platform::JsonHandler {
           case Field::kFormat:
           case Field::kChildren: {
             bool discard = f.discard;
-            Push(Frame::kNodeList);
+            if (util::Error err = Push(Frame::kNodeList)) return err;
             frames_.back().discard = discard;
             return util::Error();
           }
@@ -126,7 +126,7 @@ class Builder : public platform::JsonHandler {
   }
 
   util::Error PushNode(bool discard) {
-    Push(Frame::kNode);
+    if (util::Error err = Push(Frame::kNode)) return err;
     frames_.back().discard = discard;
     frames_.back().node = std::make_unique<FormatNode>();
     return util::Error();

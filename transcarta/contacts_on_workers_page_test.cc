@@ -91,13 +91,15 @@ class ContactsOnWorkersPageTest : public ::testing::Test {
           util::Error err =
               transcarta::Render(page, source, {*description, page_template, {}, piece_bytes ? &how : nullptr}, options)
                   .err;
-          page.Flush();
-          if (err) DumpError(err);
+          EXPECT_FALSE(page.Flush());
+          if (err) {
+            EXPECT_FALSE(DumpError(err));
+          }
         });
       } catch (const util::UnexpectedFailure& failure) {
         ReportUnexpected(page, failure.Text(), "");
       }
-      page.Flush();
+      EXPECT_FALSE(page.Flush());
       close(in);
     }
     platform::SetStderrBuffered(false);

@@ -10,11 +10,10 @@
 
 namespace transcarta {
 
-util::Error PageWriter::WriteThrough(std::string_view data) {
+void PageWriter::WriteThrough(std::string_view data) {
   // Diagnostics written before this page text go out before it.
   platform::FlushStderr();
   if (!err_) err_ = util::WriteAll(fd_, data, "/dev/stdout");
-  return err_;
 }
 
 void PageWriter::SetRoom() {

@@ -42,8 +42,9 @@ class PageWriter : public util::Writer {
   util::Error WriteOut(std::string_view data) override;
 
  private:
-  // Writes data to the descriptor, unless a write failed before.
-  util::Error WriteThrough(std::string_view data);
+  // Writes data to the descriptor, unless a write failed before; a failure
+  // stays in err_, which every later call returns.
+  void WriteThrough(std::string_view data);
   // Offers the buffer's free part to Write; none after a failure.
   void SetRoom();
   // Passes the n_ buffered bytes on, unless a write failed before.

@@ -56,7 +56,7 @@ class RangeWorkersPageTest : public ::testing::Test {
         util::Error err = transcarta::Render(page, source, {*description, page_template, {}}, Options{}).err;
         EXPECT_FALSE(err) << err.Text();
       });
-      page.Flush();
+      EXPECT_FALSE(page.Flush());
       close(in);
     }
     platform::SetStderrBuffered(false);

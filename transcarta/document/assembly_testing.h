@@ -54,7 +54,10 @@ inline Assembled AssembleMessage(std::string_view interchange, const AssembleOpt
     a.err = err;
     return a;
   }
-  reader.NextSegment();
+  if (util::Error unb_err = reader.NextSegment().err) {  // UNB, taken by the run
+    a.err = unb_err;
+    return a;
+  }
   reader.SetEncode(o.convert);
   util::testing::StderrCapture capture;
   structure::Walker walker(reader, o.description ? *o.description : Medeur());
