@@ -92,6 +92,10 @@ std::string_view EndTagName(Element e) {
   return "";
 }
 
+// kText: HTML text between tags. Consumes up to and including the first
+// "<!--" (giving kHTMLCmt) or the name of the first start or end tag (giving
+// kTag, with the element a start tag opens); a '<' not followed by a tag
+// name is text. Without either, consumes all of s and keeps c.
 Step TText(const Context& c, std::string_view s) {
   size_t k = 0;
   for (;;) {
@@ -121,6 +125,11 @@ Step TText(const Context& c, std::string_view s) {
   }
 }
 
+// kTag: inside a tag, before an attribute name or the closing '>'.
+// Consumes white space and then either '>' (giving the content state of
+// c.element) or one attribute name (giving kAfterName, or kAttrName when the
+// name reaches the end of s, with the attribute's kind). A byte that cannot
+// start or continue a name gives an error context and consumes all of s.
 Step TTag(const Context& c, std::string_view s) {
   size_t i = EatWhiteSpace(s, 0);
   if (i == s.size()) return {c, s.size()};
@@ -157,6 +166,9 @@ Step TTag(const Context& c, std::string_view s) {
   return {next, j};
 }
 
+// kAttrName: in an attribute name that an earlier text left unfinished.
+// Consumes the rest of the name; gives kAfterName when the name ends inside
+// s, else keeps c. A byte no name may hold gives an error context.
 Step TAttrName(Context c, std::string_view s) {
   char bad = 0;
   size_t i = EatAttrName(s, 0, &bad);
@@ -167,6 +179,9 @@ Step TAttrName(Context c, std::string_view s) {
   return {c, i};
 }
 
+// kAfterName: after an attribute name. Consumes white space and an '='
+// (giving kBeforeValue); any other byte is left unconsumed and gives kTag,
+// the attribute having no value.
 Step TAfterName(Context c, std::string_view s) {
   size_t i = EatWhiteSpace(s, 0);
   if (i == s.size()) return {c, s.size()};
@@ -179,6 +194,9 @@ Step TAfterName(Context c, std::string_view s) {
   return {c, i + 1};
 }
 
+// kBeforeValue: after "name=". Consumes white space and an opening quote
+// if there is one; gives the start state of the attribute's kind with the
+// value's delimiter (quote, or space and tag end).
 Step TBeforeValue(Context c, std::string_view s) {
   size_t i = EatWhiteSpace(s, 0);
   if (i == s.size()) return {c, s.size()};
@@ -195,12 +213,18 @@ Step TBeforeValue(Context c, std::string_view s) {
   return {c, i};
 }
 
+// kHTMLCmt: inside "<!-- ... -->". Consumes through the first "-->",
+// giving kText; without one, consumes all of s and keeps c.
 Step THTMLCmt(const Context& c, std::string_view s) {
   size_t i = s.find("-->");
   if (i == npos) return {c, s.size()};
   return {Context(), i + 3};
 }
 
+// The content of a special element (RCDATA of textarea and title, and
+// script and style through ContextAfterText). Consumes the text before the
+// element's end tag "</name" and gives kText there, leaving the end tag in s;
+// without one, consumes all of s and keeps c.
 Step TSpecialTagEnd(const Context& c, std::string_view s) {
   if (c.element != Element::kNone) {
     size_t i = IndexTagEnd(s, EndTagName(c.element));
@@ -209,6 +233,9 @@ Step TSpecialTagEnd(const Context& c, std::string_view s) {
   return {c, s.size()};
 }
 
+// kURL and kSrcset: an attribute value or CSS url() holding a URL.
+// Consumes all of s; the URL part becomes kQueryOrFrag once a '?' or '#'
+// has been seen, and kPreQuery once anything but white space has.
 Step TURL(Context c, std::string_view s) {
   if (s.find_first_of("#?") != npos) {
     c.url_part = UrlPart::kQueryOrFrag;
@@ -218,6 +245,11 @@ Step TURL(Context c, std::string_view s) {
   return {c, s.size()};
 }
 
+// kJS: JavaScript code. Consumes up to and including the first quote,
+// backtick or '/' (two bytes for "//" and "/*"), giving the string, template
+// literal, regexp or comment state it opens, and follows whether a '/'
+// would now start a regexp or a division. A '/' whose meaning cannot be told
+// gives an error context. Without any, consumes all of s.
 Step TJS(Context c, std::string_view s) {
   size_t i = s.find_first_of("\"'`/");
   if (i == npos) {
@@ -248,6 +280,11 @@ Step TJS(Context c, std::string_view s) {
   return {c, i + 1};
 }
 
+// kJSDqStr, kJSSqStr, kJSBqStr and kJSRegexp: inside a JS string, template
+// literal or regexp. Consumes through the closing delimiter (skipping
+// backslash escapes and, in a regexp, '[...]' charsets), giving kJS after a
+// value (a '/' then divides). An escape or charset left open at the end of s
+// gives an error context; otherwise all of s is consumed and c kept.
 Step TJSDelimited(Context c, std::string_view s) {
   std::string_view specials;
   switch (c.state) {
@@ -288,6 +325,8 @@ Step TJSDelimited(Context c, std::string_view s) {
   return {c, s.size()};
 }
 
+// kJSBlockCmt and kCSSBlockCmt: inside "/* ... */". Consumes through the
+// first "*/", giving kJS or kCSS; without one, all of s and keeps c.
 Step TBlockCmt(Context c, std::string_view s) {
   size_t i = s.find("*/");
   if (i == npos) return {c, s.size()};
@@ -295,6 +334,9 @@ Step TBlockCmt(Context c, std::string_view s) {
   return {c, i + 2};
 }
 
+// kJSLineCmt and kCSSLineCmt: inside a "//" comment. Consumes up to, not
+// including, the line terminator (for JS also U+2028 and U+2029), giving kJS
+// or kCSS; without one, consumes all of s and keeps c.
 Step TLineCmt(Context c, std::string_view s) {
   size_t i;
   State end_state;
@@ -336,6 +378,11 @@ bool EndsWithCSSKeyword(std::string_view b, std::string_view kw) {
   return platform::EqualFoldAscii(b.substr(i), kw);
 }
 
+// kCSS: a style sheet or style attribute. Consumes up to and including
+// the first byte that opens a string (giving kCSSDqStr or kCSSSqStr), a
+// comment (two bytes, giving kCSSLineCmt or kCSSBlockCmt) or "url(" (with
+// the white space and quote after it, giving kCSSDqURL, kCSSSqURL or
+// kCSSURL). Without any, consumes all of s and keeps c.
 Step TCSS(Context c, std::string_view s) {
   size_t k = 0;
   for (;;) {
@@ -390,6 +437,11 @@ Context CSSURLPart(const Context& c, std::string_view raw) {
   return TURL(c, decoded).ctx;
 }
 
+// kCSSDqStr, kCSSSqStr and the three url() states: inside a CSS string or
+// URL. Consumes through the closing quote (or, unquoted, the white space or
+// ')' that ends the URL), giving kCSS; the URL part follows the text read,
+// with its CSS escapes decoded. A backslash at the end of s gives an error
+// context; otherwise all of s is consumed.
 Step TCSSStr(Context c, std::string_view s) {
   std::string_view end_and_esc;
   switch (c.state) {
