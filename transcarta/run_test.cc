@@ -70,7 +70,7 @@ TEST_F(RenderTest, InputSideErrors) {
 TEST_F(RenderTest, InputClosedWhenTheReaderFailsUnexpectedly) {
   int fd = NextFd();
   std::string path = Put("in.edi", "UNB+" + std::string(9000, 'A') + "'");
-  EXPECT_THROW(RenderFile(path), util::UnexpectedFailure);
+  EXPECT_THROW(static_cast<void>(RenderFile(path)), util::UnexpectedFailure);
   EXPECT_EQ(NextFd(), fd);
 }
 
