@@ -3,6 +3,7 @@
 // the hex digits pass through untouched, so UTF-8 text stays valid.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -33,14 +34,23 @@ constexpr bool EqualFoldAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
-constexpr bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+namespace ascii_internal {
+// The value of each byte as a hex digit, -1 for the bytes that are not.
+inline constexpr std::array<signed char, 256> kHexValues = [] {
+  std::array<signed char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[c] = c >= '0' && c <= '9' ? static_cast<signed char>(c - '0')
+           : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+           : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                                  : -1;
+  }
+  return t;
+}();
+}  // namespace ascii_internal
 
 // The value of the hex digit c (either case), or -1 when c is not one.
-constexpr int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+constexpr int HexDigitValue(char c) { return ascii_internal::kHexValues[static_cast<unsigned char>(c)]; }
+
+constexpr bool IsHexDigit(char c) { return HexDigitValue(c) >= 0; }
 
 }  // namespace platform
