@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out, err;
   int status = check::RunCheck(program, args, &out, &err);
-  util::WriteAll(STDOUT_FILENO, out, "/dev/stdout");
-  util::WriteAll(STDERR_FILENO, err, "/dev/stderr");
+  // A failed write has nowhere left to be reported; the status stays the
+  // check's.
+  static_cast<void>(util::WriteAll(STDOUT_FILENO, out, "/dev/stdout"));
+  static_cast<void>(util::WriteAll(STDERR_FILENO, err, "/dev/stderr"));
   return status;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "deconstruct/re2_bridge.h"
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 
 namespace deconstruct {
@@ -117,8 +118,6 @@ bool Ascii(std::string_view s) {
   return true;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The expression's \s: space, tab, line feed, form feed, carriage return.
 bool ExpressionSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
@@ -137,7 +136,7 @@ std::string ReplaceAsciiMatches(std::string_view text, std::string_view word) {
       continue;
     }
     size_t k = 0;
-    while (k < word.size() && AsciiLower(text[from + 1 + k]) == AsciiLower(word[k])) ++k;
+    while (k < word.size() && platform::AsciiLower(text[from + 1 + k]) == platform::AsciiLower(word[k])) ++k;
     const size_t after = from + 1 + word.size();
     if (k < word.size() || (after < text.size() && text[after] != '.' && !ExpressionSpace(text[after]))) {
       ++from;

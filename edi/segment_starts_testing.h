@@ -19,6 +19,7 @@
 #include "edi/segment_reader.h"
 #include "edi/segment_starts.h"
 #include "edi/segment_testing.h"
+#include "platform/ascii.h"
 #include "util/error.h"
 
 namespace edi::testing {
@@ -54,7 +55,6 @@ class TempFile {
 
 // bytes as a C string literal's body, for messages.
 inline std::string Quoted(std::string_view bytes) {
-  static const char kHex[] = "0123456789abcdef";
   std::string out;
   for (char ch : bytes) {
     unsigned char c = static_cast<unsigned char>(ch);
@@ -67,8 +67,8 @@ inline std::string Quoted(std::string_view bytes) {
       out += "\\n";
     } else if (c < 0x20 || c >= 0x7f) {
       out += "\\x";
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
+      out.push_back(platform::kLowerHexDigits[c >> 4]);
+      out.push_back(platform::kLowerHexDigits[c & 15]);
       out += "\"\"";  // so that a hex digit after it stays a byte of its own
     } else {
       out.push_back(ch);

@@ -24,7 +24,7 @@ void CheckRoundTrip(const edi::Segment& seg) {
   edi::MemorySource src(text);
   auto [p, err] = edi::SegmentReader::Open(src);
   if (err) std::abort();
-  p.NextSegment();
+  if (p.NextSegment().err) std::abort();  // the "X" segment
   auto [back, err2] = p.NextSegment();
   if (err2 || back != seg) std::abort();
 }

@@ -53,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (tree->name != "$" || tree->parent != nullptr) std::abort();
   edi::MemorySource src(kRecord);
   auto [reader, err] = edi::SegmentReader::Open(src);
-  if (err) std::abort();
-  reader.NextSegment();
+  if (err || reader.NextSegment().err) std::abort();  // UNB, taken by the run
   reader.SetEncode(true);
   structure::Walker p(reader, *tree);
   if (p.StartAt("UNH")) return 0;

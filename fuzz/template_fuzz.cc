@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (t.Parse(text)) return 0;
   platform::Value dot = data.value.IsNull() ? platform::Value() : platform::DynValue(data.value);
   CappedWriter w;
-  t.Execute(w, dot);
+  // A failing execution is a fine outcome here; only crashes count.
+  static_cast<void>(t.Execute(w, dot));
 
   bool marked = json.find("</zq") != std::string_view::npos;
   bool trusted = text.find("safe") != std::string_view::npos || text.find("zq") != std::string_view::npos;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/quote.h"
 #include "platform/utf8.h"
 
@@ -211,16 +212,8 @@ class Reader {
     *r = 0;
     for (int k = 0; k < 4; ++k) {
       unsigned char c = TokenByte();
-      int v;
-      if (c >= '0' && c <= '9') {
-        v = c - '0';
-      } else if (c >= 'a' && c <= 'f') {
-        v = c - 'a' + 10;
-      } else if (c >= 'A' && c <= 'F') {
-        v = c - 'A' + 10;
-      } else {
-        return Invalid(c, "in \\u hexadecimal character escape");
-      }
+      int v = HexDigitValue(static_cast<char>(c));
+      if (v < 0) return Invalid(c, "in \\u hexadecimal character escape");
       *r = *r * 16 + static_cast<char32_t>(v);
       ++i_;
     }

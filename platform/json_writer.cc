@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/bytes_value.h"
 #include "platform/fmt.h"
 #include "platform/quote.h"
@@ -42,7 +43,6 @@ constexpr auto kEscapeClass = [] {
   return t;
 }();
 
-constexpr char kHex[] = "0123456789abcdef";
 
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kHighs = 0x8080808080808080ULL;
@@ -454,7 +454,7 @@ void AppendJsonString(std::string& out, std::string_view s) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default: {
-          char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+          char esc[6] = {'\\', 'u', '0', '0', kLowerHexDigits[c >> 4], kLowerHexDigits[c & 0xF]};
           out.append(esc, 6);
         }
       }

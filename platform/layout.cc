@@ -1,3 +1,4 @@
+#include "platform/ascii.h"
 #include "platform/layout.h"
 
 #include <limits>
@@ -355,14 +356,13 @@ namespace {
 // Quotes a text for a parse error: bytes outside printable
 // ASCII as \xNN, quotation marks and backslashes escaped.
 void AppendQuoted(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
   for (char ch : s) {
     unsigned char b = static_cast<unsigned char>(ch);
     if (b >= 0x80 || b < 0x20) {
       out.append("\\x");
-      out.push_back(kHex[b >> 4]);
-      out.push_back(kHex[b & 0xf]);
+      out.push_back(kLowerHexDigits[b >> 4]);
+      out.push_back(kLowerHexDigits[b & 0xf]);
     } else {
       if (b == '"' || b == '\\') out.push_back('\\');
       out.push_back(ch);

@@ -1,14 +1,13 @@
 #include "platform/quote.h"
 
+#include "platform/ascii.h"
 #include "platform/printable.h"
 
 namespace platform {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
 void AppendHex(std::string& out, uint32_t v, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kHex[(v >> shift) & 0xF]);
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kLowerHexDigits[(v >> shift) & 0xF]);
 }
 
 // Escapes one decoded rune (not a bad byte) for a quoted form whose

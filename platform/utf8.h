@@ -46,6 +46,48 @@ inline DecodedRune DecodeRune(std::string_view s, size_t i) {
   return {kRuneError, 1};
 }
 
+// Decodes the rune that ends s (s not empty), by the rules of DecodeRune:
+// when the bytes before the end do not form one valid sequence that ends
+// there, the last byte reads as {kRuneError, 1}.
+inline DecodedRune DecodeLastRune(std::string_view s) {
+  size_t end = s.size();
+  if (static_cast<unsigned char>(s[end - 1]) < 0x80) return {static_cast<unsigned char>(s[end - 1]), 1};
+  size_t lim = end >= 4 ? end - 4 : 0;
+  size_t start = end - 1;
+  // Step back over continuation bytes to a possible lead byte.
+  while (start > lim && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+  DecodedRune d = DecodeRune(s, start);
+  if (start + d.size != end) return {kRuneError, 1};
+  return d;
+}
+
+// Is r Unicode white space?
+inline bool IsSpaceRune(char32_t r) {
+  switch (r) {
+    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
+    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
+    case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return r >= 0x2000 && r <= 0x200A;
+  }
+}
+
+// s without leading and trailing Unicode white space.
+inline std::string_view TrimSpaceRunes(std::string_view s) {
+  while (!s.empty()) {
+    DecodedRune d = DecodeRune(s, 0);
+    if (!IsSpaceRune(d.rune)) break;
+    s.remove_prefix(d.size);
+  }
+  while (!s.empty()) {
+    DecodedRune d = DecodeLastRune(s);
+    if (!IsSpaceRune(d.rune)) break;
+    s.remove_suffix(d.size);
+  }
+  return s;
+}
+
 // Appends the UTF-8 encoding of r; surrogates and values past U+10FFFF are
 // written as U+FFFD.
 void AppendRune(std::string& out, char32_t r);

@@ -11,6 +11,7 @@
 
 #include "platform/time_testing.h"
 #include "platform/zone_file.h"
+#include "util/scratch_dir_testing.h"
 
 namespace platform {
 namespace {
@@ -49,23 +50,13 @@ std::string TzifFile(char version = 0, int types = 1, int chars = 4, int abbr_in
 
 class ZoneFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/zone_test.XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override {
-    for (const std::string& f : files_) unlink(f.c_str());
-    rmdir(dir_.c_str());
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
   std::string Write(const std::string& name, const std::string& data) {
-    std::string path = dir_ + "/" + name;
+    std::string path = dir_.File(name);
     std::ofstream(path, std::ios::binary) << data;
-    files_.push_back(path);
     return path;
   }
-  std::string dir_;
-  std::vector<std::string> files_;
+  util::testing::ScratchDir dir_{"zone_test."};
 };
 
 TEST_F(ZoneFiles, ZoneFileCheck) {
@@ -83,9 +74,9 @@ TEST_F(ZoneFiles, ZoneFileCheck) {
   EXPECT_TRUE(IsZoneFileData(TzifFile('2') + TzifFile('2') + "\nABC-1\n"));
   EXPECT_TRUE(IsZoneFileData(TzifFile('3', 1, 4, 9) + TzifFile('3')));
   EXPECT_FALSE(IsZoneFileData(TzifFile('2') + TzifFile('2', 1, 4, 9)));
-  EXPECT_FALSE(IsZoneFile(dir_));
+  EXPECT_FALSE(IsZoneFile(dir_.path()));
   EXPECT_FALSE(IsZoneFile("/dev/null"));
-  EXPECT_FALSE(IsZoneFile(dir_ + "/missing"));
+  EXPECT_FALSE(IsZoneFile(dir_.File("missing")));
   EXPECT_TRUE(IsZoneFile(Write("abc", TzifFile())));
 }
 
@@ -125,7 +116,7 @@ TEST_F(ZoneFiles, LocalZoneFromTZ) {
       {"/nonexistent/zone", "UTC", utc, utc, ""},
       {text, "UTC", utc, utc, ""},
       {cut, "UTC", utc, utc, ""},
-      {dir_, "UTC", utc, utc, ""},
+      {dir_.path(), "UTC", utc, utc, ""},
       {abc, abc, "ABC 3600", "ABC 3600", ""},
       {":" + abc, abc, "ABC 3600", "ABC 3600", ""},
       {"/usr/share/zoneinfo/Europe/Amsterdam", "/usr/share/zoneinfo/Europe/Amsterdam", "CET 3600", "CEST 7200",

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/json_reader.h"
 #include "util/unexpected.h"
 
@@ -21,7 +22,7 @@ Field Classify(std::string_view key, bool top) {
   for (std::size_t i = 0; i < key.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(key[i]);
     if (c < 0x80) {
-      folded.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+      folded.push_back(platform::AsciiLower(key[i]));
     } else if (key.substr(i, 2) == "\xC5\xBF") {
       folded.push_back('s'), i += 1;
     } else if (key.substr(i, 3) == "\xE2\x84\xAA") {
@@ -82,7 +83,7 @@ class Builder : public platform::JsonHandler {
           case Field::kFormat:
           case Field::kChildren: {
             bool discard = f.discard;
-            Push(Frame::kNodeList);
+            if (util::Error err = Push(Frame::kNodeList)) return err;
             frames_.back().discard = discard;
             return util::Error();
           }
@@ -125,7 +126,7 @@ class Builder : public platform::JsonHandler {
   }
 
   util::Error PushNode(bool discard) {
-    Push(Frame::kNode);
+    if (util::Error err = Push(Frame::kNode)) return err;
     frames_.back().discard = discard;
     frames_.back().node = std::make_unique<FormatNode>();
     return util::Error();

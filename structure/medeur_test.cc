@@ -2,25 +2,16 @@
 // way the Document assembly requests its groups.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "edi/segment_reader.h"
 #include "structure/load_reference.h"
 #include "structure/walker.h"
+#include "util/read_file_testing.h"
 
 namespace structure {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  EXPECT_TRUE(f) << path;
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 // The record as the assembly sees it: one line per group, "NAME: tags".
 struct Walked {
@@ -32,7 +23,7 @@ struct Walked {
 
 Walked WalkRecord(const std::string& edi_text) {
   Walked out;
-  std::unique_ptr<FormatNode> tree = LoadReference(ReadFile("examples/medeur.json"));
+  std::unique_ptr<FormatNode> tree = LoadReference(util::testing::ReadTestFile("examples/medeur.json"));
   edi::MemorySource src(edi_text);
   auto [reader, err] = edi::SegmentReader::Open(src);
   if (err) {
@@ -86,7 +77,7 @@ Walked WalkRecord(const std::string& edi_text) {
 }
 
 TEST(MedeurTest, WholeRecordGroupByGroup) {
-  std::string text = ReadFile("structure/testdata/record.edi");
+  std::string text = util::testing::ReadTestFile("structure/testdata/record.edi");
   Walked w = WalkRecord(text);
   EXPECT_EQ(w.error, "");
   EXPECT_EQ(w.current, "UNT");

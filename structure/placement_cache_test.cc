@@ -2,22 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "structure/load_reference.h"
+#include "util/read_file_testing.h"
 
 namespace structure {
 namespace {
 
 std::unique_ptr<FormatNode> MedeurTree() {
-  std::ifstream f("examples/medeur.json", std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return LoadReference(ss.str());
+  return LoadReference(util::testing::ReadTestFile("examples/medeur.json"));
 }
 
 void AllNodes(const FormatNode* n, std::vector<const FormatNode*>* out) {

@@ -36,7 +36,7 @@ class Walk {
     auto [p, err] = edi::SegmentReader::Open(*src_);
     EXPECT_FALSE(err);
     edi_ = std::make_unique<edi::SegmentReader>(std::move(p));
-    edi_->NextSegment();
+    EXPECT_FALSE(edi_->NextSegment().err);
     walker_ = std::make_unique<Walker>(*edi_, *tree_);
   }
 
@@ -221,7 +221,7 @@ TEST(WalkerTest, ReadErrorsPassUnchanged) {
   BrokenSource src("UNB'UNH'BGM'DTM'RFF");
   auto [ep, e] = edi::SegmentReader::Open(src);
   ASSERT_FALSE(e);
-  ep.NextSegment();
+  ASSERT_FALSE(ep.NextSegment().err);
   Walker w(ep, *tree);
   EXPECT_FALSE(w.GrabSegmentGroup("UNH", "").err);
   EXPECT_EQ(w.GrabSegmentGroup("BGM", "").err, src.err);
@@ -229,7 +229,8 @@ TEST(WalkerTest, ReadErrorsPassUnchanged) {
   // A failed first read leaves no current segment.
   BrokenSource src2("UNB'UNH");
   auto [ep2, e2] = edi::SegmentReader::Open(src2);
-  ep2.NextSegment();
+  EXPECT_TRUE(e2);
+  static_cast<void>(ep2.NextSegment());  // fails too; the walker's first read then fails
   Walker w2(ep2, *tree);
   EXPECT_EQ(w2.current(), nullptr);
   EXPECT_EQ(w2.GrabSegmentGroup("UNH", "").err, ErrMissingSegmentGroup);

@@ -18,14 +18,15 @@
 #include "transcarta/page_template.h"
 #include "transcarta/page_writer.h"
 #include "transcarta/run.h"
-#include "transcarta/scratch_dir_testing.h"
 #include "util/large_stack.h"
+#include "util/read_file_testing.h"
+#include "util/scratch_dir_testing.h"
 #include "util/unexpected.h"
 
 namespace transcarta {
 namespace {
 
-using testing::Slurp;
+using util::testing::ReadTestFile;
 
 std::string Record(uint64_t size, uint64_t seed) { return testing::RecordWithUnreadableDates(size, seed); }
 
@@ -60,11 +61,11 @@ class ContactsOnWorkersPageTest : public ::testing::Test {
   // to one file as the program writes them; pieces of piece_bytes on three
   // workers, or 0 for one thread.
   std::string Render(const std::string& record, std::uint64_t piece_bytes, bool fold = false,
-                     const std::string& description_text = Slurp("examples/medeur.json")) {
+                     const std::string& description_text = ReadTestFile("examples/medeur.json")) {
     const std::string input = dir_.File("input.edi");
     std::ofstream(input, std::ios::binary) << record;
     auto description = structure::LoadReference(description_text);
-    PageTemplate page_template = ParseTemplate(Slurp("examples/template.html"));
+    PageTemplate page_template = ParseTemplate(ReadTestFile("examples/template.html"));
     const std::string out = dir_.File("out");
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     EXPECT_GE(fd, 0);
@@ -87,13 +88,15 @@ class ContactsOnWorkersPageTest : public ::testing::Test {
           util::Error err =
               transcarta::Render(page, source, {*description, page_template, {}, piece_bytes ? &how : nullptr}, options)
                   .err;
-          page.Flush();
-          if (err) DumpError(err);
+          EXPECT_FALSE(page.Flush());
+          if (err) {
+            EXPECT_FALSE(DumpError(err));
+          }
         });
       } catch (const util::UnexpectedFailure& failure) {
         ReportUnexpected(page, failure.Text(), "");
       }
-      page.Flush();
+      EXPECT_FALSE(page.Flush());
       close(in);
     }
     platform::SetStderrBuffered(false);
@@ -103,10 +106,10 @@ class ContactsOnWorkersPageTest : public ::testing::Test {
     close(saved_stdout);
     close(saved_stderr);
     close(fd);
-    return Slurp(out);
+    return ReadTestFile(out);
   }
 
-  testing::ScratchDir dir_{"contacts_workers"};
+  util::testing::ScratchDir dir_{"contacts_workers"};
 };
 
 TEST_F(ContactsOnWorkersPageTest, SameOutputForEveryPieceSize) {
@@ -148,7 +151,7 @@ TEST_F(ContactsOnWorkersPageTest, PiecesThatCannotBeTrustedAreReadAgainInPlace) 
   // A description that admits a contact at the end of a journal line: a
   // piece whose last contact ends in a line takes in the next piece's first
   // contact, and reads past its end.
-  std::string description = Slurp("examples/medeur.json");
+  std::string description = ReadTestFile("examples/medeur.json");
   size_t at = description.find("\"description\": \"Episode reference (G3)\"");  // the journal line's last child
   ASSERT_NE(at, std::string::npos);
   description.insert(description.find('}', at) + 1, ", {\"name\": \"S06\", \"description\": \"nested\"}");

@@ -2,22 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "tools/gen/medeur_generator.h"
 
 namespace transcarta::testing {
-
-// The bytes of the file at path; empty when it cannot be read.
-inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A generated record of about size bytes in which every fourth date is
 // written with dashes, which its format code does not read.

@@ -1,5 +1,7 @@
 #include "transcarta/os_file.h"
 
+#include "util/scratch_dir_testing.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -38,8 +40,9 @@ TEST(OsFile, StandardInputIsNamedAndNotClosed) {
 }
 
 TEST(OsFile, ReadsWholeFile) {
-  char name[] = "/tmp/os_file_testXXXXXX";
-  int fd = mkstemp(name);
+  util::testing::ScratchDir dir("os_file_test");
+  const std::string name = dir.File("whole");
+  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(fd, 0);
   std::string data;
   for (int i = 0; i < 200000; ++i) data += static_cast<char>(i % 251);
@@ -48,13 +51,12 @@ TEST(OsFile, ReadsWholeFile) {
   auto [content, err] = ReadFile(name);
   EXPECT_FALSE(err);
   EXPECT_EQ(content, data);
-  unlink(name);
 }
 
 // A file with no size to go by (a named pipe) is read as it grows.
 TEST(OsFile, ReadsAPipeLargerThanFirstGuess) {
-  std::string name = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/os_file_fifo_" +
-                     std::to_string(getpid());
+  util::testing::ScratchDir dir("os_file_fifo");
+  const std::string name = dir.File("fifo");
   ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
   std::string data;
   for (int i = 0; i < 20000; ++i) data += static_cast<char>('a' + i % 26);
@@ -68,7 +70,6 @@ TEST(OsFile, ReadsAPipeLargerThanFirstGuess) {
   });
   auto [content, err] = ReadFile(name);
   writer.join();
-  unlink(name.c_str());
   EXPECT_FALSE(err);
   EXPECT_EQ(content, data);
 }

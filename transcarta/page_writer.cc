@@ -44,14 +44,14 @@ void PageWriter::SendHeld() {
   held_.clear();
 }
 
-util::Error PageWriter::WriteThrough(std::string_view data) {
-  if (err_) return err_;
+void PageWriter::WriteThrough(std::string_view data) {
+  if (err_) return;
   if (!holds_ || !wrote_) {
     // Diagnostics written before this page text go out before it.
     platform::FlushStderr();
     Send(data);
     wrote_ = true;
-    return err_;
+    return;
   }
   // Diagnostics written before this page text go out before it, after the
   // page text held back (SendHeld, called by FlushStderr).
@@ -63,7 +63,6 @@ util::Error PageWriter::WriteThrough(std::string_view data) {
     if (held_.capacity() == 0) held_.reserve(kHoldSize);
     held_.append(data);
   }
-  return err_;
 }
 
 void PageWriter::SetRoom() {

@@ -61,8 +61,8 @@ class PageWriter : public util::Writer {
 
  private:
   // Passes data on (to the descriptor, or held back), unless a write failed
-  // before.
-  util::Error WriteThrough(std::string_view data);
+  // before; a failure stays in err_, which every later call returns.
+  void WriteThrough(std::string_view data);
   // Writes data to the descriptor, unless a write failed before.
   void Send(std::string_view data);
   // Writes the bytes held back.

@@ -18,14 +18,15 @@
 #include "transcarta/page_template.h"
 #include "transcarta/page_writer.h"
 #include "transcarta/run.h"
-#include "transcarta/scratch_dir_testing.h"
 #include "util/large_stack.h"
+#include "util/read_file_testing.h"
+#include "util/scratch_dir_testing.h"
 
 namespace transcarta {
 namespace {
 
 using testing::RecordWithUnreadableDates;
-using testing::Slurp;
+using util::testing::ReadTestFile;
 
 class RangeWorkersPageTest : public ::testing::Test {
  protected:
@@ -38,8 +39,8 @@ class RangeWorkersPageTest : public ::testing::Test {
   // The page and standard error, both written to one file, as the program
   // writes them.
   std::string Render(std::size_t workers) {
-    auto description = structure::LoadReference(Slurp("examples/medeur.json"));
-    PageTemplate page_template = ParseTemplate(Slurp("examples/template.html"));
+    auto description = structure::LoadReference(ReadTestFile("examples/medeur.json"));
+    PageTemplate page_template = ParseTemplate(ReadTestFile("examples/template.html"));
     page_template.html->RangeWorkers(workers, std::chrono::nanoseconds(0));
     const std::string out = dir_.File("out" + std::to_string(workers));
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -55,17 +56,17 @@ class RangeWorkersPageTest : public ::testing::Test {
         util::Error err = transcarta::Render(page, source, {*description, page_template, {}}, Options{}).err;
         EXPECT_FALSE(err) << err.Text();
       });
-      page.Flush();
+      EXPECT_FALSE(page.Flush());
       close(in);
     }
     platform::SetStderrBuffered(false);
     dup2(saved_stderr, STDERR_FILENO);
     close(saved_stderr);
     close(fd);
-    return Slurp(out);
+    return ReadTestFile(out);
   }
 
-  testing::ScratchDir dir_{"range_workers"};
+  util::testing::ScratchDir dir_{"range_workers"};
   std::string input_;
 };
 

@@ -63,7 +63,8 @@ int Run(const std::vector<std::string>& argv, PageWriter& page, bool* error_stat
     return options.error_status && (error_block || write_err) ? kExitErrorStatus : 0;
   };
   if (options.version) {
-    page.Write(VersionLine());
+    // A failed write stays in the page writer; finish reports it from Flush.
+    if (util::Error err = page.Write(VersionLine())) write_err = err;
     return finish();
   }
   if (options.args.size() < 2) {

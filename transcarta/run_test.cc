@@ -10,7 +10,7 @@
 #include "structure/errors.h"
 #include "transcarta/document/interchange.h"
 #include "transcarta/os_file.h"
-#include "transcarta/scratch_dir_testing.h"
+#include "util/scratch_dir_testing.h"
 #include "util/unexpected.h"
 
 namespace transcarta {
@@ -43,7 +43,7 @@ class RenderTest : public ::testing::Test {
     return err;
   }
 
-  testing::ScratchDir dir_{"run_test"};
+  util::testing::ScratchDir dir_{"run_test"};
   structure::FormatNode root_{"$"};
   PageTemplate tmpl_ = ParseTemplate("<p>x</p>");
 };
@@ -71,7 +71,7 @@ TEST_F(RenderTest, InputSideErrors) {
 TEST_F(RenderTest, InputClosedWhenTheReaderFailsUnexpectedly) {
   int fd = NextFd();
   std::string path = Put("in.edi", "UNB+" + std::string(9000, 'A') + "'");
-  EXPECT_THROW(RenderFile(path), util::UnexpectedFailure);
+  EXPECT_THROW(static_cast<void>(RenderFile(path)), util::UnexpectedFailure);
   EXPECT_EQ(NextFd(), fd);
 }
 

@@ -14,7 +14,7 @@
 
 namespace util {
 
-class Error {
+class [[nodiscard]] Error {
  public:
   // The empty error: success.
   Error() = default;

@@ -12,7 +12,7 @@
 namespace util {
 
 template <typename T>
-struct Result {
+struct [[nodiscard]] Result {
   T value{};
   Error err;
 

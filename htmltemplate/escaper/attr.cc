@@ -5,7 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "htmltemplate/escaper/escaper_utf8.h"
+#include "platform/ascii.h"
+#include "platform/utf8.h"
 
 namespace htmltemplate {
 namespace {
@@ -96,12 +97,11 @@ bool IsJSType(std::string_view mime_type) {
       "text/livescript", "text/x-ecmascript", "text/x-javascript",
   };
   if (size_t semi = mime_type.find(';'); semi != std::string_view::npos) mime_type = mime_type.substr(0, semi);
-  mime_type = utf8::TrimSpace(mime_type);
+  mime_type = platform::TrimSpaceRunes(mime_type);
   // The names are ASCII; the only non-ASCII letter that lowers to an ASCII
   // one is the Kelvin sign, which none of them contains.
   if (mime_type.size() > 32) return false;
-  std::string lower;
-  for (unsigned char ch : mime_type) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+  std::string lower = platform::AsciiLowered(mime_type);
   return std::find(std::begin(kJSTypes), std::end(kJSTypes), lower) != std::end(kJSTypes);
 }
 

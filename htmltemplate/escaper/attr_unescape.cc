@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "htmltemplate/escaper/escaper_utf8.h"
+#include "platform/ascii.h"
+#include "platform/utf8.h"
 
 namespace htmltemplate {
 namespace {
@@ -38,13 +39,6 @@ constexpr char32_t kC1Replacements[32] = {
 
 bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Decodes the reference at the start of s (s[0] == '&') into out and
 // returns the number of bytes it took; a '&' that starts no reference
 // takes itself.
@@ -56,7 +50,7 @@ size_t DecodeOne(std::string_view s, std::string* out) {
     size_t digits_start = i;
     uint64_t x = 0;
     for (; i < s.size(); ++i) {
-      int d = hex ? HexValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+      int d = hex ? platform::HexDigitValue(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
       if (d < 0) break;
       // Saturate: anything this large is out of range anyway.
       if (x <= 0x10FFFF) x = x * (hex ? 16 : 10) + static_cast<uint64_t>(d);
@@ -70,11 +64,11 @@ size_t DecodeOne(std::string_view s, std::string* out) {
     if (x >= 0x80 && x <= 0x9F) {
       r = kC1Replacements[x - 0x80];
     } else if (x == 0 || (x >= 0xD800 && x <= 0xDFFF) || x > 0x10FFFF) {
-      r = utf8::kRuneError;
+      r = platform::kRuneError;
     } else {
       r = static_cast<char32_t>(x);
     }
-    utf8::Append(r, out);
+    platform::AppendRune(*out, r);
     return i;
   }
   size_t i = 1;
@@ -83,16 +77,16 @@ size_t DecodeOne(std::string_view s, std::string* out) {
   std::string_view name = s.substr(1, i - 1);
   if (!name.empty()) {
     if (const NamedRef* ref = FindNamed(name)) {
-      utf8::Append(ref->first, out);
-      if (ref->second != 0) utf8::Append(ref->second, out);
+      platform::AppendRune(*out, ref->first);
+      if (ref->second != 0) platform::AppendRune(*out, ref->second);
       return i;
     }
     // The longest legacy name that is a prefix of the name.
     size_t max_len = std::min(name.size() - 1, kLongestWithoutSemicolon);
     for (size_t j = max_len; j > 1; --j) {
       if (const NamedRef* ref = FindNamed(name.substr(0, j))) {
-        utf8::Append(ref->first, out);
-        if (ref->second != 0) utf8::Append(ref->second, out);
+        platform::AppendRune(*out, ref->first);
+        if (ref->second != 0) platform::AppendRune(*out, ref->second);
         return j + 1;
       }
     }

@@ -1,8 +1,9 @@
 #include "htmltemplate/escaper/css_escaper.h"
 
 #include "htmltemplate/escaper/escaper_table.h"
-#include "htmltemplate/escaper/escaper_utf8.h"
 #include "htmltemplate/escaper/html_escaper.h"
+#include "platform/ascii.h"
+#include "platform/utf8.h"
 
 namespace htmltemplate {
 namespace {
@@ -13,14 +14,6 @@ constexpr ByteTable kCSS = MakeByteTable({
     {'+', "\\2b"}, {'/', "\\2f"},  {':', "\\3a"},  {';', "\\3b"},  {'<', "\\3c"},
     {'>', "\\3e"}, {'\\', "\\\\"}, {'{', "\\7b"},  {'}', "\\7d"},
 });
-
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
 
 bool IsCSSSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
@@ -54,24 +47,24 @@ void DecodeCSS(std::string_view s, std::string* out) {
     out->append(s.substr(0, i));
     s.remove_prefix(i);
     if (s.size() < 2) return;
-    if (IsHex(s[1])) {
+    if (platform::IsHexDigit(s[1])) {
       // Up to six hex digits, then optional white space.
       size_t j = 2;
-      while (j < s.size() && j < 7 && IsHex(s[j])) ++j;
+      while (j < s.size() && j < 7 && platform::IsHexDigit(s[j])) ++j;
       char32_t r = 0;
-      for (size_t k = 1; k < j; ++k) r = r * 16 + static_cast<char32_t>(HexValue(s[k]));
+      for (size_t k = 1; k < j; ++k) r = r * 16 + static_cast<char32_t>(platform::HexDigitValue(s[k]));
       if (r > 0x10FFFF) {
         // Six digits past the last code point: the last one is text.
         r /= 16;
         --j;
       }
-      utf8::Append(r, out);
+      platform::AppendRune(*out, r);
       s = SkipCSSSpace(s.substr(j));
     } else {
       // "\\" is '\\', "\"" is '"', ...
-      utf8::Rune r = utf8::Decode(s.substr(1));
-      out->append(s.substr(1, r.width));
-      s.remove_prefix(1 + r.width);
+      platform::DecodedRune r = platform::DecodeRune(s, 1);
+      out->append(s.substr(1, r.size));
+      s.remove_prefix(1 + r.size);
     }
   }
 }
@@ -85,7 +78,7 @@ void EscapeCSS(std::string_view s, ContentType, std::string* out) {
     out->append(r);
     written = i + 1;
     // A hex escape ends at the next non-hex character or white space.
-    if (r != "\\\\" && (written == s.size() || IsHex(s[written]) || IsCSSSpace(s[written]))) out->push_back(' ');
+    if (r != "\\\\" && (written == s.size() || platform::IsHexDigit(s[written]) || IsCSSSpace(s[written]))) out->push_back(' ');
   }
   out->append(s.data() + written, s.size() - written);
 }
@@ -116,7 +109,7 @@ void FilterCSSValue(std::string_view s, ContentType type, std::string* out) {
         break;
       default:
         if (static_cast<unsigned char>(c) < 0x80 && IsCSSNmchar(static_cast<unsigned char>(c))) {
-          id.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+          id.push_back(platform::AsciiLower(c));
         }
         break;
     }

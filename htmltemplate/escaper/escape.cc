@@ -14,6 +14,7 @@
 #include "htmltemplate/escaper/context.h"
 #include "htmltemplate/escaper/escaper.h"
 #include "htmltemplate/escaper/transition.h"
+#include "platform/ascii.h"
 #include "util/large_stack.h"
 #include "util/unexpected.h"
 
@@ -737,9 +738,7 @@ class Escaper {
     static constexpr std::string_view kDoctype = "<!DOCTYPE";
     if (s.size() < kDoctype.size()) return false;
     for (size_t i = 0; i < kDoctype.size(); ++i) {
-      char c = s[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-      if (c != kDoctype[i]) return false;
+      if (platform::AsciiUpper(s[i]) != kDoctype[i]) return false;
     }
     return true;
   }

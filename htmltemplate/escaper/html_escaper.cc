@@ -2,8 +2,9 @@
 
 #include "htmltemplate/escaper/attr.h"
 #include "htmltemplate/escaper/escaper_table.h"
-#include "htmltemplate/escaper/escaper_utf8.h"
 #include "htmltemplate/escaper/transition.h"
+#include "platform/ascii.h"
+#include "platform/utf8.h"
 
 namespace htmltemplate {
 namespace {
@@ -42,19 +43,18 @@ void ReplaceNospace(std::string_view s, const ByteTable& t, std::string* out) {
       ++i;
       continue;
     }
-    utf8::Rune r = utf8::Decode(s.substr(i));
-    if ((r.r >= 0xFDD0 && r.r <= 0xFDEF) || (r.r >= 0xFFF0 && r.r <= 0xFFFF)) {
-      static constexpr char kHex[] = "0123456789abcdef";
+    platform::DecodedRune r = platform::DecodeRune(s, i);
+    if ((r.rune >= 0xFDD0 && r.rune <= 0xFDEF) || (r.rune >= 0xFFF0 && r.rune <= 0xFFFF)) {
       out->append(s.data() + written, i - written);
       out->append("&#x");
       char buf[8];
       int n = 0;
-      for (char32_t v = r.r; v != 0; v >>= 4) buf[n++] = kHex[v & 15];
+      for (char32_t v = r.rune; v != 0; v >>= 4) buf[n++] = platform::kLowerHexDigits[v & 15];
       while (n > 0) out->push_back(buf[--n]);
       out->push_back(';');
-      written = i + r.width;
+      written = i + r.size;
     }
-    i += r.width;
+    i += r.size;
   }
   out->append(s.data() + written, s.size() - written);
 }
@@ -104,10 +104,7 @@ void FilterHTMLName(std::string_view s, ContentType type, std::string* out) {
     out->append(kFilterFailsafe);
     return;
   }
-  std::string name(s);
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
+  std::string name = platform::AsciiLowered(s);
   // Names that carry URLs, scripts, styles or unsafe values could change
   // what the value means; only plain names of letters and digits pass.
   if (AttrTypeOf(name) != ContentType::kPlain) {

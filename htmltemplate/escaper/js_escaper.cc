@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "htmltemplate/escaper/escaper_table.h"
-#include "htmltemplate/escaper/escaper_utf8.h"
 #include "platform/fmt.h"
 #include "platform/json_writer.h"
 #include "platform/time_value.h"

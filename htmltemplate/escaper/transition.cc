@@ -5,8 +5,9 @@
 #include "htmltemplate/escaper/attr.h"
 #include "htmltemplate/escaper/attr_unescape.h"
 #include "htmltemplate/escaper/css_escaper.h"
-#include "htmltemplate/escaper/escaper_utf8.h"
+#include "platform/ascii.h"
 #include "platform/quote.h"
+#include "platform/utf8.h"
 
 namespace htmltemplate {
 namespace {
@@ -16,16 +17,6 @@ constexpr size_t npos = std::string_view::npos;
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiAlnum(char c) { return IsAsciiAlpha(c) || (c >= '0' && c <= '9'); }
 bool IsHTMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool EqualFoldAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 size_t EatWhiteSpace(std::string_view s, size_t i) {
   while (i < s.size() && IsHTMLSpace(s[i])) ++i;
@@ -53,7 +44,7 @@ size_t EatAttrName(std::string_view s, size_t i, char* bad) {
 // `limit` runes, for error descriptions.
 std::string Quote(std::string_view s, size_t limit = std::string_view::npos) {
   size_t n = 0;
-  for (size_t runes = 0; n < s.size() && runes < limit; ++runes) n += utf8::Decode(s.substr(n)).width;
+  for (size_t runes = 0; n < s.size() && runes < limit; ++runes) n += platform::DecodeRune(s, n).size;
   return platform::Quote(s.substr(0, n));
 }
 
@@ -101,6 +92,10 @@ std::string_view EndTagName(Element e) {
   return "";
 }
 
+// kText: HTML text between tags. Consumes up to and including the first
+// "<!--" (giving kHTMLCmt) or the name of the first start or end tag (giving
+// kTag, with the element a start tag opens); a '<' not followed by a tag
+// name is text. Without either, consumes all of s and keeps c.
 Step TText(const Context& c, std::string_view s) {
   size_t k = 0;
   for (;;) {
@@ -130,6 +125,11 @@ Step TText(const Context& c, std::string_view s) {
   }
 }
 
+// kTag: inside a tag, before an attribute name or the closing '>'.
+// Consumes white space and then either '>' (giving the content state of
+// c.element) or one attribute name (giving kAfterName, or kAttrName when the
+// name reaches the end of s, with the attribute's kind). A byte that cannot
+// start or continue a name gives an error context and consumes all of s.
 Step TTag(const Context& c, std::string_view s) {
   size_t i = EatWhiteSpace(s, 0);
   if (i == s.size()) return {c, s.size()};
@@ -148,7 +148,7 @@ Step TTag(const Context& c, std::string_view s) {
     return {BadHTML("expected space, attr name, or end of tag, but got " + Quote(s.substr(i))), s.size()};
   }
   std::string name(s.substr(i, j - i));
-  for (char& ch : name) ch = Lower(ch);
+  for (char& ch : name) ch = platform::AsciiLower(ch);
   Context next;
   next.element = c.element;
   if (c.element == Element::kScript && name == "type") {
@@ -166,6 +166,9 @@ Step TTag(const Context& c, std::string_view s) {
   return {next, j};
 }
 
+// kAttrName: in an attribute name that an earlier text left unfinished.
+// Consumes the rest of the name; gives kAfterName when the name ends inside
+// s, else keeps c. A byte no name may hold gives an error context.
 Step TAttrName(Context c, std::string_view s) {
   char bad = 0;
   size_t i = EatAttrName(s, 0, &bad);
@@ -176,6 +179,9 @@ Step TAttrName(Context c, std::string_view s) {
   return {c, i};
 }
 
+// kAfterName: after an attribute name. Consumes white space and an '='
+// (giving kBeforeValue); any other byte is left unconsumed and gives kTag,
+// the attribute having no value.
 Step TAfterName(Context c, std::string_view s) {
   size_t i = EatWhiteSpace(s, 0);
   if (i == s.size()) return {c, s.size()};
@@ -188,6 +194,9 @@ Step TAfterName(Context c, std::string_view s) {
   return {c, i + 1};
 }
 
+// kBeforeValue: after "name=". Consumes white space and an opening quote
+// if there is one; gives the start state of the attribute's kind with the
+// value's delimiter (quote, or space and tag end).
 Step TBeforeValue(Context c, std::string_view s) {
   size_t i = EatWhiteSpace(s, 0);
   if (i == s.size()) return {c, s.size()};
@@ -204,12 +213,18 @@ Step TBeforeValue(Context c, std::string_view s) {
   return {c, i};
 }
 
+// kHTMLCmt: inside "<!-- ... -->". Consumes through the first "-->",
+// giving kText; without one, consumes all of s and keeps c.
 Step THTMLCmt(const Context& c, std::string_view s) {
   size_t i = s.find("-->");
   if (i == npos) return {c, s.size()};
   return {Context(), i + 3};
 }
 
+// The content of a special element (RCDATA of textarea and title, and
+// script and style through ContextAfterText). Consumes the text before the
+// element's end tag "</name" and gives kText there, leaving the end tag in s;
+// without one, consumes all of s and keeps c.
 Step TSpecialTagEnd(const Context& c, std::string_view s) {
   if (c.element != Element::kNone) {
     size_t i = IndexTagEnd(s, EndTagName(c.element));
@@ -218,6 +233,9 @@ Step TSpecialTagEnd(const Context& c, std::string_view s) {
   return {c, s.size()};
 }
 
+// kURL and kSrcset: an attribute value or CSS url() holding a URL.
+// Consumes all of s; the URL part becomes kQueryOrFrag once a '?' or '#'
+// has been seen, and kPreQuery once anything but white space has.
 Step TURL(Context c, std::string_view s) {
   if (s.find_first_of("#?") != npos) {
     c.url_part = UrlPart::kQueryOrFrag;
@@ -227,6 +245,11 @@ Step TURL(Context c, std::string_view s) {
   return {c, s.size()};
 }
 
+// kJS: JavaScript code. Consumes up to and including the first quote,
+// backtick or '/' (two bytes for "//" and "/*"), giving the string, template
+// literal, regexp or comment state it opens, and follows whether a '/'
+// would now start a regexp or a division. A '/' whose meaning cannot be told
+// gives an error context. Without any, consumes all of s.
 Step TJS(Context c, std::string_view s) {
   size_t i = s.find_first_of("\"'`/");
   if (i == npos) {
@@ -257,6 +280,11 @@ Step TJS(Context c, std::string_view s) {
   return {c, i + 1};
 }
 
+// kJSDqStr, kJSSqStr, kJSBqStr and kJSRegexp: inside a JS string, template
+// literal or regexp. Consumes through the closing delimiter (skipping
+// backslash escapes and, in a regexp, '[...]' charsets), giving kJS after a
+// value (a '/' then divides). An escape or charset left open at the end of s
+// gives an error context; otherwise all of s is consumed and c kept.
 Step TJSDelimited(Context c, std::string_view s) {
   std::string_view specials;
   switch (c.state) {
@@ -297,6 +325,8 @@ Step TJSDelimited(Context c, std::string_view s) {
   return {c, s.size()};
 }
 
+// kJSBlockCmt and kCSSBlockCmt: inside "/* ... */". Consumes through the
+// first "*/", giving kJS or kCSS; without one, all of s and keeps c.
 Step TBlockCmt(Context c, std::string_view s) {
   size_t i = s.find("*/");
   if (i == npos) return {c, s.size()};
@@ -304,6 +334,9 @@ Step TBlockCmt(Context c, std::string_view s) {
   return {c, i + 2};
 }
 
+// kJSLineCmt and kCSSLineCmt: inside a "//" comment. Consumes up to, not
+// including, the line terminator (for JS also U+2028 and U+2029), giving kJS
+// or kCSS; without one, consumes all of s and keeps c.
 Step TLineCmt(Context c, std::string_view s) {
   size_t i;
   State end_state;
@@ -339,12 +372,17 @@ bool EndsWithCSSKeyword(std::string_view b, std::string_view kw) {
   if (b.size() < kw.size()) return false;
   size_t i = b.size() - kw.size();
   if (i != 0) {
-    utf8::Rune r = utf8::DecodeLast(b.substr(0, i));
-    if (IsCSSNmchar(r.r)) return false;
+    platform::DecodedRune r = platform::DecodeLastRune(b.substr(0, i));
+    if (IsCSSNmchar(r.rune)) return false;
   }
-  return EqualFoldAscii(b.substr(i), kw);
+  return platform::EqualFoldAscii(b.substr(i), kw);
 }
 
+// kCSS: a style sheet or style attribute. Consumes up to and including
+// the first byte that opens a string (giving kCSSDqStr or kCSSSqStr), a
+// comment (two bytes, giving kCSSLineCmt or kCSSBlockCmt) or "url(" (with
+// the white space and quote after it, giving kCSSDqURL, kCSSSqURL or
+// kCSSURL). Without any, consumes all of s and keeps c.
 Step TCSS(Context c, std::string_view s) {
   size_t k = 0;
   for (;;) {
@@ -399,6 +437,11 @@ Context CSSURLPart(const Context& c, std::string_view raw) {
   return TURL(c, decoded).ctx;
 }
 
+// kCSSDqStr, kCSSSqStr and the three url() states: inside a CSS string or
+// URL. Consumes through the closing quote (or, unquoted, the white space or
+// ')' that ends the URL), giving kCSS; the URL part follows the text read,
+// with its CSS escapes decoded. A backslash at the end of s gives an error
+// context; otherwise all of s is consumed.
 Step TCSSStr(Context c, std::string_view s) {
   std::string_view end_and_esc;
   switch (c.state) {
@@ -437,10 +480,10 @@ Step TCSSStr(Context c, std::string_view s) {
 }  // namespace
 
 Element ElementOfTagName(std::string_view name) {
-  if (EqualFoldAscii(name, "script")) return Element::kScript;
-  if (EqualFoldAscii(name, "style")) return Element::kStyle;
-  if (EqualFoldAscii(name, "textarea")) return Element::kTextarea;
-  if (EqualFoldAscii(name, "title")) return Element::kTitle;
+  if (platform::EqualFoldAscii(name, "script")) return Element::kScript;
+  if (platform::EqualFoldAscii(name, "style")) return Element::kStyle;
+  if (platform::EqualFoldAscii(name, "textarea")) return Element::kTextarea;
+  if (platform::EqualFoldAscii(name, "title")) return Element::kTitle;
   return Element::kNone;
 }
 
@@ -450,7 +493,7 @@ size_t IndexTagEnd(std::string_view s, std::string_view tag) {
     size_t i = s.find("</", from);
     if (i == npos) return npos;
     size_t after = i + 2;
-    if (s.size() - after >= tag.size() && EqualFoldAscii(s.substr(after, tag.size()), tag)) {
+    if (s.size() - after >= tag.size() && platform::EqualFoldAscii(s.substr(after, tag.size()), tag)) {
       size_t next = after + tag.size();
       if (next < s.size() && (IsHTMLSpace(s[next]) || s[next] == '/' || s[next] == '>')) return i;
     }

@@ -3,11 +3,10 @@
 #include <array>
 
 #include "htmltemplate/escaper/html_escaper.h"
+#include "platform/ascii.h"
 
 namespace htmltemplate {
 namespace {
-
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Case-insensitive match of a scheme against a lower-case ASCII name, with
 // Unicode simple case folding: U+017F (long s) folds to 's'.
@@ -15,8 +14,7 @@ bool SchemeIs(std::string_view scheme, std::string_view name) {
   size_t i = 0;
   for (char want : name) {
     if (i >= scheme.size()) return false;
-    char c = scheme[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    char c = platform::AsciiLower(scheme[i]);
     if (c == want) {
       ++i;
     } else if (want == 's' && scheme.substr(i, 2) == "\xC5\xBF") {
@@ -65,7 +63,6 @@ void FilterURL(std::string_view s, ContentType type, std::string* out) {
 }
 
 bool ProcessURL(std::string_view s, bool norm, std::string* out) {
-  static constexpr char kHex[] = "0123456789abcdef";
   size_t written = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -73,11 +70,11 @@ bool ProcessURL(std::string_view s, bool norm, std::string* out) {
     if (cls == kKeep) continue;
     if (cls == kReserved && norm) continue;
     // When normalising, a valid escape stays as it is.
-    if (c == '%' && norm && i + 2 < s.size() && IsHex(s[i + 1]) && IsHex(s[i + 2])) continue;
+    if (c == '%' && norm && i + 2 < s.size() && platform::IsHexDigit(s[i + 1]) && platform::IsHexDigit(s[i + 2])) continue;
     out->append(s.data() + written, i - written);
     out->push_back('%');
-    out->push_back(kHex[c >> 4]);
-    out->push_back(kHex[c & 15]);
+    out->push_back(platform::kLowerHexDigits[c >> 4]);
+    out->push_back(platform::kLowerHexDigits[c & 15]);
     written = i + 1;
   }
   out->append(s.data() + written, s.size() - written);

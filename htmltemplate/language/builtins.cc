@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/ascii.h"
 #include "platform/bytes_value.h"
 #include "platform/fmt.h"
 #include "platform/html_escape.h"
@@ -390,11 +391,10 @@ std::string PrintArgs(std::span<const Value> args) {
 }
 
 void AppendHexEscape(std::string& out, const char* prefix, char32_t r, int digits) {
-  static const char kHex[] = "0123456789ABCDEF";
   out += prefix;
   char buf[8];
   int n = 0;
-  for (char32_t v = r; v > 0 || n < digits; v >>= 4) buf[n++] = kHex[v & 15];
+  for (char32_t v = r; v > 0 || n < digits; v >>= 4) buf[n++] = platform::kUpperHexDigits[v & 15];
   while (n > 0) out += buf[--n];
 }
 

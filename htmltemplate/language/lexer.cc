@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "htmltemplate/language/name_runes.h"
+#include "platform/ascii.h"
 #include "platform/printable.h"
 #include "platform/quote.h"
 #include "platform/utf8.h"
@@ -26,10 +27,9 @@ char32_t DecodeRune(std::string_view s, std::size_t i, std::size_t* width) {
 
 std::string RuneDescription(char32_t r) {
   // The form "U+0021 '!'" used by error texts.
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out = "U+";
   std::string hex;
-  for (char32_t v = r; v > 0; v >>= 4) hex.insert(hex.begin(), kHex[v & 15]);
+  for (char32_t v = r; v > 0; v >>= 4) hex.insert(hex.begin(), platform::kUpperHexDigits[v & 15]);
   while (hex.size() < 4) hex.insert(hex.begin(), '0');
   out += hex;
   // The rune itself follows when quoting would keep it as it is.

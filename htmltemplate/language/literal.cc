@@ -1,6 +1,7 @@
 #include "htmltemplate/language/literal.h"
 
 #include "htmltemplate/language/lexer.h"
+#include "platform/ascii.h"
 #include "platform/quote.h"
 
 #include <cerrno>
@@ -10,13 +11,6 @@
 
 namespace htmltemplate {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 void AppendUtf8(std::string& out, char32_t r) {
   if (r < 0x80) {
@@ -70,7 +64,7 @@ bool UnquoteChar(std::string_view s, std::size_t* i, char quote, char32_t* value
       if (*i + n > s.size()) return false;
       char32_t v = 0;
       for (std::size_t k = 0; k < n; ++k) {
-        int h = HexValue(s[*i + k]);
+        int h = platform::HexDigitValue(s[*i + k]);
         if (h < 0) return false;
         v = v * 16 + static_cast<char32_t>(h);
       }
@@ -119,7 +113,7 @@ bool UnderscoresOk(std::string_view s) {
   }
   for (; i < s.size(); ++i) {
     char c = s[i];
-    if ((c >= '0' && c <= '9') || (hex && HexValue(c) >= 0)) {
+    if ((c >= '0' && c <= '9') || (hex && platform::HexDigitValue(c) >= 0)) {
       saw = '0';
     } else if (c == '_') {
       if (saw != '0') return false;
@@ -164,7 +158,7 @@ bool ParseIntegerLiteral(std::string_view s, bool* neg, bool* has_sign, std::uin
   bool any = false;
   for (char c : s) {
     if (c == '_') continue;
-    int d = HexValue(c);
+    int d = platform::HexDigitValue(c);
     if (d < 0 || static_cast<unsigned>(d) >= base) return false;
     if (v > (UINT64_MAX - static_cast<unsigned>(d)) / base) return false;
     v = v * base + static_cast<unsigned>(d);
@@ -185,7 +179,7 @@ bool ParseFloatLiteral(std::string_view s, double* out, bool* out_of_range = nul
   bool hex = t.size() >= i + 2 && t[i] == '0' && (t[i + 1] | 0x20) == 'x';
   if (hex) i += 2;
   std::size_t mantissa = 0;
-  auto digit = [&](char c) { return hex ? HexValue(c) >= 0 : (c >= '0' && c <= '9'); };
+  auto digit = [&](char c) { return hex ? platform::HexDigitValue(c) >= 0 : (c >= '0' && c <= '9'); };
   while (i < t.size() && digit(t[i])) ++i, ++mantissa;
   if (i < t.size() && t[i] == '.') {
     ++i;

@@ -27,12 +27,12 @@ class Log : public util::Writer, public platform::StderrSink {
 TEST(RecordedOutputTest, LargeWritesStayWholeAndDiagnosticsKeepTheirPlace) {
   const std::size_t big = util::kWriteBufferSize + 1;
   RecordedOutput rec;
-  rec.Write("abc");
-  rec.Write("def");
+  EXPECT_FALSE(rec.Write("abc"));
+  EXPECT_FALSE(rec.Write("def"));
   rec.Take("one\n");
-  rec.Write(std::string(big, 'x'));
-  rec.Write(std::string(util::kWriteBufferSize - 1, 'y'));
-  rec.Write("zz");
+  EXPECT_FALSE(rec.Write(std::string(big, 'x')));
+  EXPECT_FALSE(rec.Write(std::string(util::kWriteBufferSize - 1, 'y')));
+  EXPECT_FALSE(rec.Write("zz"));
   rec.Take("two\n");
 
   Log log;

@@ -13,6 +13,7 @@
 #include "transcarta/document/document.h"
 #include "transcarta/document/interchange.h"
 #include "transcarta/os_file.h"
+#include "util/read_file_testing.h"
 
 namespace edigen {
 namespace {
@@ -109,8 +110,7 @@ TEST(Generate, WellFormedInterchangeWithEveryGroup) {
 // The bundled structure description takes the whole record: the assembly
 // stops only at the trailer, so benchmarks and fuzzing cover every contact.
 TEST(Generate, TheBundledDescriptionWalksToTheTrailer) {
-  auto [description, read_err] = transcarta::ReadFile("examples/medeur.json");
-  ASSERT_FALSE(read_err);
+  std::string description = util::testing::ReadTestFile("examples/medeur.json");
   std::unique_ptr<structure::FormatNode> root = structure::LoadReference(description);
   for (uint64_t seed : {1, 2, 3, 4}) {
     GeneratorOptions o;

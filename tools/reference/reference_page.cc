@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/fmt.h"
 #include "reference/template_documentation.h"
 #include "tools/reference/sample_runs.h"
@@ -106,14 +107,6 @@ std::string FieldExample(const Value& v, const Documentation* doc) {
   }
 }
 
-std::string ToLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // The record a field's values are, or lead to (lists and maps): its section.
 std::string TypeCell(const CatalogueField& f, const Catalogue& catalogue) {
   const platform::Type* t = f.sample.IsValid() ? f.sample.type() : nullptr;
@@ -122,7 +115,7 @@ std::string TypeCell(const CatalogueField& f, const Catalogue& catalogue) {
   if (t && t->kind == Kind::Record) {
     std::string_view short_name = ShortTypeName(t->name);
     for (const CatalogueRecord& r : catalogue.records) {
-      if (r.short_name == short_name) return "[" + Code(f.type_name) + "](#" + ToLower(short_name) + ")";
+      if (r.short_name == short_name) return "[" + Code(f.type_name) + "](#" + platform::AsciiLowered(short_name) + ")";
     }
   }
   return Code(f.type_name);

@@ -6,6 +6,7 @@
 
 #include "structure/errors.h"
 #include "transcarta/document/assembly_testing.h"
+#include "util/read_file_testing.h"
 
 namespace document {
 namespace {
@@ -205,7 +206,7 @@ namespace document {
 namespace {
 
 TEST(Assemble, BundledSampleAssembles) {
-  auto a = testing::AssembleMessage(testing::ReadFileOrDie("examples/sample.edi"));
+  auto a = testing::AssembleMessage(util::testing::ReadTestFile("examples/sample.edi"));
   ASSERT_FALSE(a.err) << a.err.Text();
   const Document& d = a.doc;
   EXPECT_EQ(d.GP.Name, "M.J. de Bakker");

@@ -3,9 +3,7 @@
 // the assembly writes to standard error.
 #pragma once
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -13,21 +11,14 @@
 #include "structure/load_reference.h"
 #include "transcarta/document/document.h"
 #include "transcarta/document/interchange.h"
+#include "util/read_file_testing.h"
 #include "util/stderr_capture_testing.h"
 
 namespace document::testing {
 
-inline std::string ReadFileOrDie(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The bundled structure description, loaded once.
 inline const structure::FormatNode& Medeur() {
-  static const std::unique_ptr<structure::FormatNode> root = structure::LoadReference(ReadFileOrDie("examples/medeur.json"));
+  static const std::unique_ptr<structure::FormatNode> root = structure::LoadReference(util::testing::ReadTestFile("examples/medeur.json"));
   return *root;
 }
 

@@ -6,6 +6,7 @@
 
 #include "deconstruct/journal.h"
 #include "deconstruct/prescription_leaf.h"
+#include "platform/ascii.h"
 #include "transcarta/document/medication_filing.h"
 
 namespace document {
@@ -29,7 +30,6 @@ constexpr JournalRow kJournalRows[] = {
     {"S11", "", ReadAs::Prescription},
 };
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // "overig" in any letter case, as lowering it rune by rune decides: ASCII
 // letters, and the capital I with a dot above (U+0130), the one other rune
@@ -39,7 +39,7 @@ bool IsOverig(std::string_view kind) {
   constexpr std::string_view kDottedCapitalI = "\xC4\xB0";
   size_t at = 0;
   for (char want : kOverig) {
-    if (at < kind.size() && AsciiLower(kind[at]) == want) {
+    if (at < kind.size() && platform::AsciiLower(kind[at]) == want) {
       at += 1;
     } else if (want == 'i' && kind.substr(at, 2) == kDottedCapitalI) {
       at += 2;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace transcarta::testing {
+namespace util::testing {
 
 // A fresh folder /tmp/<prefix>XXXXXX, removed with everything in it when the
 // object goes; path() is empty when none could be made.
@@ -30,4 +30,4 @@ class ScratchDir {
   std::string path_;
 };
 
-}  // namespace transcarta::testing
+}  // namespace util::testing
