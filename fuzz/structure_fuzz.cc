@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto [reader, err] = edi::SegmentReader::Open(src);
   if (err) std::abort();
   reader.NextSegment();
-  reader.SetEncode(true);
+  reader.SetLatin1Conversion(true);
   structure::Walker p(reader, *tree);
   if (p.StartAt("UNH")) return 0;
   if (!Grab(p, "UNH", "") || !Grab(p, "BGM", "")) return 0;

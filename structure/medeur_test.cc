@@ -41,7 +41,7 @@ Walked WalkRecord(const std::string& edi_text) {
   }
   auto [unb, uerr] = reader.NextSegment();
   EXPECT_EQ(unb.Tag(), "UNB");
-  reader.SetEncode(true);
+  reader.SetLatin1Conversion(true);
   Walker p(reader, *tree);
 
   // One request; false when the walk is over (the repetition ended, or an

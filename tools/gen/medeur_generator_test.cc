@@ -28,7 +28,7 @@ std::vector<edi::Segment> ReadBack(const std::string& data, bool encode) {
   edi::MemorySource source(data);
   auto [reader, err] = edi::SegmentReader::Open(source);
   EXPECT_FALSE(err);
-  reader.SetEncode(encode);
+  reader.SetLatin1Conversion(encode);
   std::vector<edi::Segment> out;
   for (;;) {
     auto [seg, e] = reader.NextSegment();
@@ -87,7 +87,7 @@ TEST(Generate, WellFormedInterchangeWithEveryGroup) {
       ++tags[std::string(s.Tag())];
       if (s.Tag() == "NAD") nad_qualifiers.insert(std::string(s.Value(1, 0)));
       for (int x = 0; x < static_cast<int>(s.size()); ++x) {
-        for (std::string_view v : s.Component(x)) {
+        for (std::string_view v : s.Element(x)) {
           if (v.find_first_of("+:'?") != std::string_view::npos) released = true;
           if (v.find("\xC3") != std::string_view::npos) latin1 = true;  // converted Latin-1 letters
         }
