@@ -25,7 +25,8 @@ struct ReadAll {
   std::vector<Elements> segments;
   util::Error err;
 };
-ReadAll ReadSegments(const std::string& input, std::size_t chunk = static_cast<std::size_t>(-1), bool encode = false) {
+ReadAll ReadSegments(const std::string& input, std::size_t chunk = static_cast<std::size_t>(-1),
+                     bool latin1_conversion = false) {
   MemorySource src(input, chunk);
   auto [p, err] = SegmentReader::Open(src);
   ReadAll out;
@@ -33,7 +34,7 @@ ReadAll ReadSegments(const std::string& input, std::size_t chunk = static_cast<s
     out.err = err;
     return out;
   }
-  p.SetLatin1Conversion(encode);
+  p.SetLatin1Conversion(latin1_conversion);
   for (;;) {
     auto [seg, e] = p.NextSegment();
     if (e) {

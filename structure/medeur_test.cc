@@ -8,7 +8,7 @@
 #include <string>
 
 #include "edi/segment_reader.h"
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "structure/walker.h"
 
 namespace structure {
@@ -32,7 +32,7 @@ struct Walked {
 
 Walked WalkRecord(const std::string& edi_text) {
   Walked out;
-  std::unique_ptr<FormatNode> tree = LoadReference(ReadFile("examples/medeur.json"));
+  std::unique_ptr<FormatNode> tree = LoadStructureDescription(ReadFile("examples/medeur.json"));
   edi::MemorySource src(edi_text);
   auto [reader, err] = edi::SegmentReader::Open(src);
   if (err) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 
 namespace structure {
 namespace {
@@ -17,7 +17,7 @@ std::unique_ptr<FormatNode> MedeurTree() {
   std::ifstream f("examples/medeur.json", std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();
-  return LoadReference(ss.str());
+  return LoadStructureDescription(ss.str());
 }
 
 void AllNodes(const FormatNode* n, std::vector<const FormatNode*>* out) {

@@ -7,7 +7,7 @@
 
 #include "edi/byte_source.h"
 #include "edi/segment_reader.h"
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "structure/walker.h"
 #include "transcarta/document/assembly.h"
 #include "transcarta/document/document.h"
@@ -24,11 +24,11 @@ std::string Make(const GeneratorOptions& o) {
 }
 
 // Reads every segment back with the program's own reader.
-std::vector<edi::Segment> ReadBack(const std::string& data, bool encode) {
+std::vector<edi::Segment> ReadBack(const std::string& data, bool latin1_conversion) {
   edi::MemorySource source(data);
   auto [reader, err] = edi::SegmentReader::Open(source);
   EXPECT_FALSE(err);
-  reader.SetLatin1Conversion(encode);
+  reader.SetLatin1Conversion(latin1_conversion);
   std::vector<edi::Segment> out;
   for (;;) {
     auto [seg, e] = reader.NextSegment();
@@ -109,9 +109,9 @@ TEST(Generate, WellFormedInterchangeWithEveryGroup) {
 // The bundled structure description takes the whole record: the assembly
 // stops only at the trailer, so benchmarks and fuzzing cover every contact.
 TEST(Generate, TheBundledDescriptionWalksToTheTrailer) {
-  auto [description, read_err] = transcarta::ReadFile("examples/medeur.json");
+  auto [description_json, read_err] = transcarta::ReadFile("examples/medeur.json");
   ASSERT_FALSE(read_err);
-  std::unique_ptr<structure::FormatNode> root = structure::LoadReference(description);
+  std::unique_ptr<structure::FormatNode> description = structure::LoadStructureDescription(description_json);
   for (uint64_t seed : {1, 2, 3, 4}) {
     GeneratorOptions o;
     o.seed = seed;
@@ -121,7 +121,7 @@ TEST(Generate, TheBundledDescriptionWalksToTheTrailer) {
     auto [opened, err] = document::OpenInterchange(source);
     ASSERT_FALSE(err) << err.Text();
     EXPECT_EQ(opened.encoding, "ISO-8859-1");
-    structure::Walker walker(opened.reader, *root);
+    structure::Walker walker(opened.reader, *description);
     auto [doc, assembly_err] = document::Assemble(walker, opened.encoding, true);
     ASSERT_FALSE(assembly_err) << assembly_err.Text();
     ASSERT_NE(walker.current(), nullptr) << seed;
