@@ -347,7 +347,7 @@ util::Result<edi::Segment> SegmentReader::ParseSegment() {
         StoreByte(in[pos_++]);
         break;
       case kComponentSeparator:
-        partial_.EndValue();
+        partial_.EndComponent();
         break;
       case kDataElementSeparator:
         partial_.EndElement();

@@ -26,7 +26,7 @@ inline Segment SegmentFromText(std::string_view text) {
     } else if (c == '+') {
       b.EndElement();
     } else if (c == ':') {
-      b.EndValue();
+      b.EndComponent();
     } else {
       b.Push(c);
     }
