@@ -19,7 +19,7 @@
 #include <string>
 
 #include "edi/byte_source.h"
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "tools/gen/medeur_generator.h"
 #include "transcarta/document/document.h"
 #include "transcarta/document/interchange.h"
@@ -47,7 +47,7 @@ const structure::FormatNode& Description() {
     }
     std::ostringstream s;
     s << in.rdbuf();
-    return structure::LoadReference(s.str());
+    return structure::LoadStructureDescription(s.str());
   }();
   return *root;
 }

@@ -97,7 +97,7 @@ void BM_Reader(benchmark::State& state) {
     edi::MemorySource src(in);
     auto [p, err] = edi::SegmentReader::Open(src);
     // As the program does for Latin-1 input; the interchange is plain ASCII.
-    p.SetEncode(state.range(0) != 0);
+    p.SetLatin1Conversion(state.range(0) != 0);
     segments = 0, elements = 0;
     for (;;) {
       auto [seg, e] = p.NextSegment();

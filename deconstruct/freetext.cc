@@ -49,14 +49,14 @@ std::string FreetextByType(SegmentList ss, std::string_view kind) {
   size_t room = 0;
   for (const edi::Segment& s : ss) {
     if (!kind.empty() && s.Value(1, 0) != kind) continue;
-    for (std::string_view part : s.Component(4)) room += part.size() + 1;
+    for (std::string_view part : s.Element(4)) room += part.size() + 1;
     room += 1;
   }
   FreetextWriter w;
   w.Reserve(room);
   for (const edi::Segment& s : ss) {
     if (!kind.empty() && s.Value(1, 0) != kind) continue;
-    for (std::string_view part : s.Component(4)) w.WritePart(part);
+    for (std::string_view part : s.Element(4)) w.WritePart(part);
     w.EndSegment();
   }
   return w.Take();

@@ -81,7 +81,7 @@ MedicationPrescriptionLeaf ParseMedicationPrescriptionLeaf(const structure::Segm
                         : kind == "MAG" ? &mag_oms
                                         : nullptr;
     if (w == nullptr) continue;
-    for (std::string_view part : s.Component(4)) w->WritePart(part);
+    for (std::string_view part : s.Element(4)) w->WritePart(part);
     w->EndSegment();
   }
   std::string_view name = CLIByType(cli, "VRS");

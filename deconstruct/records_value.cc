@@ -44,66 +44,41 @@ constexpr Method kStringMethod{.name = "String", .result = &platform::kStringTyp
 Value EmptyText(const void*) { return Value::String(""); }
 Value False(const void*) { return Value::Bool(false); }
 
-// ---- EdiDate
+// ---- EdiDate and StoredDate: one description, the type deconstruct.EdiDate.
+// A StoredDate reads as the EdiDate it holds; D is either.
 
 const Type* const kFormatAsParams[] = {&platform::kStringType};
 
-const Field kEdiDateFields[] = {
-    {.name = "Date", .json_key = "date", .get = &GetMember<&EdiDate::Date>},
-    {.name = "Format", .json_key = "format", .get = &GetMember<&EdiDate::Format>},
+template <class D>
+const Field kDateFields[] = {
+    {.name = "Date", .json_key = "date", .get = &GetMember<&D::Date>},
+    {.name = "Format", .json_key = "format", .get = &GetMember<&D::Format>},
 };
 
-const Method kEdiDateMethods[] = {
+template <class D>
+const Method kDateMethods[] = {
     {.name = "FormatAs",
      .params = kFormatAsParams,
      .result = &platform::kStringType,
      .call = [](const Value& self, std::span<const Value> args) {
-       return CallResult{Value::OwnedString(self.As<EdiDate>()->FormatAs(args[0].AsString())), {}};
+       return CallResult{Value::OwnedString(self.As<D>()->FormatAs(args[0].AsString())), {}};
      }},
     {.name = "Time",
      .result = platform::TypeOf<platform::Time>(),
      .returns_error = true,
      .call = [](const Value& self, std::span<const Value>) {
-       util::Result<platform::Time> t = self.As<EdiDate>()->Time();
+       util::Result<platform::Time> t = self.As<D>()->Time();
        return CallResult{Value::Make(t.value), t.err};
      }},
-    kStringMethod<EdiDate>,
+    kStringMethod<D>,
 };
 
-const Type kEdiDateType{.kind = Kind::Record,
-                        .name = "deconstruct.EdiDate",
-                        .fields = kEdiDateFields,
-                        .methods = kEdiDateMethods,
-                        .text = &TextForm<EdiDate>};
-
-// A StoredDate reads as the EdiDate it holds.
-const Field kStoredDateFields[] = {
-    {.name = "Date", .json_key = "date", .get = &GetMember<&StoredDate::Date>},
-    {.name = "Format", .json_key = "format", .get = &GetMember<&StoredDate::Format>},
-};
-
-const Method kStoredDateMethods[] = {
-    {.name = "FormatAs",
-     .params = kFormatAsParams,
-     .result = &platform::kStringType,
-     .call = [](const Value& self, std::span<const Value> args) {
-       return CallResult{Value::OwnedString(self.As<StoredDate>()->FormatAs(args[0].AsString())), {}};
-     }},
-    {.name = "Time",
-     .result = platform::TypeOf<platform::Time>(),
-     .returns_error = true,
-     .call = [](const Value& self, std::span<const Value>) {
-       util::Result<platform::Time> t = self.As<StoredDate>()->Edi().Time();
-       return CallResult{Value::Make(t.value), t.err};
-     }},
-    kStringMethod<StoredDate>,
-};
-
-const Type kStoredDateType{.kind = Kind::Record,
-                           .name = "deconstruct.EdiDate",
-                           .fields = kStoredDateFields,
-                           .methods = kStoredDateMethods,
-                           .text = &TextForm<StoredDate>};
+template <class D>
+const Type kDateType{.kind = Kind::Record,
+                     .name = "deconstruct.EdiDate",
+                     .fields = kDateFields<D>,
+                     .methods = kDateMethods<D>,
+                     .text = &TextForm<D>};
 
 // ---- Address, PatientName, KeyValue: their field names are their keys.
 
@@ -248,8 +223,8 @@ const Type kPrescriptionLeafType{
 
 namespace platform {
 
-const Type* Describe<deconstruct::EdiDate>::Get() { return &deconstruct::kEdiDateType; }
-const Type* Describe<deconstruct::StoredDate>::Get() { return &deconstruct::kStoredDateType; }
+const Type* Describe<deconstruct::EdiDate>::Get() { return &deconstruct::kDateType<deconstruct::EdiDate>; }
+const Type* Describe<deconstruct::StoredDate>::Get() { return &deconstruct::kDateType<deconstruct::StoredDate>; }
 const Type* Describe<deconstruct::Address>::Get() { return &deconstruct::kAddressType; }
 const Type* Describe<deconstruct::PatientName>::Get() { return &deconstruct::kPatientNameType; }
 const Type* Describe<deconstruct::KeyValue>::Get() { return &deconstruct::kKeyValueType; }

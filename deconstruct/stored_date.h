@@ -9,7 +9,8 @@
 namespace deconstruct {
 
 // An EdiDate kept in a record. Templates, value printing and JSON see it as
-// the EdiDate it holds (the same type name, fields, text form and methods).
+// the EdiDate it holds: both are described by one table, that of the type
+// deconstruct.EdiDate (deconstruct/records_value.cc).
 // The zero value stands for a date the message does not give.
 struct StoredDate {
   Text Date;    // EdiDate::Date
@@ -20,6 +21,8 @@ struct StoredDate {
 
   // The EdiDate held: its methods read, write and warn as the EdiDate's.
   EdiDate Edi() const { return EdiDate{std::string(Date.view()), std::string(Format.view())}; }
+  // Edi().Time().
+  util::Result<platform::Time> Time() const { return Edi().Time(); }
   // Edi().String() and Edi().QuietString(warning), a plain date's text
   // read straight from the arena texts.
   std::string String() const {

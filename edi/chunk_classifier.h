@@ -17,16 +17,16 @@ namespace edi {
 inline constexpr std::size_t kChunkBytes = 16;
 
 // One chunk's classes: bit k stands for byte k. A byte is in at most one of
-// release, value, element and end: the release character comes first, then
-// the separators in the order value, element, terminator, as the reader
-// tests them. Whether a byte is released by the one before it is left to the
+// the four service characters' masks: the release character comes first,
+// then the component separator, the data element separator and the segment
+// terminator, the order in which the reader tests them. Whether a byte is released by the one before it is left to the
 // caller. `high` holds the bytes from 128 up when the conversion is on (the
 // bytes it may widen), and nothing when it is off.
 struct ChunkMasks {
-  std::uint32_t release = 0;
-  std::uint32_t value = 0;
-  std::uint32_t element = 0;
-  std::uint32_t end = 0;
+  std::uint32_t release_character = 0;
+  std::uint32_t component_separator = 0;
+  std::uint32_t data_element_separator = 0;
+  std::uint32_t segment_terminator = 0;
   std::uint32_t high = 0;
   bool operator==(const ChunkMasks&) const = default;
 };
@@ -34,7 +34,8 @@ struct ChunkMasks {
 // Classifies chunks for one set of separators and one conversion setting.
 class ChunkClassifier {
  public:
-  ChunkClassifier(char value, char element, char end, char release, bool encode);
+  ChunkClassifier(char component_separator, char data_element_separator, char segment_terminator,
+                  char release_character, bool latin1_conversion);
 
   // The classes of the kChunkBytes bytes at p, all of which must be readable.
   ChunkMasks Classify(const unsigned char* p) const {
@@ -44,7 +45,7 @@ class ChunkClassifier {
     auto mask = [&](unsigned char c) {
       return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(c)))));
     };
-    std::uint32_t high = encode_ ? static_cast<std::uint32_t>(_mm_movemask_epi8(b)) : 0;
+    std::uint32_t high = latin1_conversion_ ? static_cast<std::uint32_t>(_mm_movemask_epi8(b)) : 0;
     return Resolve(mask(bytes_[0]), mask(bytes_[1]), mask(bytes_[2]), mask(bytes_[3]), high);
 #else
     return ClassifyPortable(p);
@@ -57,19 +58,19 @@ class ChunkClassifier {
 
  private:
   // Applies the precedence to the raw matches of each byte.
-  static ChunkMasks Resolve(std::uint32_t value, std::uint32_t element, std::uint32_t end, std::uint32_t release,
-                            std::uint32_t high) {
+  static ChunkMasks Resolve(std::uint32_t component, std::uint32_t element, std::uint32_t terminator,
+                            std::uint32_t release, std::uint32_t high) {
     ChunkMasks m;
-    m.release = release;
-    m.value = value & ~release;
-    m.element = element & ~(value | release);
-    m.end = end & ~(element | value | release);
+    m.release_character = release;
+    m.component_separator = component & ~release;
+    m.data_element_separator = element & ~(component | release);
+    m.segment_terminator = terminator & ~(element | component | release);
     m.high = high;
     return m;
   }
 
-  unsigned char bytes_[4];  // value, element, end, release
-  bool encode_;
+  unsigned char bytes_[4];  // component separator, data element separator, segment terminator, release character
+  bool latin1_conversion_;
 };
 
 }  // namespace edi

@@ -10,19 +10,20 @@ namespace {
 TEST(ChunkClassifierTest, MasksFollowTheReadersPrecedence) {
   const unsigned char chunk[kChunkBytes + 1] = "a:b+c'd?e\xe9:+'?\xa7z";
   ChunkMasks m = ChunkClassifier(':', '+', '\'', '?', true).Classify(chunk);
-  EXPECT_EQ(m.value, 1u << 1 | 1u << 10);
-  EXPECT_EQ(m.element, 1u << 3 | 1u << 11);
-  EXPECT_EQ(m.end, 1u << 5 | 1u << 12);
-  EXPECT_EQ(m.release, 1u << 7 | 1u << 13);
+  EXPECT_EQ(m.component_separator, 1u << 1 | 1u << 10);
+  EXPECT_EQ(m.data_element_separator, 1u << 3 | 1u << 11);
+  EXPECT_EQ(m.segment_terminator, 1u << 5 | 1u << 12);
+  EXPECT_EQ(m.release_character, 1u << 7 | 1u << 13);
   EXPECT_EQ(m.high, 1u << 9 | 1u << 14);
   EXPECT_EQ(ChunkClassifier(':', '+', '\'', '?', false).Classify(chunk).high, 0u);
-  // One byte in several roles takes the first: release, value, element, end.
+  // One byte in several roles takes the first: release character, component
+  // separator, data element separator, segment terminator.
   ChunkMasks same = ChunkClassifier('+', '+', '+', '?', false).Classify(chunk);
-  EXPECT_EQ(same.value, 1u << 3 | 1u << 11);
-  EXPECT_EQ(same.element | same.end, 0u);
+  EXPECT_EQ(same.component_separator, 1u << 3 | 1u << 11);
+  EXPECT_EQ(same.data_element_separator | same.segment_terminator, 0u);
   ChunkMasks released = ChunkClassifier(':', '+', '?', '?', false).Classify(chunk);
-  EXPECT_EQ(released.release, 1u << 7 | 1u << 13);
-  EXPECT_EQ(released.end, 0u);
+  EXPECT_EQ(released.release_character, 1u << 7 | 1u << 13);
+  EXPECT_EQ(released.segment_terminator, 0u);
 }
 
 // The vector version must give exactly the portable version's masks, for

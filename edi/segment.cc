@@ -16,7 +16,7 @@
 
 namespace edi {
 
-bool operator==(const Component& a, const Component& b) {
+bool operator==(const DataElement& a, const DataElement& b) {
   if (a.n_ != b.n_) return false;
   for (std::size_t i = 0; i < a.n_; ++i) {
     if (a[i] != b[i]) return false;
@@ -76,10 +76,10 @@ Segment& Segment::operator=(const Segment& other) {
   return *this;
 }
 
-Component Segment::Component(int x) const {
+DataElement Segment::Element(int x) const {
   if (x < 0 || static_cast<std::size_t>(x) >= size()) return {};
   const std::uint32_t* f = firsts();
-  return edi::Component(bytes(), offsets() + f[x], f[x + 1] - f[x]);
+  return edi::DataElement(bytes(), offsets() + f[x], f[x + 1] - f[x]);
 }
 
 bool operator==(const Segment& a, const Segment& b) {
@@ -103,7 +103,7 @@ std::string Segment::String() const {
   std::vector<std::string_view> values;
   for (std::size_t i = 0; i < size(); ++i) {
     if (i > 0) out.push_back(' ');
-    edi::Component c = Component(static_cast<int>(i));
+    edi::DataElement c = Element(static_cast<int>(i));
     values.assign(c.begin(), c.end());
     platform::QuoteList(out, values);
   }

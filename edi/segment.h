@@ -39,9 +39,10 @@ inline constexpr bool kPoisonDroppedBlocks = false;
 inline constexpr bool kPoisonDroppedBlocks = false;
 #endif
 
-// A view of the values of one data element (its component data elements), in
-// order. Valid while the Segment it came from is alive and unchanged.
-class Component {
+// A view of one data element: the values of its components, in order (one
+// for a simple data element). Valid while the Segment it came from is alive
+// and unchanged.
+class DataElement {
  public:
   // Iterates the values as views.
   class iterator {
@@ -67,14 +68,14 @@ class Component {
     friend bool operator==(const iterator& a, const iterator& b) { return a.off_ == b.off_; }
 
    private:
-    friend class Component;
+    friend class DataElement;
     iterator(const char* bytes, const std::uint32_t* off) : bytes_(bytes), off_(off) {}
     const char* bytes_ = nullptr;
     const std::uint32_t* off_ = nullptr;
   };
 
   // The empty list.
-  Component() = default;
+  DataElement() = default;
 
   std::size_t size() const { return n_; }
   bool empty() const { return n_ == 0; }
@@ -84,20 +85,20 @@ class Component {
   iterator end() const { return {bytes_, off_ + n_}; }
 
   // Same values in the same order.
-  friend bool operator==(const Component& a, const Component& b);
+  friend bool operator==(const DataElement& a, const DataElement& b);
 
  private:
   friend class Segment;
   // off holds n + 1 entries: the start of each value, then the end of the
   // last; each value ends one byte before the next starts.
-  Component(const char* bytes, const std::uint32_t* off, std::size_t n) : bytes_(bytes), off_(off), n_(n) {}
+  DataElement(const char* bytes, const std::uint32_t* off, std::size_t n) : bytes_(bytes), off_(off), n_(n) {}
   const char* bytes_ = nullptr;
   const std::uint32_t* off_ = nullptr;
   std::size_t n_ = 0;
 };
 
 // One segment: an ordered list of data elements, each an ordered list of
-// values. Element 0 holds the tag as its value 0. Values are byte texts as the
+// component values. Element 0 holds the tag as its value 0. Values are byte texts as the
 // reader stored them (release characters removed, converted to UTF-8 or left
 // as input bytes). Copyable (a deep copy) and cheaply movable; a moved-from
 // segment is empty.
@@ -117,10 +118,11 @@ class Segment {
   Segment(Segment&&) noexcept = default;
   Segment& operator=(Segment&&) noexcept = default;
 
-  // Value y of element x; the empty text when either is negative or out of range.
+  // The value of component y of data element x; the empty text when either
+  // is negative or out of range.
   std::string_view Value(int x, int y) const;
-  // Element x's values; an empty list when x is negative or out of range.
-  edi::Component Component(int x) const;
+  // Data element x; one without components when x is negative or out of range.
+  edi::DataElement Element(int x) const;
   // The segment's tag (element 0, value 0), possibly empty.
   std::string_view Tag() const { return Value(0, 0); }
   // The number of elements.

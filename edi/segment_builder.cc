@@ -14,7 +14,7 @@ constexpr std::size_t kKeepEntries = 1024;
 
 }  // namespace
 
-void SegmentBuilder::EndValue() {
+void SegmentBuilder::EndComponent() {
   // Offsets are 32 bits wide; the entry count is bounded by the bytes read.
   if (bytes_.size() >= UINT32_MAX || value_starts_.size() > UINT32_MAX) util::Fail("EDIFACT segment too long");
   bytes_.push_back(':');  // each value is followed by one byte outside it
@@ -23,7 +23,7 @@ void SegmentBuilder::EndValue() {
 }
 
 void SegmentBuilder::EndElement() {
-  EndValue();
+  EndComponent();
   element_starts_.push_back(static_cast<std::uint32_t>(value_starts_.size() - 1));
 }
 

@@ -1,5 +1,5 @@
-// Builds a Segment value by value: bytes are appended to the open value, and
-// separators close values and elements. The scratch storage is reused from
+// Builds a Segment component by component: bytes are appended to the open
+// component's value, and separators close components and data elements. The scratch storage is reused from
 // one segment to the next, so a builder kept alive allocates only the
 // finished segment's block.
 #pragma once
@@ -14,8 +14,8 @@
 
 namespace edi {
 
-// Holds one open segment, which has one open element holding one open,
-// empty value. Not thread-safe.
+// Holds one open segment, which has one open data element holding one open
+// component, its value empty. Not thread-safe.
 class SegmentBuilder {
  public:
   // Appends bytes to the open value.
@@ -23,11 +23,13 @@ class SegmentBuilder {
   void Push(char c) { bytes_.push_back(c); }
   // Bytes of the open value so far.
   std::size_t ValueSize() const { return bytes_.size() - value_start_; }
-  // Closes the open value; a new empty one opens in the same element.
-  void EndValue();
-  // Closes the open value and element; a new element opens.
+  // Closes the open component; a new empty one opens in the same data
+  // element (the component separator).
+  void EndComponent();
+  // Closes the open component and data element; a new data element opens
+  // (the data element separator).
   void EndElement();
-  // Closes the open value and element and hands out the segment; the builder
+  // Closes the open component and data element and hands out the segment; the builder
   // starts over, empty. Raises util::UnexpectedFailure for a segment of 4 GiB
   // or more.
   edi::Segment Finish();

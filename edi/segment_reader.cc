@@ -11,18 +11,25 @@ namespace edi {
 namespace {
 
 // Byte classes; the release character takes precedence over the separators,
-// which are tested in the order value, element, segment. kConvert marks the
-// data bytes that the conversion to UTF-8 widens, when it is on.
-enum : unsigned char { kData = 0, kValueSep, kElementSep, kSegmentEnd, kRelease, kConvert };
+// which are tested in the order component, data element, segment. kConvert
+// marks the data bytes that the Latin-1 conversion widens, when it is on.
+enum : unsigned char {
+  kData = 0,
+  kComponentSeparator,
+  kDataElementSeparator,
+  kSegmentTerminator,
+  kReleaseCharacter,
+  kConvert
+};
 
 // The stored form of one data byte, written to out: the byte itself, or the
-// UTF-8 form of the Latin-1 character when encode is set (two bytes, written
+// UTF-8 form of the Latin-1 character when the Latin-1 conversion is on (two bytes, written
 // here rather than by platform::AppendRune: this runs for every such byte
 // of the input). Raises the
 // failure, before anything is written, when a value holding vlen bytes has
 // no room for it. Returns the number of bytes written.
-inline std::size_t WriteStored(char* out, std::size_t vlen, unsigned char c, bool encode) {
-  if (c < 0x80 || !encode) {
+inline std::size_t WriteStored(char* out, std::size_t vlen, unsigned char c, bool latin1_conversion) {
+  if (c < 0x80 || !latin1_conversion) {
     if (vlen == kValueBufferSize) SegmentReader::ValueTooLong();
     out[0] = static_cast<char>(c);
     return 1;
@@ -52,12 +59,13 @@ SegmentReader::SegmentReader(ByteSource& source)
 
 void SegmentReader::Classify() {
   std::memset(class_, kData, 0x80);
-  std::memset(class_ + 0x80, encode_ ? kConvert : kData, 0x80);
-  class_[static_cast<unsigned char>(segment_)] = kSegmentEnd;
-  class_[static_cast<unsigned char>(component_)] = kElementSep;
-  class_[static_cast<unsigned char>(value_)] = kValueSep;
-  class_[static_cast<unsigned char>(escape_)] = kRelease;
-  chunks_ = ChunkClassifier(value_, component_, segment_, escape_, encode_);
+  std::memset(class_ + 0x80, latin1_conversion_ ? kConvert : kData, 0x80);
+  class_[static_cast<unsigned char>(segment_terminator_)] = kSegmentTerminator;
+  class_[static_cast<unsigned char>(data_element_separator_)] = kDataElementSeparator;
+  class_[static_cast<unsigned char>(component_separator_)] = kComponentSeparator;
+  class_[static_cast<unsigned char>(release_character_)] = kReleaseCharacter;
+  chunks_ = ChunkClassifier(component_separator_, data_element_separator_, segment_terminator_, release_character_,
+                            latin1_conversion_);
   MarkEnd();  // the terminator's class may have changed
 }
 
@@ -107,15 +115,15 @@ std::size_t SegmentReader::StoreValue(char* dst, std::size_t from, std::size_t t
       if (i == to) break;
     }
     unsigned char c = in[i];
-    if (class_[c] == kRelease) c = in[++i];  // the released byte is data
-    vlen += WriteStored(dst + vlen, vlen, c, encode_);
+    if (class_[c] == kReleaseCharacter) c = in[++i];  // the released byte is data
+    vlen += WriteStored(dst + vlen, vlen, c, latin1_conversion_);
   }
   return vlen;
 }
 
 void SegmentReader::StoreByte(unsigned char c) {
   char stored[2];
-  std::size_t n = WriteStored(stored, partial_.ValueSize(), c, encode_);
+  std::size_t n = WriteStored(stored, partial_.ValueSize(), c, latin1_conversion_);
   partial_.Append(std::string_view(stored, n));
 }
 
@@ -146,7 +154,7 @@ bool SegmentReader::ParseBuffered(edi::Segment* out) {
     ChunkMasks m = chunks_.Classify(in + at);
     // Bytes past the buffered ones are not input.
     std::uint32_t valid = avail - at >= kChunkBytes ? (1u << kChunkBytes) - 1 : (1u << (avail - at)) - 1;
-    std::uint32_t rel = m.release & valid & ~carry;
+    std::uint32_t rel = m.release_character & valid & ~carry;
     std::uint32_t freed = carry;  // released bytes, which are data
     if (rel != 0) [[unlikely]] {
       // Each release character releases the next byte, even another one.
@@ -161,12 +169,12 @@ bool SegmentReader::ParseBuffered(edi::Segment* out) {
     }
     carry = freed >> kChunkBytes;
     std::uint32_t plain = ~(freed | rel);
-    std::uint32_t ends = m.end & valid & plain;
+    std::uint32_t ends = m.segment_terminator & valid & plain;
     // The chunk's bytes up to and including the first terminator.
     std::uint32_t upto = ends ? ends ^ (ends - 1) : valid;
     if (m.high & upto) return ParseBufferedScalar(out);
-    std::uint32_t seps = (m.value | m.element | ends) & upto & plain;
-    std::uint32_t closing = m.element | ends;
+    std::uint32_t seps = (m.component_separator | m.data_element_separator | ends) & upto & plain;
+    std::uint32_t closing = m.data_element_separator | ends;
     rel &= upto;
     // No branch on the kind of separator: the entry after the last element
     // is rewritten until an element closes.
@@ -250,19 +258,19 @@ bool SegmentReader::ParseBufferedScalar(edi::Segment* out) {
       ++i;
       continue;
     }
-    if (cls == kRelease) {
+    if (cls == kReleaseCharacter) {
       if (end_ - i < 2) return false;
       released = true;
-      if (encode_ && in[i + 1] >= 0x80) convert = true;
+      if (latin1_conversion_ && in[i + 1] >= 0x80) convert = true;
       i += 2;
       continue;
     }
     if (nsep == kMaxSeps) return false;
     ++i;
     offsets[++nsep] = static_cast<std::uint32_t>(i - pos_);
-    if (cls != kValueSep) {
+    if (cls != kComponentSeparator) {
       firsts[++nelem] = static_cast<std::uint32_t>(nsep);
-      if (cls == kSegmentEnd) break;
+      if (cls == kSegmentTerminator) break;
     }
   }
   // Each value is stored followed by one byte, so a segment without release
@@ -331,20 +339,20 @@ util::Result<edi::Segment> SegmentReader::ParseSegment() {
       case kConvert:
         StoreByte(c);
         break;
-      case kRelease:
+      case kReleaseCharacter:
         if (pos_ == end_ && !Fill()) {
           DropPartial();
           return {edi::Segment(), err_};
         }
         StoreByte(in[pos_++]);
         break;
-      case kValueSep:
-        partial_.EndValue();
+      case kComponentSeparator:
+        partial_.EndComponent();
         break;
-      case kElementSep:
+      case kDataElementSeparator:
         partial_.EndElement();
         break;
-      default:  // kSegmentEnd
+      default:  // kSegmentTerminator
         return {partial_.Finish(), util::Error()};
     }
   }
@@ -375,11 +383,11 @@ util::Result<SegmentReader> SegmentReader::Open(ByteSource& source) {
   }
   const unsigned char* b = p.buf_.get() + p.pos_;
   if (b[0] == 'U' && b[1] == 'N' && b[2] == 'A') {
-    p.value_ = static_cast<char>(b[3]);
-    p.component_ = static_cast<char>(b[4]);
+    p.component_separator_ = static_cast<char>(b[3]);
+    p.data_element_separator_ = static_cast<char>(b[4]);
     // b[5], the decimal mark, is not used: values are kept as text.
-    p.escape_ = static_cast<char>(b[6]);
-    p.segment_ = static_cast<char>(b[8]);
+    p.release_character_ = static_cast<char>(b[6]);
+    p.segment_terminator_ = static_cast<char>(b[8]);
     p.pos_ += 9;
     p.Classify();
   }
@@ -388,11 +396,11 @@ util::Result<SegmentReader> SegmentReader::Open(ByteSource& source) {
 
 SegmentReader SegmentReader::Continue(ByteSource& source, const SegmentReader& like) {
   SegmentReader p(source);
-  p.value_ = like.value_;
-  p.component_ = like.component_;
-  p.escape_ = like.escape_;
-  p.segment_ = like.segment_;
-  p.encode_ = like.encode_;
+  p.component_separator_ = like.component_separator_;
+  p.data_element_separator_ = like.data_element_separator_;
+  p.release_character_ = like.release_character_;
+  p.segment_terminator_ = like.segment_terminator_;
+  p.latin1_conversion_ = like.latin1_conversion_;
   p.Classify();
   return p;
 }

@@ -54,19 +54,21 @@ class SegmentReader {
   // NextSegment); the look-ahead then stays empty.
   util::Result<const edi::Segment*> PeekSegment();
 
-  // Switches Latin-1 to UTF-8 conversion for values stored from now on. A
-  // segment already held in the look-ahead keeps the form it was read in.
-  void SetEncode(bool encode) {
-    encode_ = encode;
+  // Switches the Latin-1 conversion (Latin-1 to UTF-8) for values stored
+  // from now on. A segment already held in the look-ahead keeps the form it
+  // was read in.
+  void SetLatin1Conversion(bool on) {
+    latin1_conversion_ = on;
     Classify();
   }
 
-  // The separators in force: from the service string advice, else defaults.
-  char Value() const { return value_; }          // between values of an element (":")
-  char Component() const { return component_; }  // between elements ("+")
-  char Escape() const { return escape_; }        // release character ("?")
-  char Segment() const { return segment_; }      // terminator ("'")
-  bool Encode() const { return encode_; }
+  // The service characters in force: from the service string advice, else
+  // the defaults.
+  char ComponentSeparator() const { return component_separator_; }       // between components (":")
+  char DataElementSeparator() const { return data_element_separator_; }  // between data elements ("+")
+  char ReleaseCharacter() const { return release_character_; }           // releases the next byte ("?")
+  char SegmentTerminator() const { return segment_terminator_; }         // ends a segment ("'")
+  bool Latin1Conversion() const { return latin1_conversion_; }
 
   // The byte source the reader takes its bytes from.
   ByteSource& source() const { return *source_; }
@@ -108,15 +110,15 @@ class SegmentReader {
   void Classify();
   // Puts a byte that is not data just past the buffered bytes, so that scans
   // for the next separator need not test for the end on every byte.
-  void MarkEnd() { buf_[end_] = static_cast<unsigned char>(segment_); }
+  void MarkEnd() { buf_[end_] = static_cast<unsigned char>(segment_terminator_); }
   // Forgets a partly read segment.
   void DropPartial() { partial_.Clear(); }
 
-  char value_ = ':';
-  char component_ = '+';
-  char escape_ = '?';
-  char segment_ = '\'';
-  bool encode_ = false;
+  char component_separator_ = ':';
+  char data_element_separator_ = '+';
+  char release_character_ = '?';
+  char segment_terminator_ = '\'';
+  bool latin1_conversion_ = false;
   edi::Segment peek_value_;
 
   ByteSource* source_;

@@ -25,7 +25,8 @@ struct ReadAll {
   std::vector<Elements> segments;
   util::Error err;
 };
-ReadAll ReadSegments(const std::string& input, std::size_t chunk = static_cast<std::size_t>(-1), bool encode = false) {
+ReadAll ReadSegments(const std::string& input, std::size_t chunk = static_cast<std::size_t>(-1),
+                     bool latin1_conversion = false) {
   MemorySource src(input, chunk);
   auto [p, err] = SegmentReader::Open(src);
   ReadAll out;
@@ -33,7 +34,7 @@ ReadAll ReadSegments(const std::string& input, std::size_t chunk = static_cast<s
     out.err = err;
     return out;
   }
-  p.SetEncode(encode);
+  p.SetLatin1Conversion(latin1_conversion);
   for (;;) {
     auto [seg, e] = p.NextSegment();
     if (e) {
@@ -152,6 +153,12 @@ TEST_P(ChunkedTest, ValueBufferLimit) {
   EXPECT_EQ(ReadSegments(segment(full + ":" + full + "+" + full), GetParam()).segments.size(), 1u);
 }
 
+// The four service characters in force: component separator, data element
+// separator, release character, segment terminator.
+std::string Separators(const SegmentReader& r) {
+  return {r.ComponentSeparator(), r.DataElementSeparator(), r.ReleaseCharacter(), r.SegmentTerminator()};
+}
+
 TEST(SegmentReaderTest, ValueTooLongHasAClearText) {
   std::string input = "FTX+" + std::string(kValueBufferSize + 1, 'x') + "'";
   try {
@@ -174,7 +181,7 @@ TEST(SegmentReaderTest, PeekThenNext) {
   auto [again, e3] = p.PeekSegment();
   EXPECT_EQ(again, peeked);
   // The look-ahead keeps the form it was read in.
-  p.SetEncode(true);
+  p.SetLatin1Conversion(true);
   auto [unh, e4] = p.NextSegment();
   EXPECT_EQ(unh.Value(1, 0), "\xe9");
   auto [bgm, e5] = p.NextSegment();
@@ -195,12 +202,12 @@ TEST(SegmentReaderTest, AdviceSetsSeparatorsAndNothingElseWithout) {
   MemorySource with("UNA!^,# |UNB|");
   auto [p, err] = SegmentReader::Open(with);
   ASSERT_FALSE(err);
-  EXPECT_EQ(std::string({p.Value(), p.Component(), p.Escape(), p.Segment()}), "!^#|");
+  EXPECT_EQ(Separators(p), "!^#|");
   MemorySource without("UNB+UNOC:3'");
   auto [q, err2] = SegmentReader::Open(without);
   ASSERT_FALSE(err2);
-  EXPECT_EQ(std::string({q.Value(), q.Component(), q.Escape(), q.Segment()}), ":+?'");
-  EXPECT_FALSE(q.Encode());
+  EXPECT_EQ(Separators(q), ":+?'");
+  EXPECT_FALSE(q.Latin1Conversion());
   auto [seg, err3] = q.NextSegment();
   EXPECT_EQ(ToEdi(seg), "UNB+UNOC:3'");
 }
@@ -246,7 +253,7 @@ TEST_P(ChunkedTest, ReadSegmentsEqualBuiltOnes) {
   MemorySource src("UNB+a?+b:\xe9?:'UNH+1'", GetParam());
   auto [p, err] = SegmentReader::Open(src);
   ASSERT_FALSE(err);
-  p.SetEncode(true);
+  p.SetLatin1Conversion(true);
   auto [seg, e] = p.NextSegment();
   ASSERT_FALSE(e);
   Segment built{{{"UNB"}, {"a+b", "\xc3\xa9:"}}};

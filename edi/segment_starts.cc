@@ -11,9 +11,12 @@ bool IsLineBreak(unsigned char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
 SegmentStarts::SegmentStarts(const SegmentReader& like, std::string_view tag)
-    : value_(like.Value()), component_(like.Component()), escape_(like.Escape()), segment_(like.Segment()),
+    : component_separator_(like.ComponentSeparator()),
+      data_element_separator_(like.DataElementSeparator()),
+      release_character_(like.ReleaseCharacter()),
+      segment_terminator_(like.SegmentTerminator()),
       tag_(tag) {
-  const char seps[] = {value_, component_, escape_, segment_};
+  const char seps[] = {component_separator_, data_element_separator_, release_character_, segment_terminator_};
   for (std::size_t i = 0; i < 4; ++i) {
     if (IsLineBreak(static_cast<unsigned char>(seps[i])) || tag_.find(seps[i]) != std::string::npos) usable_ = false;
     for (std::size_t j = i + 1; j < 4; ++j) {
@@ -30,7 +33,7 @@ bool SegmentStarts::Released(FileBytes& bytes, std::uint64_t t, bool* failed) co
       *failed = true;
       return false;
     }
-    if (bytes.At(at - 1) != static_cast<unsigned char>(escape_)) break;
+    if (bytes.At(at - 1) != static_cast<unsigned char>(release_character_)) break;
     ++run;
   }
   return run % 2 == 1;
@@ -42,7 +45,7 @@ SegmentStarts::Found SegmentStarts::NextEnd(FileBytes& bytes, std::uint64_t from
     if (!bytes.Holds(t, t + 1) && !bytes.Hold(t, t + 1)) return Found::kReadFailed;
     const std::uint64_t upto = bytes.HeldTo();
     std::string_view part = bytes.View(t, upto);
-    const void* hit = std::memchr(part.data(), segment_, part.size());
+    const void* hit = std::memchr(part.data(), segment_terminator_, part.size());
     if (hit == nullptr) {
       t = upto;
       continue;
@@ -66,7 +69,9 @@ SegmentStarts::Found SegmentStarts::Tagged(FileBytes& bytes, std::uint64_t s, st
   if (!bytes.Hold(s, s + n + 1)) return Found::kReadFailed;
   if (bytes.View(s, s + n) != tag_) return Found::kNone;
   const char after = static_cast<char>(bytes.At(s + n));
-  if (after != value_ && after != component_ && after != segment_) return Found::kNone;
+  if (after != component_separator_ && after != data_element_separator_ && after != segment_terminator_) {
+    return Found::kNone;
+  }
   std::uint64_t t = 0;
   Found f = NextEnd(bytes, s + n, &t);
   if (f == Found::kYes) *end = t + 1;

@@ -49,7 +49,7 @@ class SegmentStarts {
   // The first unreleased terminator at or after from, in *at.
   Found NextEnd(FileBytes& bytes, std::uint64_t from, std::uint64_t* at) const;
 
-  char value_, component_, escape_, segment_;
+  char component_separator_, data_element_separator_, release_character_, segment_terminator_;
   std::string tag_;
   bool usable_ = true;
 };

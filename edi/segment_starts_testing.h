@@ -80,7 +80,8 @@ inline std::string Quoted(std::string_view bytes) {
 // Whether SegmentStarts must call a reader with these separators usable for
 // tag.
 inline bool WantUsable(const SegmentReader& like, std::string_view tag) {
-  const char seps[] = {like.Value(), like.Component(), like.Escape(), like.Segment()};
+  const char seps[] = {like.ComponentSeparator(), like.DataElementSeparator(), like.ReleaseCharacter(),
+                       like.SegmentTerminator()};
   if (tag.empty()) return false;
   for (std::size_t i = 0; i < 4; ++i) {
     if (seps[i] == '\r' || seps[i] == '\n' || tag.find(seps[i]) != std::string_view::npos) return false;
@@ -144,7 +145,8 @@ inline std::string CheckSegmentStarts(int fd, std::string_view bytes, std::strin
         const std::uint64_t at = segments[k].at;
         const std::uint64_t n = tag.size();
         if (at + n < size && bytes.substr(at, n) == tag &&
-            (bytes[at + n] == like.Value() || bytes[at + n] == like.Component() || bytes[at + n] == like.Segment())) {
+            (bytes[at + n] == like.ComponentSeparator() || bytes[at + n] == like.DataElementSeparator() ||
+             bytes[at + n] == like.SegmentTerminator())) {
           next = static_cast<long>(k);
         }
       }
@@ -163,7 +165,7 @@ inline std::string CheckSegmentStarts(int fd, std::string_view bytes, std::strin
     if (f == Found::kNone) return w < 0 ? "" : where + "kNone, want " + wanted;
     std::string gave = "kYes at " + std::to_string(got.at) + " end " + std::to_string(got.end);
     if (w < 0 || got.at != segments[static_cast<std::size_t>(w)].at) return where + gave + ", want " + wanted;
-    if (got.end <= got.at || got.end > size || bytes[got.end - 1] != like.Segment()) {
+    if (got.end <= got.at || got.end > size || bytes[got.end - 1] != like.SegmentTerminator()) {
       return where + gave + ": the end is not one past a terminator";
     }
     MemorySource one(bytes.substr(got.at, got.end - got.at));

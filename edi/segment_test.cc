@@ -8,7 +8,7 @@ namespace {
 
 Segment Seg(const Segment::Lists& elements) { return Segment{elements}; }
 
-TEST(SegmentTest, ValueAndComponentNeverFail) {
+TEST(SegmentTest, ValueAndElementNeverFail) {
   Segment s = Seg({{"NAD"}, {"GP"}, {"0111", "AGB"}});
   EXPECT_EQ(s.Value(0, 0), "NAD");
   EXPECT_EQ(s.Tag(), "NAD");
@@ -16,9 +16,9 @@ TEST(SegmentTest, ValueAndComponentNeverFail) {
   for (auto [x, y] : std::vector<std::pair<int, int>>{{3, 0}, {1, 1}, {-1, 0}, {0, -1}, {-5, -5}, {100000, 0}}) {
     EXPECT_EQ(s.Value(x, y), "") << x << "," << y;
   }
-  EXPECT_EQ(Texts(s.Component(2)), (std::vector<std::string>{"0111", "AGB"}));
-  EXPECT_TRUE(s.Component(3).empty());
-  EXPECT_TRUE(s.Component(-1).empty());
+  EXPECT_EQ(Texts(s.Element(2)), (std::vector<std::string>{"0111", "AGB"}));
+  EXPECT_TRUE(s.Element(3).empty());
+  EXPECT_TRUE(s.Element(-1).empty());
   EXPECT_EQ(Segment().Tag(), "");
 }
 
@@ -43,12 +43,12 @@ TEST(SegmentTest, CopiesAndComparesByValue) {
   EXPECT_EQ(b, a);
 
   std::vector<std::string_view> seen;
-  for (std::string_view v : a.Component(1)) seen.push_back(v);
+  for (std::string_view v : a.Element(1)) seen.push_back(v);
   EXPECT_EQ(seen, (std::vector<std::string_view>{"a", "b"}));
-  EXPECT_EQ(a.Component(1)[1], "b");
-  EXPECT_EQ(a.Component(1), Seg({{"a", "b"}}).Component(0));
-  EXPECT_TRUE(a.Component(2).empty());
-  EXPECT_EQ(a.Component(2).begin(), a.Component(2).end());
+  EXPECT_EQ(a.Element(1)[1], "b");
+  EXPECT_EQ(a.Element(1), Seg({{"a", "b"}}).Element(0));
+  EXPECT_TRUE(a.Element(2).empty());
+  EXPECT_EQ(a.Element(2).begin(), a.Element(2).end());
 }
 
 // Expected forms were printed by the reference platform's %q of each list.

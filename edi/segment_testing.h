@@ -26,7 +26,7 @@ inline Segment SegmentFromText(std::string_view text) {
     } else if (c == '+') {
       b.EndElement();
     } else if (c == ':') {
-      b.EndValue();
+      b.EndComponent();
     } else {
       b.Push(c);
     }
@@ -42,12 +42,12 @@ inline std::vector<Segment> SegmentsFromTexts(std::initializer_list<std::string_
 }
 
 // The values of c as owned texts, in order.
-inline std::vector<std::string> Texts(const Component& c) { return std::vector<std::string>(c.begin(), c.end()); }
+inline std::vector<std::string> Texts(const DataElement& c) { return std::vector<std::string>(c.begin(), c.end()); }
 
 // The elements and values of s as owned texts: the inverse of Segment(Lists).
 inline Segment::Lists ToLists(const Segment& s) {
   Segment::Lists out(s.size());
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = Texts(s.Component(static_cast<int>(i)));
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = Texts(s.Element(static_cast<int>(i)));
   return out;
 }
 
@@ -76,7 +76,7 @@ inline std::string ToEdi(const Segment& s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (i > 0) out.push_back('+');
     bool first = true;
-    for (std::string_view v : s.Component(static_cast<int>(i))) {
+    for (std::string_view v : s.Element(static_cast<int>(i))) {
       if (!first) out.push_back(':');
       first = false;
       out += EscapeValue(v);

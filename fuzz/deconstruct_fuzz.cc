@@ -26,7 +26,7 @@ edi::Segment ParseSegment(std::string_view text) {
     if (c == '+') {
       b.EndElement();
     } else if (c == ':') {
-      b.EndValue();
+      b.EndComponent();
     } else {
       b.Push(c);
     }

@@ -55,7 +55,7 @@ Outcome ReadAll(const std::string& input, std::size_t chunk, unsigned pattern, b
     }
     for (unsigned i = 0;; ++i) {
       unsigned bit = (pattern >> (i % 8)) & 1u;
-      if (i % 3 == 2) p.SetEncode(bit != 0);
+      if (i % 3 == 2) p.SetLatin1Conversion(bit != 0);
       if (bit) {
         auto [peeked, e] = p.PeekSegment();
         if (e) {
@@ -72,7 +72,7 @@ Outcome ReadAll(const std::string& input, std::size_t chunk, unsigned pattern, b
       }
       if (seg.empty()) std::abort();
       for (int x = 0; x < static_cast<int>(seg.size()); ++x) {
-        edi::Component c = seg.Component(x);
+        edi::DataElement c = seg.Element(x);
         if (c.empty()) std::abort();
         for (std::string_view v : c) {
           if (v.size() > edi::kValueBufferSize) std::abort();
@@ -80,7 +80,7 @@ Outcome ReadAll(const std::string& input, std::size_t chunk, unsigned pattern, b
       }
       if (check) {
         (void)seg.String();
-        if (!p.Encode()) CheckRoundTrip(seg);
+        if (!p.Latin1Conversion()) CheckRoundTrip(seg);
       }
       out.segments.push_back(seg.String());
       held.emplace_back(std::move(seg), out.segments.size() - 1);

@@ -27,7 +27,7 @@
 
 #include "edi/byte_source.h"
 #include "platform/warn.h"
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "transcarta/os_file.h"
 #include "transcarta/page_template.h"
 #include "transcarta/run.h"
@@ -55,7 +55,7 @@ class CappedWriter : public util::Writer, public platform::StderrSink {
 std::string ExamplePath(const char* name) { return std::string(TRANSCARTA_SOURCE_DIR) + "/examples/" + name; }
 
 struct Fixture {
-  std::unique_ptr<structure::FormatNode> root;
+  std::unique_ptr<structure::FormatNode> description;
   transcarta::PageTemplate tmpl;
   transcarta::PageTemplate on_workers;
 };
@@ -75,9 +75,9 @@ int InputFile() {
 const Fixture& Loaded() {
   static const Fixture* fixture = [] {
     auto* f = new Fixture;
-    auto [description, err] = transcarta::ReadFile(ExamplePath("medeur.json"));
+    auto [description_json, err] = transcarta::ReadFile(ExamplePath("medeur.json"));
     if (err) __builtin_trap();
-    f->root = structure::LoadReference(description);
+    f->description = structure::LoadStructureDescription(description_json);
     auto [tmpl, tmpl_err] = transcarta::LoadTemplate(ExamplePath("template.html"));
     if (tmpl_err) __builtin_trap();
     f->tmpl = std::move(tmpl);
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::StderrSink* before = platform::SetThreadStderrSink(&o.page);
     try {
       o.error =
-          transcarta::Render(o.page, source, {*fixture.root, tmpl, extra, from_file ? &how : nullptr}, options).err.Text();
+          transcarta::Render(o.page, source, {*fixture.description, tmpl, extra, from_file ? &how : nullptr}, options).err.Text();
     } catch (const util::UnexpectedFailure& failure) {
       // A value too long for the reader is reported by the program as an
       // error block; any other unexpected failure is a fault.

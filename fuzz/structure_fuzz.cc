@@ -7,7 +7,7 @@
 #include <string>
 
 #include "edi/segment_reader.h"
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "structure/walker.h"
 #include "util/unexpected.h"
 
@@ -46,7 +46,7 @@ bool Grab(structure::Walker& p, const char* name, const char* stop) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<structure::FormatNode> tree;
   try {
-    tree = structure::LoadReference(std::string_view(reinterpret_cast<const char*>(data), size));
+    tree = structure::LoadStructureDescription(std::string_view(reinterpret_cast<const char*>(data), size));
   } catch (const util::UnexpectedFailure&) {
     return 0;
   }
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   edi::MemorySource src(kRecord);
   auto [reader, err] = edi::SegmentReader::Open(src);
   if (err || reader.NextSegment().err) std::abort();  // UNB, taken by the run
-  reader.SetEncode(true);
+  reader.SetLatin1Conversion(true);
   structure::Walker p(reader, *tree);
   if (p.StartAt("UNH")) return 0;
   if (!Grab(p, "UNH", "") || !Grab(p, "BGM", "")) return 0;

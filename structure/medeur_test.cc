@@ -6,7 +6,7 @@
 #include <string>
 
 #include "edi/segment_reader.h"
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "structure/walker.h"
 #include "util/read_file_testing.h"
 
@@ -23,7 +23,7 @@ struct Walked {
 
 Walked WalkRecord(const std::string& edi_text) {
   Walked out;
-  std::unique_ptr<FormatNode> tree = LoadReference(util::testing::ReadTestFile("examples/medeur.json"));
+  std::unique_ptr<FormatNode> tree = LoadStructureDescription(util::testing::ReadTestFile("examples/medeur.json"));
   edi::MemorySource src(edi_text);
   auto [reader, err] = edi::SegmentReader::Open(src);
   if (err) {
@@ -32,7 +32,7 @@ Walked WalkRecord(const std::string& edi_text) {
   }
   auto [unb, uerr] = reader.NextSegment();
   EXPECT_EQ(unb.Tag(), "UNB");
-  reader.SetEncode(true);
+  reader.SetLatin1Conversion(true);
   Walker p(reader, *tree);
 
   // One request; false when the walk is over (the repetition ended, or an

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "util/read_file_testing.h"
 
 namespace structure {
 namespace {
 
 std::unique_ptr<FormatNode> MedeurTree() {
-  return LoadReference(util::testing::ReadTestFile("examples/medeur.json"));
+  return LoadStructureDescription(util::testing::ReadTestFile("examples/medeur.json"));
 }
 
 void AllNodes(const FormatNode* n, std::vector<const FormatNode*>* out) {

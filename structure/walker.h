@@ -82,7 +82,7 @@ class Walker {
 
   // Switches the reader's conversion of Latin-1 values to UTF-8, for the
   // segments read from now on (the current segment is already read).
-  void SetLatin1Conversion(bool on) { reader_->SetEncode(on); }
+  void SetLatin1Conversion(bool on) { reader_->SetLatin1Conversion(on); }
 
   // Collects the group named s, which must begin at the current segment:
   // ErrMissingSegmentGroup (nothing consumed) when there is no current

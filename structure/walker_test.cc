@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 
 namespace structure {
 namespace {
@@ -24,7 +24,7 @@ const char kTree[] = R"({"format":[
 // segment), after a leading UNB that the rendering run would have taken.
 class Walk {
  public:
-  Walk(const std::string& tags, const std::string& tree = kTree) : tree_(LoadReference(tree)) {
+  Walk(const std::string& tags, const std::string& tree = kTree) : tree_(LoadStructureDescription(tree)) {
     for (std::size_t i = 0; i < tags.size();) {
       std::size_t j = tags.find(' ', i);
       if (j == std::string::npos) j = tags.size();
@@ -217,7 +217,7 @@ class BrokenSource : public edi::ByteSource {
 };
 
 TEST(WalkerTest, ReadErrorsPassUnchanged) {
-  auto tree = LoadReference(kTree);
+  auto tree = LoadStructureDescription(kTree);
   BrokenSource src("UNB'UNH'BGM'DTM'RFF");
   auto [ep, e] = edi::SegmentReader::Open(src);
   ASSERT_FALSE(e);

@@ -13,7 +13,7 @@
 
 #include "edi/byte_source.h"
 #include "platform/warn.h"
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "transcarta/generated_record_testing.h"
 #include "transcarta/page_template.h"
 #include "transcarta/page_writer.h"
@@ -64,7 +64,7 @@ class ContactsOnWorkersPageTest : public ::testing::Test {
                      const std::string& description_text = ReadTestFile("examples/medeur.json")) {
     const std::string input = dir_.File("input.edi");
     std::ofstream(input, std::ios::binary) << record;
-    auto description = structure::LoadReference(description_text);
+    auto description = structure::LoadStructureDescription(description_text);
     PageTemplate page_template = ParseTemplate(ReadTestFile("examples/template.html"));
     const std::string out = dir_.File("out");
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

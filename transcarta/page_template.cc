@@ -99,7 +99,7 @@ CallResult HasEndDates(const Func&, std::span<const Value> args) {
 }
 
 CallResult EndDateInPast(const Func&, std::span<const Value> args) {
-  util::Result<platform::Time> t = args[0].As<deconstruct::StoredDate>()->Edi().Time();
+  util::Result<platform::Time> t = args[0].As<deconstruct::StoredDate>()->Time();
   return {Value::Bool(!t.err && t.value.Before(platform::Time::Now())), {}};
 }
 

@@ -13,7 +13,7 @@
 
 #include "edi/byte_source.h"
 #include "platform/warn.h"
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "transcarta/generated_record_testing.h"
 #include "transcarta/page_template.h"
 #include "transcarta/page_writer.h"
@@ -39,7 +39,7 @@ class RangeWorkersPageTest : public ::testing::Test {
   // The page and standard error, both written to one file, as the program
   // writes them.
   std::string Render(std::size_t workers) {
-    auto description = structure::LoadReference(ReadTestFile("examples/medeur.json"));
+    auto description = structure::LoadStructureDescription(ReadTestFile("examples/medeur.json"));
     PageTemplate page_template = ParseTemplate(ReadTestFile("examples/template.html"));
     page_template.html->RangeWorkers(workers, std::chrono::nanoseconds(0));
     const std::string out = dir_.File("out" + std::to_string(workers));

@@ -9,7 +9,7 @@
 #include "platform/layout.h"
 #include "platform/time.h"
 #include "platform/warn.h"
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "transcarta/document/interchange.h"
 #include "transcarta/os_file.h"
 #include "util/worker_pool.h"
@@ -74,7 +74,8 @@ int Run(const std::vector<std::string>& argv, PageWriter& page, bool* error_stat
 
   // 2. The structure description. An unreadable file is taken as empty,
   // which fails to decode.
-  std::unique_ptr<structure::FormatNode> description = structure::LoadReference(ReadFile(options.args[0]).value);
+  std::unique_ptr<structure::FormatNode> description =
+      structure::LoadStructureDescription(ReadFile(options.args[0]).value);
 
   // 3. The extra values.
   ExtraValues extra;

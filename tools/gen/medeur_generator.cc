@@ -107,8 +107,8 @@ const std::array<MeasurementKind, 6> kMeasurements = {{{"Systolische bloeddruk (
 
 const std::array<const char*, 5> kContactKinds = {"Consult", "Telefonisch consult", "Visite", "overig", "OVERIG"};
 
-// Inserts the release character before the characters that need it.
-std::string Escape(std::string_view s) {
+// s with the release character inserted before each service character.
+std::string Released(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 4);
   for (char c : s) {
@@ -126,7 +126,7 @@ class InterchangeWriter {
   void Run();
 
  private:
-  // One segment from already escaped elements.
+  // One segment from data elements whose service characters are released.
   void Seg(std::initializer_list<std::string> elements) {
     bool first = true;
     for (const std::string& e : elements) {
@@ -170,7 +170,7 @@ class InterchangeWriter {
     while (pos < text.size() && n < 5) {
       size_t len = std::min<size_t>(70, text.size() - pos);
       if (n > 0) parts += ':';
-      parts += Escape(text.substr(pos, len));
+      parts += Released(text.substr(pos, len));
       pos += len;
       ++n;
     }
@@ -213,18 +213,18 @@ void InterchangeWriter::Practitioners() {
     std::string agb = rng_.Chance(10) ? "00000000" : Digits(8);
     std::string name;
     if (q == "PH") {
-      name = "Apotheek " + Escape(rng_.Pick(kStreets)) + ":::";
+      name = "Apotheek " + Released(rng_.Pick(kStreets)) + ":::";
     } else {
-      name = Escape(rng_.Pick(kLastNames)) + ":" + std::string(1, static_cast<char>('A' + rng_.Below(26))) + ".:" +
+      name = Released(rng_.Pick(kLastNames)) + ":" + std::string(1, static_cast<char>('A' + rng_.Below(26))) + ".:" +
              (rng_.Chance(30) ? "van" : "");
     }
     Seg({"NAD", q, agb + ":AGB", "", name});
     if (rng_.Chance(20)) {
-      Seg({"ADR", ":PO", ":" + std::to_string(rng_.Between(1, 9999)), Escape(rng_.Pick(kCities)),
+      Seg({"ADR", ":PO", ":" + std::to_string(rng_.Between(1, 9999)), Released(rng_.Pick(kCities)),
            Digits(4) + "AB"});
     } else {
-      Seg({"ADR", ":1", ":" + Escape(rng_.Pick(kStreets)) + ":" + std::to_string(rng_.Between(1, 200)),
-           Escape(rng_.Pick(kCities)), Digits(4) + "KL"});
+      Seg({"ADR", ":1", ":" + Released(rng_.Pick(kStreets)) + ":" + std::to_string(rng_.Between(1, 200)),
+           Released(rng_.Pick(kCities)), Digits(4) + "KL"});
     }
     Seg({"COM", "0" + Digits(2) + "-" + Digits(7) + ":TE", "0" + Digits(2) + "-" + Digits(7) + ":FX",
          "06-" + Digits(8) + ":09"});
@@ -233,14 +233,14 @@ void InterchangeWriter::Practitioners() {
 
 void InterchangeWriter::Patient() {
   Seg({"S02", "1"});
-  std::string first = Escape(rng_.Pick(kFirstNames));
-  Seg({"PNA", "PAT", "P" + Digits(6) + "::" + Digits(9), "", "LN:" + Escape(rng_.Pick(kLastNames)),
-       "SN:" + Escape(rng_.Pick(kLastNames)), "TI:", "FN:" + (rng_.Chance(10) ? "GEENROEPNAAM" : first),
+  std::string first = Released(rng_.Pick(kFirstNames));
+  Seg({"PNA", "PAT", "P" + Digits(6) + "::" + Digits(9), "", "LN:" + Released(rng_.Pick(kLastNames)),
+       "SN:" + Released(rng_.Pick(kLastNames)), "TI:", "FN:" + (rng_.Chance(10) ? "GEENROEPNAAM" : first),
        "IN:" + first.substr(0, 1) + "."});
   Seg({"DTM", "329:" + Date(1930, 2020) + ":102"});
   Seg({"PDI", std::to_string(rng_.Pick(std::array<int, 4>{0, 1, 2, 9}))});
-  Seg({"ADR", ":1", ":" + Escape(rng_.Pick(kStreets)) + ":" + std::to_string(rng_.Between(1, 200)) + "a",
-       Escape(rng_.Pick(kCities)), Digits(4) + "CV"});
+  Seg({"ADR", ":1", ":" + Released(rng_.Pick(kStreets)) + ":" + std::to_string(rng_.Between(1, 200)) + "a",
+       Released(rng_.Pick(kCities)), Digits(4) + "CV"});
   Seg({"COM", "0" + Digits(2) + "-" + Digits(7) + ":TE", "06-" + Digits(8) + ":09", "p" + Digits(3) + "@example.nl:EM"});
   Ftx("ZZZ", "Verzekeraar: Zilveren Kruis");
   Ftx("ZZZ", "Polisnummer: " + Digits(9));
@@ -263,7 +263,7 @@ void InterchangeWriter::Episodes() {
       Seg({"S04", std::to_string(e + 1)});
       const Diagnosis& d = rng_.Pick(kDiagnoses);
       const char* qualifier = rng_.Chance(15) ? "MED" : "DI";
-      Seg({"CIN", qualifier, std::string(d.icpc) + ".00:ICPC1V00::" + Escape(d.title)});
+      Seg({"CIN", qualifier, std::string(d.icpc) + ".00:ICPC1V00::" + Released(d.title)});
       if (rng_.Chance(70)) Ftx("ZZZ", rng_.Chance(20) ? std::string(d.title) : Sentence());
     }
   }
@@ -271,7 +271,7 @@ void InterchangeWriter::Episodes() {
 
 void InterchangeWriter::Contact(uint64_t n) {
   std::string date = Date(2000, 2023);
-  Seg({"S06", std::to_string(n), ":::" + Escape(rng_.Pick(kContactKinds))});
+  Seg({"S06", std::to_string(n), ":::" + Released(rng_.Pick(kContactKinds))});
   Seg({"DTM", "193:" + date + ":102"});
   Seg({"RFF", "G1:" + std::to_string(rng_.Between(1, practitioners_))});
   auto episode = [&] { return episode_anchors_[rng_.Below(episode_anchors_.size())]; };
@@ -287,8 +287,8 @@ void InterchangeWriter::Contact(uint64_t n) {
   for (int i = 0; i < results; ++i) {
     const MeasurementKind& m = rng_.Pick(kMeasurements);
     Seg({"S08", std::to_string(i + 1)});
-    Seg({"INV", "1", ":::" + Escape(m.name)});
-    Seg({"RSL", "NV", std::to_string(rng_.Between(m.lo, m.hi)), "", std::string(":::") + Escape(m.unit),
+    Seg({"INV", "1", ":::" + Released(m.name)});
+    Seg({"RSL", "NV", std::to_string(rng_.Between(m.lo, m.hi)), "", std::string(":::") + Released(m.unit),
          std::to_string(rng_.Below(2))});
     if (rng_.Chance(20)) Ftx("ZZZ", "Gemiddelde van drie metingen.");
     Seg({"RFF", "G3:" + episode()});
@@ -319,7 +319,7 @@ void InterchangeWriter::Contact(uint64_t n) {
     } else {
       const Medicine& m = rng_.Pick(kMedicines);
       Seg({"S11", std::to_string(i + 1), chronic ? "C" : "N", rng_.Chance(5) ? "B" : ""});
-      Seg({"CLI", "VRS", std::string(m.hpk) + ":HPK::" + Escape(m.name)});
+      Seg({"CLI", "VRS", std::string(m.hpk) + ":HPK::" + Released(m.name)});
       Seg({"QTY", "46:" + std::to_string(rng_.Between(1, 12) * 10)});
       if (chronic && rng_.Chance(50)) Seg({"QTY", "ITC:1"});
       if (rng_.Chance(10)) Seg({"QTY", "AED:" + std::to_string(rng_.Between(1, 90) * 1000)});
@@ -342,12 +342,12 @@ void InterchangeWriter::Run() {
     }
   }
   std::string ref = "MED" + Digits(5);
-  Seg({"UNB", Escape(o_.syntax) + ":3", Digits(8) + ":30", Digits(8) + ":30", "211201:1230", ref});
+  Seg({"UNB", Released(o_.syntax) + ":3", Digits(8) + ":30", Digits(8) + ":30", "211201:1230", ref});
   uint64_t before_unh = segments_;
   Seg({"UNH", "1", "MEDEUR:1:1:LH"});
   Seg({"BGM", "EUR", ref, "9"});
   std::string his = rng_.Pick(kSystems);
-  Seg({"RFF", "HIS:" + Escape(o_.his.empty() ? his : o_.his)});
+  Seg({"RFF", "HIS:" + Released(o_.his.empty() ? his : o_.his)});
   Seg({"DTM", "137:" + Date(2015, 2023) + "1230:203"});
   Practitioners();
   Patient();

@@ -7,7 +7,7 @@
 
 #include "edi/byte_source.h"
 #include "edi/segment_reader.h"
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "structure/walker.h"
 #include "transcarta/document/assembly.h"
 #include "transcarta/document/document.h"
@@ -25,11 +25,11 @@ std::string Make(const GeneratorOptions& o) {
 }
 
 // Reads every segment back with the program's own reader.
-std::vector<edi::Segment> ReadBack(const std::string& data, bool encode) {
+std::vector<edi::Segment> ReadBack(const std::string& data, bool latin1_conversion) {
   edi::MemorySource source(data);
   auto [reader, err] = edi::SegmentReader::Open(source);
   EXPECT_FALSE(err);
-  reader.SetEncode(encode);
+  reader.SetLatin1Conversion(latin1_conversion);
   std::vector<edi::Segment> out;
   for (;;) {
     auto [seg, e] = reader.NextSegment();
@@ -88,7 +88,7 @@ TEST(Generate, WellFormedInterchangeWithEveryGroup) {
       ++tags[std::string(s.Tag())];
       if (s.Tag() == "NAD") nad_qualifiers.insert(std::string(s.Value(1, 0)));
       for (int x = 0; x < static_cast<int>(s.size()); ++x) {
-        for (std::string_view v : s.Component(x)) {
+        for (std::string_view v : s.Element(x)) {
           if (v.find_first_of("+:'?") != std::string_view::npos) released = true;
           if (v.find("\xC3") != std::string_view::npos) latin1 = true;  // converted Latin-1 letters
         }
@@ -110,8 +110,8 @@ TEST(Generate, WellFormedInterchangeWithEveryGroup) {
 // The bundled structure description takes the whole record: the assembly
 // stops only at the trailer, so benchmarks and fuzzing cover every contact.
 TEST(Generate, TheBundledDescriptionWalksToTheTrailer) {
-  std::string description = util::testing::ReadTestFile("examples/medeur.json");
-  std::unique_ptr<structure::FormatNode> root = structure::LoadReference(description);
+  std::string description_json = util::testing::ReadTestFile("examples/medeur.json");
+  std::unique_ptr<structure::FormatNode> description = structure::LoadStructureDescription(description_json);
   for (uint64_t seed : {1, 2, 3, 4}) {
     GeneratorOptions o;
     o.seed = seed;
@@ -121,7 +121,7 @@ TEST(Generate, TheBundledDescriptionWalksToTheTrailer) {
     auto [opened, err] = document::OpenInterchange(source);
     ASSERT_FALSE(err) << err.Text();
     EXPECT_EQ(opened.encoding, "ISO-8859-1");
-    structure::Walker walker(opened.reader, *root);
+    structure::Walker walker(opened.reader, *description);
     auto [doc, assembly_err] = document::Assemble(walker, opened.encoding, true);
     ASSERT_FALSE(assembly_err) << assembly_err.Text();
     ASSERT_NE(walker.current(), nullptr) << seed;

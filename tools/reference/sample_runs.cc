@@ -13,7 +13,7 @@
 
 #include "edi/byte_source.h"
 #include "platform/warn.h"
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "transcarta/page_template.h"
 #include "transcarta/run.h"
 #include "util/writer.h"
@@ -71,7 +71,7 @@ util::Result<std::unique_ptr<SampleDocument>> SampleDocument::Load(const std::st
   if (interchange.err) return {nullptr, interchange.err};
   sample->description_json_ = std::move(description.value);
   sample->interchange_ = std::move(interchange.value);
-  sample->description_ = structure::LoadReference(sample->description_json_);
+  sample->description_ = structure::LoadStructureDescription(sample->description_json_);
   auto extra = transcarta::DecodeExtraData(std::string(kExampleExtraData));
   sample->extra_ = std::move(extra.value);
 

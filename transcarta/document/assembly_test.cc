@@ -63,7 +63,7 @@ TEST(Assemble, MissingGroupsFail) {
 
 TEST(Assemble, MessageEndingAfterThePatient) {
   // With nothing mandatory after the patient, the input may end there.
-  auto lenient = structure::LoadReference(
+  auto lenient = structure::LoadStructureDescription(
       R"({"format":[{"name":"UNH"},{"name":"BGM"},{"name":"S02","children":[{"name":"PNA"}]},{"name":"S06"}]})");
   auto a = AssembleMessage(std::string(kHead) + std::string(kPatient), {.description = lenient.get()});
   ASSERT_FALSE(a.err) << a.err.Text();
@@ -74,11 +74,11 @@ TEST(Assemble, MessageEndingAfterThePatient) {
 TEST(Assemble, WalkerErrorsPassUpUnchanged) {
   // A description without UNH at the top level, and one whose mandatory
   // node the message leaves out.
-  auto no_unh = structure::LoadReference(R"({"format":[{"name":"BGM"}]})");
+  auto no_unh = structure::LoadStructureDescription(R"({"format":[{"name":"BGM"}]})");
   auto a = AssembleMessage(Message(kPatient), {.description = no_unh.get()});
   EXPECT_EQ(a.err, structure::ErrNotFound) << a.err.Text();
 
-  auto mandatory = structure::LoadReference(
+  auto mandatory = structure::LoadStructureDescription(
       R"({"format":[{"name":"UNH"},{"name":"BGM"},{"name":"S01","children":[{"name":"NAD"},{"name":"ADR","mandatory":true},{"name":"COM"}]},{"name":"S02","children":[{"name":"PNA"}]}]})");
   a = AssembleMessage(Message("S01+1'\nNAD+GP+++Jansen'\nCOM+1:TE'\n" + std::string(kPatient)),
                {.description = mandatory.get()});

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "edi/byte_source.h"
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 #include "transcarta/document/document.h"
 #include "transcarta/document/interchange.h"
 #include "util/read_file_testing.h"
@@ -17,14 +17,15 @@
 namespace document::testing {
 
 // The bundled structure description, loaded once.
-inline const structure::FormatNode& Medeur() {
-  static const std::unique_ptr<structure::FormatNode> root = structure::LoadReference(util::testing::ReadTestFile("examples/medeur.json"));
-  return *root;
+inline const structure::FormatNode& MedeurDescription() {
+  static const std::unique_ptr<structure::FormatNode> description =
+      structure::LoadStructureDescription(util::testing::ReadTestFile("examples/medeur.json"));
+  return *description;
 }
 
 struct AssembleOptions {
   bool fold = true;
-  const structure::FormatNode* description = nullptr;  // Medeur() when null
+  const structure::FormatNode* description = nullptr;  // MedeurDescription() when null
 };
 
 struct Assembled {
@@ -46,7 +47,7 @@ inline Assembled AssembleMessage(std::string_view interchange, const AssembleOpt
   edi::MemorySource source(interchange);
   util::testing::StderrCapture capture;
   Assembled a;
-  auto [doc, err] = AssembleInterchange(source, o.description ? *o.description : Medeur(), o.fold);
+  auto [doc, err] = AssembleInterchange(source, o.description ? *o.description : MedeurDescription(), o.fold);
   a.doc = std::move(doc);
   a.err = err;
   a.warnings = capture.Take();

@@ -114,7 +114,7 @@ TEST(ParseContact, JournalNewestFirstTiesInMessageOrder) {
 }
 
 TEST(ParseContact, WalkerErrorInsideAContactEndsTheAssembly) {
-  auto description = structure::LoadReference(R"({"format":[
+  auto description = structure::LoadStructureDescription(R"({"format":[
     {"name":"UNH"},{"name":"BGM"},{"name":"S01","children":[{"name":"NAD"}]},{"name":"S02","children":[{"name":"PNA"}]},
     {"name":"S06","children":[{"name":"DTM"},
       {"name":"S07","children":[{"name":"FTX"},{"name":"RFF","mandatory":true},{"name":"QTY"}]}]}]})");

@@ -15,7 +15,7 @@ util::Result<OpenedInterchange> OpenInterchange(edi::ByteSource& source) {
   if (next_err) return {{std::move(reader), ""}, next_err};
   if (unb.Value(0, 0) != "UNB") return {{std::move(reader), ""}, EdiMissingEncodingError};
   std::string encoding = deconstruct::UNBGuessEncoding(unb);
-  reader.SetEncode(encoding != deconstruct::kEncodingUTF8);
+  reader.SetLatin1Conversion(encoding != deconstruct::kEncodingUTF8);
   return {{std::move(reader), std::move(encoding)}, {}};
 }
 

@@ -18,6 +18,6 @@ namespace structure {
 // wrong value types, null nodes) raises util::UnexpectedFailure with the
 // reader's message ("unexpected end of JSON input", ...) or a type error
 // ("cannot unmarshal string into \"mandatory\"").
-std::unique_ptr<FormatNode> LoadReference(std::string_view json);
+std::unique_ptr<FormatNode> LoadStructureDescription(std::string_view json);
 
 }  // namespace structure

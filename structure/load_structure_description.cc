@@ -1,4 +1,4 @@
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 
 #include <string>
 #include <utility>
@@ -220,7 +220,7 @@ class Builder : public platform::JsonHandler {
 
 }  // namespace
 
-std::unique_ptr<FormatNode> LoadReference(std::string_view text) {
+std::unique_ptr<FormatNode> LoadStructureDescription(std::string_view text) {
   Builder b;
   if (util::Error err = platform::ReadJson(text, b)) util::Fail(std::string(err.Text()));
   auto root = std::make_unique<FormatNode>("$");

@@ -1,4 +1,4 @@
-#include "structure/load_reference.h"
+#include "structure/load_structure_description.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ void ExpectLinked(const FormatNode& s) {
   }
 }
 
-TEST(LoadReferenceTest, Loads) {
+TEST(LoadStructureDescriptionTest, Loads) {
   struct Case {
     std::string json, want;
   };
@@ -68,7 +68,7 @@ TEST(LoadReferenceTest, Loads) {
       {"{\"format\":[{\"name\":\"A\",\"children\":[{\"NAMe\":\"B\"}],\"chi\xC5\xBF\":1}]}", "$(A(B))"},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<FormatNode> root = LoadReference(c.json);
+    std::unique_ptr<FormatNode> root = LoadStructureDescription(c.json);
     EXPECT_EQ(Dump(*root), c.want) << c.json;
     EXPECT_EQ(root->parent, nullptr);
     EXPECT_FALSE(root->mandatory);
@@ -76,14 +76,15 @@ TEST(LoadReferenceTest, Loads) {
   }
 }
 
-TEST(LoadReferenceTest, BadUnicodeBecomesReplacementCharacters) {
-  auto root = LoadReference("{\"format\":[{\"name\":\"\xE9\"},{\"name\":\"a\xED\xA0\x80\\ud800\\u0041\\ud83d\\ude00\\udc00\"}]}");
+TEST(LoadStructureDescriptionTest, BadUnicodeBecomesReplacementCharacters) {
+  auto root = LoadStructureDescription(
+      "{\"format\":[{\"name\":\"\xE9\"},{\"name\":\"a\xED\xA0\x80\\ud800\\u0041\\ud83d\\ude00\\udc00\"}]}");
   EXPECT_EQ(root->children[0]->name, "\xEF\xBF\xBD");
   EXPECT_EQ(root->children[1]->name,
             "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "A\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
-TEST(LoadReferenceTest, InvalidFilesAreUnexpectedFailures) {
+TEST(LoadStructureDescriptionTest, InvalidFilesAreUnexpectedFailures) {
   const std::string cases[] = {
       "",
       "{",
@@ -116,19 +117,19 @@ TEST(LoadReferenceTest, InvalidFilesAreUnexpectedFailures) {
       "{\"format\":[{\"name\":\"A\"}]}\xE9",
   };
   for (const std::string& c : cases) {
-    EXPECT_THROW(LoadReference(c), util::UnexpectedFailure) << c;
+    EXPECT_THROW(LoadStructureDescription(c), util::UnexpectedFailure) << c;
   }
 }
 
-TEST(LoadReferenceTest, FailureCarriesTheReadersMessage) {
+TEST(LoadStructureDescriptionTest, FailureCarriesTheReadersMessage) {
   try {
-    LoadReference("{\"format\": [");
+    LoadStructureDescription("{\"format\": [");
     FAIL();
   } catch (const util::UnexpectedFailure& f) {
     EXPECT_EQ(f.Text(), "unexpected end of JSON input");
   }
   try {
-    LoadReference(R"({"format":[{"mandatory":"true"}]})");
+    LoadStructureDescription(R"({"format":[{"mandatory":"true"}]})");
     FAIL();
   } catch (const util::UnexpectedFailure& f) {
     EXPECT_EQ(f.Text(), "cannot unmarshal string into \"mandatory\"");
@@ -136,10 +137,10 @@ TEST(LoadReferenceTest, FailureCarriesTheReadersMessage) {
 }
 
 // Nesting up to 10000 levels is read; deeper files are invalid.
-TEST(LoadReferenceTest, DepthLimit) {
+TEST(LoadStructureDescriptionTest, DepthLimit) {
   auto arrays = [](int n) { return "{\"x\":" + std::string(n, '[') + std::string(n, ']') + "}"; };
-  EXPECT_NO_THROW(LoadReference(arrays(9999)));
-  EXPECT_THROW(LoadReference(arrays(10000)), util::UnexpectedFailure);
+  EXPECT_NO_THROW(LoadStructureDescription(arrays(9999)));
+  EXPECT_THROW(LoadStructureDescription(arrays(10000)), util::UnexpectedFailure);
   auto nodes = [](int n) {
     std::string s = "{\"format\":";
     for (int i = 0; i < n; ++i) s += "[{\"name\":\"N\",\"children\":";
@@ -147,12 +148,12 @@ TEST(LoadReferenceTest, DepthLimit) {
     for (int i = 0; i < n; ++i) s += "}]";
     return s + "}";
   };
-  auto root = LoadReference(nodes(4999));
+  auto root = LoadStructureDescription(nodes(4999));
   const FormatNode* n = root.get();
   while (!n->children.empty()) n = n->children[0].get();
   EXPECT_EQ(n->Path().size(), 1 + 2u * 4999);
-  EXPECT_THROW(LoadReference(nodes(5000)), util::UnexpectedFailure);
-  EXPECT_THROW(LoadReference(std::string(1000000, '[')), util::UnexpectedFailure);
+  EXPECT_THROW(LoadStructureDescription(nodes(5000)), util::UnexpectedFailure);
+  EXPECT_THROW(LoadStructureDescription(std::string(1000000, '[')), util::UnexpectedFailure);
 }
 
 }  // namespace
