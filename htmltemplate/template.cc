@@ -28,7 +28,7 @@ Template& Template::Funcs(const FuncMap& funcs) {
   return *this;
 }
 
-util::Error Template::Parse(std::string_view text) {
+TemplateError Template::Parse(std::string_view text) {
   if (family_->executed) return util::Error::New("html/template: cannot Parse after Execute");
   auto [trees, err] = htmltemplate::Parse(name_, text, family_->funcs);
   if (err) return err;

@@ -18,6 +18,7 @@
 #include "htmltemplate/language/ast.h"
 #include "htmltemplate/language/exec.h"
 #include "htmltemplate/language/funcs.h"
+#include "htmltemplate/language/template_error.h"
 #include "platform/value.h"
 #include "util/error.h"
 #include "util/writer.h"
@@ -38,8 +39,9 @@ class Template {
 
   // Parses text as this template's body; its {{define}}s and {{block}}s add
   // templates to the family. May be called again to add or replace
-  // templates, but not after the family has been executed.
-  util::Error Parse(std::string_view text);
+  // templates, but not after the family has been executed. A parse error
+  // names its line (TemplateError::Position).
+  TemplateError Parse(std::string_view text);
 
   // Escapes this template (on its first execution) and executes it on `data`.
   // An escaping error fails this and every later execution before anything

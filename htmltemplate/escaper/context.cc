@@ -87,10 +87,10 @@ std::string_view Name(Element e) {
   return "element?";
 }
 
-Context Context::Error(std::string description, std::string location) {
+Context Context::Error(std::string description, TemplatePosition where) {
   Context c;
   c.state = State::kError;
-  c.err = std::make_shared<EscapeErrorInfo>(EscapeErrorInfo{std::move(description), std::move(location)});
+  c.err = std::make_shared<EscapeErrorInfo>(EscapeErrorInfo{std::move(description), std::move(where)});
   return c;
 }
 
