@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "htmltemplate/escaper/escape.h"
+#include "htmltemplate/language/error_texts.h"
 #include "htmltemplate/language/exec.h"
 #include "htmltemplate/language/template_parser.h"
 #include "htmltemplate/template_testing.h"
@@ -46,7 +47,7 @@ util::Error Template::Execute(util::Writer& w, const platform::Value& data) cons
   f.executed = true;
   const Tree* tree = f.set.Find(name);
   if (tree == nullptr || tree->root == nullptr) {
-    return util::Error::New("html/template: \"" + std::string(name) + "\" is an incomplete or empty template");
+    return util::Error::New(error_text::IncompleteOrEmpty(name));
   }
   auto it = f.escaped.find(name);
   if (it == f.escaped.end()) {
