@@ -9,6 +9,7 @@
 #include "check/type_checker.h"
 #include "check/unclosed_block.h"
 #include "htmltemplate/escaper/escape.h"
+#include "htmltemplate/language/error_texts.h"
 #include "htmltemplate/template.h"
 #include "transcarta/page_template.h"
 
@@ -54,7 +55,7 @@ std::vector<Finding> CheckTemplate(std::string_view text, TypeObserver* observer
   t.Funcs(transcarta::TemplateFunctions());
   if (htmltemplate::TemplateError err = t.Parse(text)) {
     Finding f = FromEngineError(err, text, 0);
-    if (f.message == "unexpected EOF") {
+    if (f.message == htmltemplate::error_text::kUnexpectedEof) {
       // The engine names the last line; the fault is the block left open.
       OpenBlock open = InnermostUnclosed(text);
       if (open.found) {
@@ -73,7 +74,7 @@ std::vector<Finding> CheckTemplate(std::string_view text, TypeObserver* observer
   const std::string entry = transcarta::kTemplateName;
   const htmltemplate::Tree* main = set.Find(entry);
   if (main == nullptr || main->root == nullptr) {
-    out.push_back(FindingAt(text, 0, "html/template: \"" + entry + "\" is an incomplete or empty template"));
+    out.push_back(FindingAt(text, 0, htmltemplate::error_text::IncompleteOrEmpty(entry)));
     return out;
   }
   std::vector<Finding> escape;

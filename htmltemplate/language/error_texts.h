@@ -107,6 +107,10 @@ inline std::string WrongTypeForValue(std::string_view want, std::string_view got
   return "wrong type for value; expected " + std::string(want) + "; got " + std::string(got);
 }
 
+// ---- the parser's failures, after "template: name:line: "
+// A control structure without its {{end}} (the checker says which).
+inline constexpr std::string_view kUnexpectedEof = "unexpected EOF";
+
 // ---- the public template's failures
 inline std::string IncompleteOrEmpty(std::string_view name) {
   return "html/template: \"" + std::string(name) + "\" is an incomplete or empty template";

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "htmltemplate/language/error_texts.h"
 #include "htmltemplate/language/lexer.h"
 #include "htmltemplate/language/literal.h"
 #include "platform/quote.h"
@@ -231,7 +232,7 @@ class Parser {
       list->nodes.push_back(std::move(n));
     }
     // Reported on the line where the input ends.
-    return ErrorAt(items_.back().line, "unexpected EOF");
+    return ErrorAt(items_.back().line, error_text::kUnexpectedEof);
   }
 
   NodePtr TextOrAction(Stop* stop) {
