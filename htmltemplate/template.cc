@@ -15,7 +15,7 @@ struct Template::Family {
   TemplateSet set;
   FuncMap funcs;
   // Escaping outcome per executed template name: empty error = escaped.
-  std::map<std::string, util::Error, std::less<>> escaped;
+  std::map<std::string, TemplateError, std::less<>> escaped;
   bool executed = false;
   ExecLimits limits;
 };
@@ -41,7 +41,7 @@ TemplateError Template::Parse(std::string_view text) {
   return {};
 }
 
-util::Error Template::Execute(util::Writer& w, const platform::Value& data) const {
+TemplateError Template::Execute(util::Writer& w, const platform::Value& data) const {
   std::string_view name = name_;
   Family& f = *family_;
   f.executed = true;
@@ -51,7 +51,7 @@ util::Error Template::Execute(util::Writer& w, const platform::Value& data) cons
   }
   auto it = f.escaped.find(name);
   if (it == f.escaped.end()) {
-    util::Error e = EscapeTemplates(f.set, name);
+    TemplateError e = EscapeTemplates(f.set, name);
     it = f.escaped.emplace(std::string(name), e).first;
     tree = f.set.Find(name);
   }

@@ -46,7 +46,7 @@ class Template {
   // Escapes this template (on its first execution) and executes it on `data`.
   // An escaping error fails this and every later execution before anything
   // is written; an execution error leaves the output written so far.
-  util::Error Execute(util::Writer& w, const platform::Value& data) const;
+  TemplateError Execute(util::Writer& w, const platform::Value& data) const;
 
   // Bounds each execution of the family to `steps` walked nodes (0: no
   // bound), for running untrusted templates that could loop for very long.

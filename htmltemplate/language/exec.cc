@@ -84,7 +84,7 @@ class Executor {
     buf_.reserve(4096);
   }
 
-  util::Error Run(const Tree& tree, const Value& data) {
+  TemplateError Run(const Tree& tree, const Value& data) {
     tree_ = &tree;
     vars_.push_back({"$", data});
     Flow f = Walk(data, *tree.root);
@@ -120,22 +120,18 @@ class Executor {
 
   // ---- errors
   std::nullopt_t Error(std::string_view message) {
-    if (!err_) {
-      std::string text = "template: ";
-      if (at_ != nullptr) {
-        text += tree_->Location(*at_);
-        text += ": executing \"";
-        text += tree_->name;
-        text += "\" at <";
-        text += NodeString(*at_);
-        text += ">: ";
-      } else {
-        text += tree_->name;
-        text += ": ";
-      }
-      text += message;
-      err_ = util::Error::New(std::move(text));
+    if (err_) return std::nullopt;
+    if (at_ == nullptr) {
+      err_ = TemplateError::At(kExecErrorPrefix, {tree_->name}, message);
+      return std::nullopt;
     }
+    std::string description = "executing \"";
+    description += tree_->name;
+    description += "\" at <";
+    description += NodeString(*at_);
+    description += ">: ";
+    description += message;
+    err_ = TemplateError::At(kExecErrorPrefix, tree_->PositionOf(*at_), description);
     return std::nullopt;
   }
 
@@ -392,7 +388,7 @@ class Executor {
       ex_->depth_ = from.depth_;
     }
 
-    bool Run(std::size_t lo, std::size_t hi, util::Writer& out, util::Error& err) override {
+    bool Run(std::size_t lo, std::size_t hi, util::Writer& out, TemplateError& err) override {
       ex_->w_ = &out;
       ex_->err_ = {};
       for (std::size_t i = lo; i < hi; ++i) {
@@ -1003,7 +999,7 @@ class Executor {
   const Node* at_ = nullptr;
   // The dot is an element read out of an interface {} list or map.
   bool dot_boxed_ = false;
-  util::Error err_;
+  TemplateError err_;
   int depth_ = 0;
   std::uint64_t steps_left_;
   // Worker threads long ranges may use; the pool is the process's, taken
@@ -1017,8 +1013,8 @@ class Executor {
 
 }  // namespace
 
-util::Error Execute(const TemplateSet& set, const FuncMap& funcs, const Tree& tree, const Value& data,
-                    util::Writer& w, const ExecLimits& limits) {
+TemplateError Execute(const TemplateSet& set, const FuncMap& funcs, const Tree& tree, const Value& data,
+                      util::Writer& w, const ExecLimits& limits) {
   return Executor(set, funcs, w, limits).Run(tree, data);
 }
 
