@@ -6,6 +6,9 @@
 //   t.Funcs(funcs);                        // before Parse: names are checked
 //   if (util::Error e = t.Parse(text)) ...  // "template: page:3: ..."
 //   util::Error e = t.Execute(writer, platform::ValueOf(document));
+//
+// Parse and Execute give a TemplateError: the error as a util::Error, and
+// the place its text names as data (e.Position().line) for tools.
 #pragma once
 
 #include <chrono>
