@@ -10,6 +10,7 @@
 
 #include "check/builtin_rules.h"
 #include "check/nearest_name.h"
+#include "htmltemplate/escaper/context.h"
 #include "htmltemplate/language/builtins.h"
 #include "htmltemplate/language/error_texts.h"
 #include "htmltemplate/language/exec.h"
@@ -121,7 +122,7 @@ class Checker {
   // checked, and a misspelt call name is a likely reason.
   void WarnUncalled() {
     for (const auto& [name, tree] : set_.trees()) {
-      if (name.find("$htmltemplate_") != std::string::npos || tree->root == nullptr) continue;
+      if (name.find(ht::kMangleMark) != std::string::npos || tree->root == nullptr) continue;
       if (reached_.count(std::string(OwnName(name))) || ht::IsEmptyTree(tree->root.get())) continue;
       std::string_view src = tree->source ? std::string_view(*tree->source) : std::string_view();
       // The {{define}} that opens the body.
@@ -379,7 +380,7 @@ class Checker {
   // The name a template was defined with, without the escaper's context
   // suffix of a copy.
   static std::string_view OwnName(std::string_view name) {
-    std::size_t at = name.find("$htmltemplate_");
+    std::size_t at = name.find(ht::kMangleMark);
     return at == std::string_view::npos ? name : name.substr(0, at);
   }
 

@@ -116,7 +116,7 @@ std::string Context::ToString() const {
 std::string Context::Mangle(std::string_view template_name) const {
   std::string s(template_name);
   if (state == State::kText) return s;
-  s += "$htmltemplate_";
+  s += kMangleMark;
   s += Name(state);
   // Only fields that differ from their zero value are named.
   if (delim != Delim::kNone) (s += '_') += Name(delim);

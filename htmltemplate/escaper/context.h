@@ -110,6 +110,10 @@ struct Context {
   std::string Mangle(std::string_view template_name) const;
 };
 
+// What separates a template's own name from the context suffix of a
+// mangled name: the copy of "t" is named "t" + kMangleMark + "stateAttr...".
+inline constexpr std::string_view kMangleMark = "$htmltemplate_";
+
 // The names of the enumerators as error texts and mangled template names
 // write them ("stateJS", ...).
 std::string_view Name(State s);
