@@ -355,7 +355,8 @@ CallResult Len(const Value& arg) {
   // length of; a typed nil pointer (a missing record) is a nil pointer.
   bool untyped = !arg.IsValid() || arg.type() == &platform::kNilType || arg.type() == &platform::kInterfaceType;
   if (!v.IsValid()) {
-    return Fail(untyped ? "reflect: call of reflect.Value.Type on zero Value" : std::string(error_text::kLenOfNilPointer));
+    if (untyped) return Fail("reflect: call of reflect.Value.Type on zero Value");
+    return Fail(std::string(error_text::kLenOfNilPointer));
   }
   switch (v.kind()) {
     case Kind::List:

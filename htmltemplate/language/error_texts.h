@@ -29,7 +29,9 @@ inline constexpr std::string_view kIndexWithNil = "cannot index slice/array with
 inline constexpr std::string_view kLenOfNilPointer = "len of nil pointer";
 inline constexpr std::string_view kCallOfNil = "call of nil";
 
-inline std::string IndexWithType(std::string_view type) { return "cannot index slice/array with type " + std::string(type); }
+inline std::string IndexWithType(std::string_view type) {
+  return "cannot index slice/array with type " + std::string(type);
+}
 inline std::string CantIndexItem(std::string_view type) { return "can't index item of type " + std::string(type); }
 inline std::string CantSliceItem(std::string_view type) { return "can't slice item of type " + std::string(type); }
 inline std::string TooManySliceIndexes(std::size_t n) { return "too many slice indexes: " + std::to_string(n); }
@@ -44,7 +46,9 @@ inline std::string HasTypeShouldBe(std::string_view got, std::string_view want) 
 // ---- the executor's failures, after "executing \"name\" at <node>: "
 inline constexpr std::string_view kNilIsNotACommand = "nil is not a command";
 
-inline std::string TemplateNotDefined(std::string_view name) { return "template \"" + std::string(name) + "\" not defined"; }
+inline std::string TemplateNotDefined(std::string_view name) {
+  return "template \"" + std::string(name) + "\" not defined";
+}
 inline std::string ExceededTemplateDepth(int depth) {
   return "exceeded maximum template depth (" + std::to_string(depth) + ")";
 }
@@ -102,7 +106,9 @@ inline std::string ExpectedFound(std::string_view kind, std::string_view node) {
 inline std::string CantHandleForArg(std::string_view node, std::string_view type) {
   return "can't handle " + std::string(node) + " for arg of type " + std::string(type);
 }
-inline std::string InvalidValueExpected(std::string_view type) { return "invalid value; expected " + std::string(type); }
+inline std::string InvalidValueExpected(std::string_view type) {
+  return "invalid value; expected " + std::string(type);
+}
 inline std::string WrongTypeForValue(std::string_view want, std::string_view got) {
   return "wrong type for value; expected " + std::string(want) + "; got " + std::string(got);
 }
