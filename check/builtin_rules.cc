@@ -1,6 +1,7 @@
 #include "check/builtin_rules.h"
 
 #include "htmltemplate/language/builtins.h"
+#include "htmltemplate/language/error_texts.h"
 
 namespace check {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 using htmltemplate::Builtin;
 using platform::Kind;
 using Tag = StaticType::Tag;
+namespace et = htmltemplate::error_text;
 
 // The comparison classes of the eq and lt builtins, as the engine has them.
 using Basic = htmltemplate::ComparisonClass;
@@ -26,7 +28,7 @@ std::string TypeText(const StaticType& t) { return std::string(NameOf(t)); }
 std::string EqualFault(const StaticType& a, const StaticType& b) {
   if (!a.IsTyped() || !b.IsTyped()) return {};
   Basic ka = BasicOf(a), kb = BasicOf(b);
-  if (ka != kb) return IntegerPair(ka, kb) ? std::string() : "incompatible types for comparison";
+  if (ka != kb) return IntegerPair(ka, kb) ? std::string() : std::string(et::kIncompatibleComparison.Text());
   if (ka != Basic::kNone) return {};
   // Two values of other kinds compare only when both are pointers, records,
   // lists or maps. Lists and maps (and records holding one) compare only
@@ -39,25 +41,25 @@ std::string EqualFault(const StaticType& a, const StaticType& b) {
 // Why a < b always fails, or empty.
 std::string LessFault(const StaticType& a, const StaticType& b) {
   auto invalid = [](const StaticType& t) { return IsNothing(t) || (t.IsTyped() && BasicOf(t) == Basic::kNone); };
-  if (invalid(a) || invalid(b)) return "invalid type for comparison";
+  if (invalid(a) || invalid(b)) return std::string(et::kInvalidComparisonType.Text());
   if (!a.IsTyped() || !b.IsTyped()) return {};
   Basic ka = BasicOf(a), kb = BasicOf(b);
-  if (ka != kb) return IntegerPair(ka, kb) ? std::string() : "incompatible types for comparison";
-  if (ka == Basic::kBool || ka == Basic::kComplex) return "invalid type for comparison";
+  if (ka != kb) return IntegerPair(ka, kb) ? std::string() : std::string(et::kIncompatibleComparison.Text());
+  if (ka == Basic::kBool || ka == Basic::kComplex) return std::string(et::kInvalidComparisonType.Text());
   return {};
 }
 
 // An index argument of a list or text.
 std::string ListIndexFault(const StaticType& index) {
-  if (IsNothing(index)) return "cannot index slice/array with nil";
-  if (index.IsTyped() && index.kind() != Kind::Int) return "cannot index slice/array with type " + TypeText(index);
+  if (IsNothing(index)) return std::string(et::kIndexWithNil);
+  if (index.IsTyped() && index.kind() != Kind::Int) return et::IndexWithType(NameOf(index));
   return {};
 }
 
 BuiltinOutcome Index(std::span<const StaticType> args) {
   StaticType item = args[0];
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (IsNothing(item)) return {"index of untyped nil", {}};
+    if (IsNothing(item)) return {std::string(et::kIndexOfUntypedNil), {}};
     if (!item.IsTyped()) return {};
     const StaticType& key = args[i];
     switch (item.kind()) {
@@ -67,13 +69,13 @@ BuiltinOutcome Index(std::span<const StaticType> args) {
         item = item.kind() == Kind::List ? StaticType::Of(item.type->elem) : StaticType::Of(htmltemplate::ByteType());
         break;
       case Kind::Map:
-        if (IsNothing(key)) return {"value is nil; should be of type string", {}};
+        if (IsNothing(key)) return {et::NilShouldBe(platform::kStringType.name), {}};
         if (key.IsTyped() && key.type != &platform::kStringType)
-          return {"value has type " + TypeText(key) + "; should be string", {}};
+          return {et::HasTypeShouldBe(NameOf(key), platform::kStringType.name), {}};
         item = StaticType::Of(item.type->elem);
         break;
       default:
-        return {"can't index item of type " + TypeText(item), {}};
+        return {et::CantIndexItem(NameOf(item)), {}};
     }
   }
   return {{}, item};
@@ -82,13 +84,13 @@ BuiltinOutcome Index(std::span<const StaticType> args) {
 BuiltinOutcome Slice(std::span<const StaticType> args) {
   const StaticType& item = args[0];
   std::size_t n = args.size() - 1;
-  if (IsNothing(item)) return {"slice of untyped nil", {}};
+  if (IsNothing(item)) return {std::string(et::kSliceOfUntypedNil), {}};
   if (!item.IsTyped()) return {};
-  if (n > 3) return {"too many slice indexes: " + std::to_string(n), {}};
+  if (n > 3) return {et::TooManySliceIndexes(n), {}};
   if (item.kind() == Kind::String) {
-    if (n == 3) return {"cannot 3-index slice a string", {}};
+    if (n == 3) return {std::string(et::kThreeIndexString), {}};
   } else if (item.kind() != Kind::List) {
-    return {"can't slice item of type " + TypeText(item), {}};
+    return {et::CantSliceItem(NameOf(item)), {}};
   }
   for (std::size_t i = 1; i <= n; ++i) {
     if (std::string f = ListIndexFault(args[i]); !f.empty()) return {f, {}};
@@ -99,12 +101,12 @@ BuiltinOutcome Slice(std::span<const StaticType> args) {
 
 BuiltinOutcome Len(const StaticType& arg) {
   if (arg.tag == Tag::kNoValue) return {"len of untyped nil", {}};
-  if (arg.tag == Tag::kNil) return {"len of nil pointer", {}};
+  if (arg.tag == Tag::kNil) return {std::string(et::kLenOfNilPointer), {}};
   switch (arg.kind()) {
     case Kind::Invalid: case Kind::List: case Kind::Map: case Kind::String:
       return {{}, StaticType::Of(&platform::kIntType)};
     default:
-      return {"len of type " + TypeText(arg), {}};
+      return {et::LenOfType(NameOf(arg)), {}};
   }
 }
 
@@ -126,11 +128,11 @@ BuiltinOutcome CheckBuiltin(Builtin b, std::span<const StaticType> args) {
     case Builtin::Html: case Builtin::Js: case Builtin::Urlquery:
       return {{}, kString};
     case Builtin::Call:
-      if (IsNothing(args[0])) return {"call of nil", {}};
-      if (args[0].IsTyped() && args[0].kind() != Kind::Func) return {"non-function of type " + TypeText(args[0]), {}};
+      if (IsNothing(args[0])) return {std::string(et::kCallOfNil), {}};
+      if (args[0].IsTyped() && args[0].kind() != Kind::Func) return {et::NonFunction(NameOf(args[0])), {}};
       return {};
     case Builtin::Eq: case Builtin::Ne:
-      if (args.size() == 1) return {"missing argument for comparison", {}};
+      if (args.size() == 1) return {std::string(et::kMissingComparison.Text()), {}};
       for (std::size_t i = 1; i < args.size(); ++i) {
         if (std::string f = EqualFault(args[0], args[i]); !f.empty()) return {f, {}};
       }

@@ -9,21 +9,12 @@
 #include "check/type_checker.h"
 #include "check/unclosed_block.h"
 #include "htmltemplate/escaper/escape.h"
+#include "htmltemplate/language/error_texts.h"
 #include "htmltemplate/template.h"
 #include "transcarta/page_template.h"
 
 namespace check {
 namespace {
-
-// Reads a decimal number at the front of s.
-bool TakeNumber(std::string_view& s, std::size_t* n) {
-  std::size_t i = 0, v = 0;
-  while (i < s.size() && i < 9 && s[i] >= '0' && s[i] <= '9') v = v * 10 + static_cast<std::size_t>(s[i++] - '0');
-  if (i == 0) return false;
-  s.remove_prefix(i);
-  *n = v;
-  return true;
-}
 
 // A fallback of FromEngineError: the finding is given line 0.
 constexpr std::size_t kNoPlace = static_cast<std::size_t>(-1);
@@ -36,37 +27,19 @@ Finding Placed(std::string_view source, std::size_t offset, std::string message)
   return f;
 }
 
-// The finding of an engine error "<prefix><name>:LINE[:COL]: message" (COL
-// counted from 0); an error without a place stands at `fallback` (line 0
-// for kNoPlace).
-Finding FromEngineError(std::string_view text, std::string_view prefix, std::string_view source,
-                        std::size_t fallback) {
-  std::string_view s = text;
-  const std::string_view name = transcarta::kTemplateName;
-  if (s.substr(0, prefix.size()) == prefix && s.substr(prefix.size(), name.size()) == name) {
-    s.remove_prefix(prefix.size() + name.size());
-    std::size_t line = 0, col = 0;
-    std::string_view rest = s;
-    if (!rest.empty() && rest[0] == ':') {
-      rest.remove_prefix(1);
-      if (TakeNumber(rest, &line)) {
-        bool has_col = rest.size() > 1 && rest[0] == ':' && rest[1] >= '0' && rest[1] <= '9';
-        if (has_col) {
-          rest.remove_prefix(1);
-          TakeNumber(rest, &col);
-        }
-        if (rest.substr(0, 2) == ": ") {
-          Finding f;
-          f.line = static_cast<int>(line);
-          f.col = static_cast<int>(col) + 1;
-          f.message = std::string(rest.substr(2));
-          return f;
-        }
-      }
-    }
-    if (s.substr(0, 2) == ": ") return Placed(source, fallback, std::string(s.substr(2)));
-  }
-  return Placed(source, fallback, std::string(text));
+// The finding of an engine error at the place it names (its column counted
+// from 0, the first when it names none). An error that names no line stands
+// at `fallback` (line 0 for kNoPlace); one that names another template than
+// the page, with its whole text.
+Finding FromEngineError(const htmltemplate::TemplateError& err, std::string_view source, std::size_t fallback) {
+  const htmltemplate::TemplatePosition& at = err.Position();
+  if (at.name != transcarta::kTemplateName) return Placed(source, fallback, std::string(err.Text()));
+  if (at.line == 0) return Placed(source, fallback, std::string(err.Description()));
+  Finding f;
+  f.line = at.line;
+  f.col = (at.column < 0 ? 0 : at.column) + 1;
+  f.message = std::string(err.Description());
+  return f;
 }
 
 const TypeModel& DocumentModel() {
@@ -80,9 +53,9 @@ std::vector<Finding> CheckTemplate(std::string_view text, TypeObserver* observer
   std::vector<Finding> out;
   htmltemplate::Template t(transcarta::kTemplateName);
   t.Funcs(transcarta::TemplateFunctions());
-  if (util::Error err = t.Parse(text)) {
-    Finding f = FromEngineError(err.Text(), "template: ", text, 0);
-    if (f.message == "unexpected EOF") {
+  if (htmltemplate::TemplateError err = t.Parse(text)) {
+    Finding f = FromEngineError(err, text, 0);
+    if (f.message == htmltemplate::error_text::kUnexpectedEof) {
       // The engine names the last line; the fault is the block left open.
       OpenBlock open = InnermostUnclosed(text);
       if (open.found) {
@@ -101,12 +74,12 @@ std::vector<Finding> CheckTemplate(std::string_view text, TypeObserver* observer
   const std::string entry = transcarta::kTemplateName;
   const htmltemplate::Tree* main = set.Find(entry);
   if (main == nullptr || main->root == nullptr) {
-    out.push_back(FindingAt(text, 0, "html/template: \"" + entry + "\" is an incomplete or empty template"));
+    out.push_back(FindingAt(text, 0, htmltemplate::error_text::IncompleteOrEmpty(entry)));
     return out;
   }
   std::vector<Finding> escape;
-  if (util::Error err = htmltemplate::EscapeTemplates(set, entry)) {
-    Finding f = FromEngineError(err.Text(), "html/template:", text, kNoPlace);
+  if (htmltemplate::TemplateError err = htmltemplate::EscapeTemplates(set, entry)) {
+    Finding f = FromEngineError(err, text, kNoPlace);
     if (f.line == 0) {
       // The engine names no place: the one where the context went wrong.
       ContextBreak at = FindContextBreak(set, *main);

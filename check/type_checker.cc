@@ -10,7 +10,10 @@
 
 #include "check/builtin_rules.h"
 #include "check/nearest_name.h"
+#include "htmltemplate/escaper/context.h"
 #include "htmltemplate/language/builtins.h"
+#include "htmltemplate/language/error_texts.h"
+#include "htmltemplate/language/exec.h"
 
 namespace check {
 namespace {
@@ -22,6 +25,7 @@ using htmltemplate::Tree;
 using platform::Kind;
 using platform::Type;
 namespace ht = htmltemplate;
+namespace et = htmltemplate::error_text;
 
 // The record type's name without its package and pointer marks, as template
 // authors know it ("Patient" for "deconstruct.Patient").
@@ -118,7 +122,7 @@ class Checker {
   // checked, and a misspelt call name is a likely reason.
   void WarnUncalled() {
     for (const auto& [name, tree] : set_.trees()) {
-      if (name.find("$htmltemplate_") != std::string::npos || tree->root == nullptr) continue;
+      if (name.find(ht::kMangleMark) != std::string::npos || tree->root == nullptr) continue;
       if (reached_.count(std::string(OwnName(name))) || ht::IsEmptyTree(tree->root.get())) continue;
       std::string_view src = tree->source ? std::string_view(*tree->source) : std::string_view();
       // The {{define}} that opens the body.
@@ -358,12 +362,12 @@ class Checker {
 
   void CallTemplate(const Val& dot, const ht::TemplateNode& t) {
     const Tree* tree = set_.Find(t.name);
-    if (tree == nullptr || tree->root == nullptr) Report(t.pos, "template \"" + t.name + "\" not defined");
+    if (tree == nullptr || tree->root == nullptr) Report(t.pos, et::TemplateNotDefined(t.name));
     Val arg = t.pipe ? Pipeline(dot, *t.pipe) : Val(StaticType::NoValue());
     if (tree == nullptr || tree->root == nullptr) return;
     const bool known = dot_.IsTyped() || dot_.tag == StaticType::Tag::kNoValue;
     if (unconditional_ && tree == tree_ && known && arg.Single() && arg.One() == dot_) {
-      Report(t.pos, "exceeded maximum template depth (100000)");
+      Report(t.pos, et::ExceededTemplateDepth(ht::kMaxTemplateDepth));
     }
     Finding site = FindingAt(source_, t.pos, {});
     for (const StaticType& a : arg.alts) {
@@ -376,7 +380,7 @@ class Checker {
   // The name a template was defined with, without the escaper's context
   // suffix of a copy.
   static std::string_view OwnName(std::string_view name) {
-    std::size_t at = name.find("$htmltemplate_");
+    std::size_t at = name.find(ht::kMangleMark);
     return at == std::string_view::npos ? name : name.substr(0, at);
   }
 
@@ -396,7 +400,7 @@ class Checker {
           v->type = value;
         } else {
           std::size_t at = pipe.cmds.empty() ? pipe.pos : pipe.cmds[0]->pos;
-          Report(at, "undefined variable: " + var->ident[0]);
+          Report(at, et::UndefinedVariable(var->ident[0]));
         }
       }
     } else {
@@ -407,7 +411,7 @@ class Checker {
 
   bool NotAFunction(const ht::CommandNode& cmd, const Val* final) {
     if (cmd.args.size() > 1 || final != nullptr) {
-      Report(cmd.args[0]->pos, "can't give argument to non-function " + ht::NodeString(*cmd.args[0]));
+      Report(cmd.args[0]->pos, et::ArgumentToNonFunction(ht::NodeString(*cmd.args[0])));
       return false;
     }
     return true;
@@ -438,7 +442,7 @@ class Checker {
       case NodeType::Dot:
         return dot;
       case NodeType::Nil:
-        Report(first.pos, "nil is not a command");
+        Report(first.pos, std::string(et::kNilIsNotACommand));
         return {};
       case NodeType::Number:
         return Constant(first.As<ht::NumberNode>());
@@ -459,7 +463,7 @@ class Checker {
       return StaticType::Of(&platform::kFloat64Type);
     if (n.is_int) return StaticType::Of(&platform::kIntType);
     if (n.is_uint) {
-      Report(n.pos, n.text + " overflows int");
+      Report(n.pos, et::OverflowsInt(n.text));
       return {};
     }
     return StaticType::Of(&platform::kFloat64Type);
@@ -557,26 +561,26 @@ class Checker {
     switch (t->kind) {
       case Kind::Record:
         if (m.field == nullptr) {
-          Report(at, "can't evaluate field " + name + " in type " + std::string(t->name) + of + Suggestion(t, name));
+          Report(at, et::CantEvaluateField(name, t->name) + of + Suggestion(t, name));
           return {};
         }
         if (m.field->hidden) {
-          Report(at, name + " is an unexported field of struct type " + std::string(t->name));
+          Report(at, et::UnexportedField(name, t->name));
           return {};
         }
         if (has_args) {
-          Report(at, name + " has arguments but cannot be invoked as function");
+          Report(at, et::FieldWithArguments(name));
           return {};
         }
         return m.type;
       case Kind::Map:
         if (has_args) {
-          Report(at, name + " is not a method but has arguments");
+          Report(at, et::NotAMethodWithArguments(name));
           return {};
         }
         return StaticType::Of(t->elem);
       default:
-        Report(at, "can't evaluate field " + name + " in type " + std::string(t->name) + of + Suggestion(t, name));
+        Report(at, et::CantEvaluateField(name, t->name) + of + Suggestion(t, name));
         return {};
     }
   }
@@ -589,7 +593,7 @@ class Checker {
     }
     if (var.ident.size() == 1) {
       if (args.size() > 1 || final != nullptr) {
-        Report(var.pos, "can't give argument to non-function " + ht::NodeString(var));
+        Report(var.pos, et::ArgumentToNonFunction(ht::NodeString(var)));
         return {};
       }
       return type;
@@ -599,7 +603,7 @@ class Checker {
 
   Val Chain(const Val& dot, const ht::ChainNode& chain, Args args, const Val* final) {
     if (chain.node->type == NodeType::Nil) {
-      Report(chain.pos, "indirection through explicit nil in " + ht::NodeString(chain));
+      Report(chain.pos, et::IndirectionThroughNil(ht::NodeString(chain)));
       return {};
     }
     Val base = Arg(dot, nullptr, *chain.node, true);
@@ -613,7 +617,7 @@ class Checker {
     if (f == nullptr) {
       auto it = funcs_.find(id.ident);
       if (it == funcs_.end()) {
-        Report(ctx.pos, "\"" + id.ident + "\" is not a defined function");
+        Report(ctx.pos, et::NotADefinedFunction(id.ident));
         return {};
       }
       f = &it->second;
@@ -643,23 +647,21 @@ class Checker {
     std::size_t fixed = params.size();
     std::string n(name);
     if (variadic && params.empty()) {
-      Report(at, "can't call " + n + ": variadic without parameters");
+      Report(at, et::VariadicWithoutParameters(n));
       return ArgsAlone(dot, args);
     }
     if (variadic) {
       fixed = params.size() - 1;
       if (num_in < fixed) {
-        Report(at, "wrong number of args for " + n + ": want at least " + std::to_string(fixed) + " got " +
-                       std::to_string(given));
+        Report(at, et::WrongNumberOfArgs(n, true, fixed, given));
         return ArgsAlone(dot, args);
       }
     } else if (num_in != params.size()) {
-      Report(at, "wrong number of args for " + n + ": want " + std::to_string(params.size()) + " got " +
-                     std::to_string(num_in));
+      Report(at, et::WrongNumberOfArgs(n, false, params.size(), num_in));
       return ArgsAlone(dot, args);
     }
     if (results != 1) {
-      Report(at, "can't call method/function \"" + n + "\" with " + std::to_string(results) + " results");
+      Report(at, et::CantCallWithResults(n, results));
       return ArgsAlone(dot, args);
     }
     for (std::size_t i = 0; i < given; ++i) Arg(dot, i < fixed ? params[i] : params.back(), *args[i + 1]);
@@ -703,8 +705,7 @@ class Checker {
     const std::size_t want = arity.count;
     const bool at_least = arity.at_least;
     if (at_least ? num_in < want : num_in != want) {
-      Report(ctx.pos, "wrong number of args for " + id.ident + ": want " + (at_least ? "at least " : "") +
-                          std::to_string(want) + " got " + std::to_string(at_least ? given : num_in));
+      Report(ctx.pos, et::WrongNumberOfArgs(id.ident, at_least, want, at_least ? given : num_in));
       ArgsAlone(dot, args);
       return {};
     }
@@ -736,7 +737,7 @@ class Checker {
     for (int combos = 0; combos < 64; ++combos) {
       for (std::size_t i = 0; i < argv.size(); ++i) one[i] = argv[i].alts[pick[i]];
       if (std::string fault = BuiltinFault(b, one, nodes); !fault.empty()) {
-        Report(ctx.pos, "error calling " + id.ident + ": " + fault);
+        Report(ctx.pos, et::ErrorCalling(id.ident, fault));
         return {};
       }
       result.Add(CheckBuiltin(b, one).result);
@@ -755,7 +756,7 @@ class Checker {
     BuiltinOutcome o = CheckBuiltin(b, args);
     if (!o.fault.empty()) {
       if (!compare || args.size() < 2 || o.fault.rfind("non-comparable", 0) == 0 ||
-          o.fault == "missing argument for comparison")
+          o.fault == et::kMissingComparison.Text())
         return o.fault;
       // The first argument that the first cannot be compared with.
       std::size_t other = 1;
@@ -830,7 +831,7 @@ class Checker {
         break;
       case NodeType::Nil:
         if (ht::CanBeNil(t)) return IsInterface(t) ? StaticType::Nil() : StaticType::Of(t);
-        Report(n.pos, "cannot assign nil to " + std::string(t->name));
+        Report(n.pos, et::CannotAssignNil(t->name));
         return {};
       case NodeType::Field:
         v = FieldChain(dot, dot, n.As<ht::FieldNode>().ident, FieldOffsets(n), {}, nullptr);
@@ -865,26 +866,26 @@ class Checker {
         case NodeType::String:
           return StaticType::Of(&platform::kStringType);
         default:
-          Report(n.pos, "can't handle assignment of " + text + " to empty interface argument");
+          Report(n.pos, et::CantAssignToEmptyInterface(text));
           return {};
       }
     }
     std::string fault;
     switch (t->kind) {
       case Kind::Bool:
-        if (n.type != NodeType::Bool) fault = "expected bool; found " + text;
+        if (n.type != NodeType::Bool) fault = et::ExpectedFound("bool", text);
         break;
       case Kind::Float:
-        if (n.type != NodeType::Number || !n.As<ht::NumberNode>().is_float) fault = "expected float; found " + text;
+        if (n.type != NodeType::Number || !n.As<ht::NumberNode>().is_float) fault = et::ExpectedFound("float", text);
         break;
       case Kind::Int:
-        if (n.type != NodeType::Number || !n.As<ht::NumberNode>().is_int) fault = "expected integer; found " + text;
+        if (n.type != NodeType::Number || !n.As<ht::NumberNode>().is_int) fault = et::ExpectedFound("integer", text);
         break;
       case Kind::String:
-        if (n.type != NodeType::String) fault = "expected string; found " + text;
+        if (n.type != NodeType::String) fault = et::ExpectedFound("string", text);
         break;
       default:
-        fault = "can't handle " + text + " for arg of type " + std::string(t->name);
+        fault = et::CantHandleForArg(text, t->name);
         break;
     }
     if (!fault.empty()) {
@@ -909,14 +910,13 @@ class Checker {
           break;
         case StaticType::Tag::kNoValue:
           if (!ht::CanBeNil(t)) {
-            Report(at, "invalid value; expected " + std::string(t->name));
+            Report(at, et::InvalidValueExpected(t->name));
             return {};
           }
           break;
         case StaticType::Tag::kTyped:
           if (!Converts(t, a.type)) {
-            Report(at, "wrong type for value; expected " + std::string(ht::TypeName(t)) + "; got " +
-                           std::string(a.type->name));
+            Report(at, et::WrongTypeForValue(ht::TypeName(t), a.type->name));
             return {};
           }
           break;

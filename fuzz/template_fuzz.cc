@@ -44,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (t.Parse(text)) return 0;
   platform::Value dot = data.value.IsNull() ? platform::Value() : platform::DynValue(data.value);
   CappedWriter w;
-  // A failing execution is a fine outcome here; only crashes count.
-  static_cast<void>(t.Execute(w, dot));
+  // An execution error is an outcome like any other: the output written
+  // before it is checked the same way. Its description ends its text.
+  htmltemplate::TemplateError err = t.Execute(w, dot);
+  if (err && !err.Text().ends_with(err.Description())) __builtin_trap();
 
   bool marked = json.find("</zq") != std::string_view::npos;
   bool trusted = text.find("safe") != std::string_view::npos || text.find("zq") != std::string_view::npos;

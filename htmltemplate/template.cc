@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "htmltemplate/escaper/escape.h"
+#include "htmltemplate/language/error_texts.h"
 #include "htmltemplate/language/exec.h"
 #include "htmltemplate/language/template_parser.h"
 #include "htmltemplate/template_testing.h"
@@ -14,7 +15,7 @@ struct Template::Family {
   TemplateSet set;
   FuncMap funcs;
   // Escaping outcome per executed template name: empty error = escaped.
-  std::map<std::string, util::Error, std::less<>> escaped;
+  std::map<std::string, TemplateError, std::less<>> escaped;
   bool executed = false;
   ExecLimits limits;
 };
@@ -28,7 +29,7 @@ Template& Template::Funcs(const FuncMap& funcs) {
   return *this;
 }
 
-util::Error Template::Parse(std::string_view text) {
+TemplateError Template::Parse(std::string_view text) {
   if (family_->executed) return util::Error::New("html/template: cannot Parse after Execute");
   auto [trees, err] = htmltemplate::Parse(name_, text, family_->funcs);
   if (err) return err;
@@ -40,17 +41,17 @@ util::Error Template::Parse(std::string_view text) {
   return {};
 }
 
-util::Error Template::Execute(util::Writer& w, const platform::Value& data) const {
+TemplateError Template::Execute(util::Writer& w, const platform::Value& data) const {
   std::string_view name = name_;
   Family& f = *family_;
   f.executed = true;
   const Tree* tree = f.set.Find(name);
   if (tree == nullptr || tree->root == nullptr) {
-    return util::Error::New("html/template: \"" + std::string(name) + "\" is an incomplete or empty template");
+    return util::Error::New(error_text::IncompleteOrEmpty(name));
   }
   auto it = f.escaped.find(name);
   if (it == f.escaped.end()) {
-    util::Error e = EscapeTemplates(f.set, name);
+    TemplateError e = EscapeTemplates(f.set, name);
     it = f.escaped.emplace(std::string(name), e).first;
     tree = f.set.Find(name);
   }

@@ -6,6 +6,9 @@
 //   t.Funcs(funcs);                        // before Parse: names are checked
 //   if (util::Error e = t.Parse(text)) ...  // "template: page:3: ..."
 //   util::Error e = t.Execute(writer, platform::ValueOf(document));
+//
+// Parse and Execute give a TemplateError: the error as a util::Error, and
+// the place its text names as data (e.Position().line) for tools.
 #pragma once
 
 #include <chrono>
@@ -18,6 +21,7 @@
 #include "htmltemplate/language/ast.h"
 #include "htmltemplate/language/exec.h"
 #include "htmltemplate/language/funcs.h"
+#include "htmltemplate/language/template_error.h"
 #include "platform/value.h"
 #include "util/error.h"
 #include "util/writer.h"
@@ -38,13 +42,14 @@ class Template {
 
   // Parses text as this template's body; its {{define}}s and {{block}}s add
   // templates to the family. May be called again to add or replace
-  // templates, but not after the family has been executed.
-  util::Error Parse(std::string_view text);
+  // templates, but not after the family has been executed. A parse error
+  // names its line (TemplateError::Position).
+  TemplateError Parse(std::string_view text);
 
   // Escapes this template (on its first execution) and executes it on `data`.
   // An escaping error fails this and every later execution before anything
   // is written; an execution error leaves the output written so far.
-  util::Error Execute(util::Writer& w, const platform::Value& data) const;
+  TemplateError Execute(util::Writer& w, const platform::Value& data) const;
 
   // Bounds each execution of the family to `steps` walked nodes (0: no
   // bound), for running untrusted templates that could loop for very long.

@@ -302,6 +302,48 @@ TEST(TemplateApi, WriteFailureStopsExecution) {
   EXPECT_LT(w.got_, 20000u);  // stopped at the failure, not at the end
 }
 
+// The place each error text names is there as data too, with the
+// description that follows it; the error keeps its one identity.
+TEST(TemplateApi, ErrorsCarryTheirPlace) {
+  const struct {
+    std::string_view text;
+    std::string_view prefix;
+    int line, column;  // -1: the text names no column
+    std::string_view description;
+  } cases[] = {
+      {"a\nb\n{{nope 1}}", "template: ", 3, -1, "function \"nope\" not defined"},
+      {"a\n  {{.x.y}}", "template: ", 2, 6, "executing \"t\" at <.x.y>: can't evaluate field x in type int"},
+      {"{{define \"u\"}}\n{{.Q}}{{end}}{{template \"u\" 1}}", "template: ", 2, 2,
+       "executing \"u\" at <.Q>: can't evaluate field Q in type int"},
+      {"<a href=\"{{if .}}x{{else}}?{{end}}{{.}}\">", "html/template:", 1, 36,
+       "{{.}} appears in an ambiguous context within a URL"},
+  };
+  for (const auto& c : cases) {
+    Template t("t");
+    TemplateError err = t.Parse(c.text);
+    std::string out;
+    util::StringWriter w(&out);
+    if (!err) err = t.Execute(w, platform::Value::Int(1));
+    ASSERT_TRUE(err) << c.text;
+    EXPECT_EQ(err.Position().name, "t") << err.Text();
+    EXPECT_EQ(err.Position().line, c.line) << err.Text();
+    EXPECT_EQ(err.Position().column, c.column) << err.Text();
+    EXPECT_EQ(err.Description(), c.description) << err.Text();
+    EXPECT_EQ(err.Text(), std::string(c.prefix) + err.Position().Text() + ": " + std::string(c.description));
+    util::Error plain = err;
+    EXPECT_EQ(plain, err.error());
+  }
+  // A failure of the writer names no place.
+  Template t("t");
+  ASSERT_FALSE(t.Parse("{{range .}}0123456789{{end}}"));
+  std::vector<int> many(1000);
+  FailingWriter w;
+  TemplateError e = t.Execute(w, platform::ValueOf(many));
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.Position().name, "");
+  EXPECT_EQ(e.Description(), "disk full");
+}
+
 TEST(TemplateLimits, DeepNestingParsesAndRuns) {
   std::string parens = std::string(5000, '(') + "1" + std::string(5000, ')');
   std::string ifs;

@@ -87,10 +87,10 @@ std::string_view Name(Element e) {
   return "element?";
 }
 
-Context Context::Error(std::string description, std::string location) {
+Context Context::Error(std::string description, TemplatePosition where) {
   Context c;
   c.state = State::kError;
-  c.err = std::make_shared<EscapeErrorInfo>(EscapeErrorInfo{std::move(description), std::move(location)});
+  c.err = std::make_shared<EscapeErrorInfo>(EscapeErrorInfo{std::move(description), std::move(where)});
   return c;
 }
 
@@ -116,7 +116,7 @@ std::string Context::ToString() const {
 std::string Context::Mangle(std::string_view template_name) const {
   std::string s(template_name);
   if (state == State::kText) return s;
-  s += "$htmltemplate_";
+  s += kMangleMark;
   s += Name(state);
   // Only fields that differ from their zero value are named.
   if (delim != Delim::kNone) (s += '_') += Name(delim);

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "htmltemplate/language/template_error.h"
+
 namespace htmltemplate {
 
 // The parser state of an HTML document at one point.
@@ -67,8 +69,9 @@ enum class Element : uint8_t { kNone, kScript, kStyle, kTextarea, kTitle };
 // An escaping error: what went wrong and, when known, where.
 struct EscapeErrorInfo {
   std::string description;
-  std::string location;  // "name:line:col" of the node at fault, or empty
-  // `location` names only a line, that of the last {{break}} or {{continue}}
+  // The node at fault, or no name when unknown.
+  TemplatePosition where;
+  // `where` names only a line, that of the last {{break}} or {{continue}}
   // the error reached: a later one moves it.
   bool line_only = false;
 };
@@ -94,8 +97,8 @@ struct Context {
            attr == o.attr && element == o.element && err == o.err;
   }
 
-  // A context in the error state with the given description and location.
-  static Context Error(std::string description, std::string location = {});
+  // A context in the error state with the given description and place.
+  static Context Error(std::string description, TemplatePosition where = {});
 
   // The context's fields as the error texts show them:
   // "{stateRCDATA delimNone urlPartNone jsCtxRegexp attrNone elementTitle <nil>}".
@@ -106,6 +109,10 @@ struct Context {
   // non-default fields appended ("t$htmltemplate_stateAttr_delimDoubleQuote").
   std::string Mangle(std::string_view template_name) const;
 };
+
+// What separates a template's own name from the context suffix of a
+// mangled name: the copy of "t" is named "t" + kMangleMark + "stateAttr...".
+inline constexpr std::string_view kMangleMark = "$htmltemplate_";
 
 // The names of the enumerators as error texts and mangled template names
 // write them ("stateJS", ...).

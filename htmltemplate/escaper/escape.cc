@@ -184,9 +184,9 @@ class Escaper {
     return e->top_name_;
   }
 
-  std::string LocationOf(const Node* n) const {
+  TemplatePosition LocationOf(const Node* n) const {
     if (n == nullptr || tree_ == nullptr) return {};
-    return tree_->Location(*n);
+    return tree_->PositionOf(*n);
   }
 
   Context ErrorAt(const Node* n, std::string description) const {
@@ -435,8 +435,8 @@ class Escaper {
                              ", " + b.ToString());
   }
 
-  static Context Reword(const Context& c, const std::string& prefix, std::string location) {
-    return Context::Error(prefix + c.err->description, location.empty() ? c.err->location : std::move(location));
+  static Context Reword(const Context& c, const std::string& prefix, TemplatePosition where) {
+    return Context::Error(prefix + c.err->description, where.name.empty() ? c.err->where : std::move(where));
   }
 
   // Joins the contexts of the range's {{break}}s and {{continue}}s into c0.
@@ -450,8 +450,8 @@ class Escaper {
     auto failed_at = [this](const Context& c, const std::string& prefix) {
       const auto* n = static_cast<const Node*>(c.node);
       c.err->description = prefix + c.err->description;
-      if (n != nullptr && (c.err->location.empty() || c.err->line_only)) {
-        c.err->location = TopName() + ":" + std::to_string(n->line);
+      if (n != nullptr && (c.err->where.name.empty() || c.err->line_only)) {
+        c.err->where = {TopName(), n->line, -1};
         c.err->line_only = true;
       }
       Context out = c;
@@ -506,7 +506,7 @@ class Escaper {
         // An error without a place of its own names the template escaping
         // started from and the range's line.
         return Reword(c0, "on range loop re-entry: ",
-                      c0.err->location.empty() ? TopName() + ":" + std::to_string(n->line) : std::string());
+                      c0.err->where.name.empty() ? TemplatePosition{TopName(), n->line, -1} : TemplatePosition{});
       }
       c0 = JoinRange(c0, again);
       range_ = again.outer;
@@ -782,19 +782,19 @@ class Escaper {
 
 }  // namespace
 
-util::Error EscapeTemplates(TemplateSet& set, std::string_view name) {
+TemplateError EscapeTemplates(TemplateSet& set, std::string_view name) {
   Escaper e(set);
   Context c = e.EscapeTop(name);
-  std::string text;
   if (c.state == State::kError) {
     const EscapeErrorInfo& info = *c.err;
-    text = "html/template:" + (info.location.empty() ? std::string(name) : info.location) + ": " + info.description;
-  } else if (c.state != State::kText) {
-    text = "html/template:" + std::string(name) + ": ends in a non-text context: " + c.ToString();
+    TemplatePosition where = info.where.name.empty() ? TemplatePosition{std::string(name)} : info.where;
+    return TemplateError::At(kEscapeErrorPrefix, std::move(where), info.description);
   }
-  if (!text.empty()) return util::Error::New(std::move(text));
+  if (c.state != State::kText) {
+    return TemplateError::At(kEscapeErrorPrefix, {std::string(name)}, "ends in a non-text context: " + c.ToString());
+  }
   e.Commit();
-  return util::Error();
+  return {};
 }
 
 }  // namespace htmltemplate

@@ -24,7 +24,7 @@
 #include <string_view>
 
 #include "htmltemplate/language/ast.h"
-#include "util/error.h"
+#include "htmltemplate/language/template_error.h"
 
 namespace htmltemplate {
 
@@ -32,7 +32,12 @@ namespace htmltemplate {
 // place: edits the trees and adds the context-specific copies to the set.
 // On failure nothing is changed and the error says why
 // ("html/template:case:1:11: {{.}} appears in an ambiguous context within a
-// URL"); the template must then not be executed.
-util::Error EscapeTemplates(TemplateSet& set, std::string_view name);
+// URL"); the template must then not be executed. The error's place is the
+// node at fault (a line only for some errors at a {{break}}, {{continue}} or
+// {{range}}), or the template `name` alone when no node is to blame.
+TemplateError EscapeTemplates(TemplateSet& set, std::string_view name);
+
+// What an escaping error's text starts with, before its place.
+inline constexpr std::string_view kEscapeErrorPrefix = "html/template:";
 
 }  // namespace htmltemplate

@@ -164,5 +164,42 @@ TEST(Escape, LoopControlErrorAtTheEndOfALongChainEnds) {
   EXPECT_NE(err.Text().find("\"<\" in attribute name: \"<a \""), std::string_view::npos);
 }
 
+// An error's place as data is the one its text names, and the text is the
+// prefix, the place and the description.
+TEST(Escape, ErrorsCarryThePlaceTheirTextNames) {
+  const struct {
+    std::string_view in;
+    int line, column;
+    std::string_view description;
+  } cases[] = {
+      {"\n {{if .}}<a href=\"{{end}}", 2, 6, "{{if}} branches end in different contexts"},
+      {"<p title=\"", 0, -1, "ends in a non-text context: "},
+      {"{{range .}}<a {{break}}{{end}}", 1, -1, "at range loop break: "},
+      {"{{template \"x\"}}", 1, 11, "no such template \"x\""},
+  };
+  for (const auto& c : cases) {
+    TemplateSet set = ParseSet(c.in);
+    TemplateError err = EscapeTemplates(set, "t");
+    ASSERT_TRUE(err) << c.in;
+    const TemplatePosition& at = err.Position();
+    EXPECT_EQ(at.name, "t") << c.in;
+    EXPECT_EQ(at.line, c.line) << err.Text();
+    EXPECT_EQ(at.column, c.column) << err.Text();
+    EXPECT_EQ(err.Description().substr(0, c.description.size()), c.description) << err.Text();
+    EXPECT_EQ(err.Text(), std::string(kEscapeErrorPrefix) + at.Text() + ": " + std::string(err.Description()));
+    util::Error plain = err;
+    EXPECT_EQ(plain, err.error()) << "one identity";
+  }
+}
+
+TEST(Escape, ParseErrorsNameTheirLine) {
+  auto r = Parse("t", "a\n{{if .}}\n{{.Foo", FuncMap());
+  ASSERT_TRUE(r.err);
+  EXPECT_EQ(r.err.Position().name, "t");
+  EXPECT_EQ(r.err.Position().line, 3);
+  EXPECT_EQ(r.err.Position().column, -1);
+  EXPECT_EQ(r.err.Text(), "template: t:3: " + std::string(r.err.Description()));
+}
+
 }  // namespace
 }  // namespace htmltemplate

@@ -32,14 +32,14 @@ BranchNode::BranchNode(const BranchNode& o)
 Tree::Tree(const Tree& o)
     : name(o.name), parse_name(o.parse_name), root(o.root ? o.root->CloneList() : nullptr), source(o.source) {}
 
-std::string Tree::Location(const Node& n) const {
+TemplatePosition Tree::PositionOf(const Node& n) const {
   std::string_view text = source ? std::string_view(*source) : std::string_view();
   std::size_t pos = std::min(n.pos, text.size());
   std::string_view before = text.substr(0, pos);
   std::size_t nl = before.rfind('\n');
   std::size_t col = nl == std::string_view::npos ? pos : pos - nl - 1;
   std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  return parse_name + ":" + std::to_string(line) + ":" + std::to_string(col);
+  return {parse_name, static_cast<int>(line), static_cast<int>(col)};
 }
 
 bool IsEmptyTree(const Node* n) {

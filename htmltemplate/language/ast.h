@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "htmltemplate/language/template_error.h"
+
 namespace platform {
 class Value;
 struct Func;
@@ -299,9 +301,11 @@ struct Tree {
   // A deep copy (the source text is shared).
   std::unique_ptr<Tree> Clone() const { return std::make_unique<Tree>(*this); }
 
-  // "parse_name:line:col" for a node of this tree (col is the 0-based byte
-  // offset in its line), as execution errors begin.
-  std::string Location(const Node& n) const;
+  // The place of a node of this tree: parse_name, the line, and the column
+  // as the 0-based byte offset in its line.
+  TemplatePosition PositionOf(const Node& n) const;
+  // "parse_name:line:col", as execution errors begin.
+  std::string Location(const Node& n) const { return PositionOf(n).Text(); }
 
   std::string name;                          // the template's name
   std::string parse_name;                    // the top-level template being parsed when this was made

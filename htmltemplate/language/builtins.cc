@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "htmltemplate/language/error_texts.h"
 #include "platform/ascii.h"
 #include "platform/bytes_value.h"
 #include "platform/fmt.h"
@@ -24,9 +25,9 @@ using platform::Value;
 
 namespace {
 
-const util::Error kInvalidComparisonType = util::Error::Fixed("invalid type for comparison");
-const util::Error kIncompatibleComparison = util::Error::Fixed("incompatible types for comparison");
-const util::Error kMissingComparison = util::Error::Fixed("missing argument for comparison");
+using error_text::kIncompatibleComparison;
+using error_text::kInvalidComparisonType;
+using error_text::kMissingComparison;
 
 CallResult Fail(std::string message) { return {Value(), util::Error::New(std::move(message))}; }
 CallResult Fail(const util::Error& e) { return {Value(), e}; }
@@ -273,9 +274,9 @@ util::Result<bool> Less(const Value& x, const Value& y) {
 // An index argument within [0, cap].
 util::Result<std::int64_t> IndexArg(const Value& index, std::size_t cap) {
   Value v = IndirectInterface(index);
-  if (!v.IsValid()) return {0, util::Error::New("cannot index slice/array with nil")};
+  if (!v.IsValid()) return {0, util::Error::New(std::string(error_text::kIndexWithNil))};
   if (v.kind() != Kind::Int) {
-    return {0, util::Error::New("cannot index slice/array with type " + std::string(v.type()->name))};
+    return {0, util::Error::New(error_text::IndexWithType(v.type()->name))};
   }
   std::int64_t x = v.AsInt();
   if (x < 0 || static_cast<std::uint64_t>(x) > cap) return {x, util::Error::New("index out of range: " + std::to_string(x))};
@@ -284,7 +285,7 @@ util::Result<std::int64_t> IndexArg(const Value& index, std::size_t cap) {
 
 CallResult Index(std::span<const Value> args) {
   Value item = IndirectInterface(args[0]);
-  if (!item.IsValid()) return Fail("index of untyped nil");
+  if (!item.IsValid()) return Fail(std::string(error_text::kIndexOfUntypedNil));
   for (std::size_t i = 1; i < args.size(); ++i) {
     item = IndirectInterface(item);
     if (!item.IsValid() || (item.type()->pointer && item.IsNil())) return Fail("index of nil pointer");
@@ -308,15 +309,15 @@ CallResult Index(std::span<const Value> args) {
       }
       case Kind::Map: {
         Value key = IndirectInterface(args[i]);
-        if (!key.IsValid()) return Fail("value is nil; should be of type string");
+        if (!key.IsValid()) return Fail(error_text::NilShouldBe(platform::kStringType.name));
         if (key.type() != &platform::kStringType)
-          return Fail("value has type " + std::string(key.type()->name) + "; should be string");
+          return Fail(error_text::HasTypeShouldBe(key.type()->name, platform::kStringType.name));
         item = item.Get(key.AsString());
         if (!item.IsValid()) item = Value::Nil();
         break;
       }
       default:
-        return Fail("can't index item of type " + std::string(Pointee(item.type())->name));
+        return Fail(error_text::CantIndexItem(Pointee(item.type())->name));
     }
   }
   return {item, {}};
@@ -324,13 +325,13 @@ CallResult Index(std::span<const Value> args) {
 
 CallResult Slice(std::span<const Value> args) {
   Value item = IndirectInterface(args[0]);
-  if (!item.IsValid()) return Fail("slice of untyped nil");
+  if (!item.IsValid()) return Fail(std::string(error_text::kSliceOfUntypedNil));
   std::size_t n = args.size() - 1;
-  if (n > 3) return Fail("too many slice indexes: " + std::to_string(n));
+  if (n > 3) return Fail(error_text::TooManySliceIndexes(n));
   if (item.kind() == Kind::String) {
-    if (n == 3) return Fail("cannot 3-index slice a string");
+    if (n == 3) return Fail(std::string(error_text::kThreeIndexString));
   } else if (item.kind() != Kind::List) {
-    return Fail("can't slice item of type " + std::string(item.type()->name));
+    return Fail(error_text::CantSliceItem(item.type()->name));
   }
   std::size_t len = item.Len();
   std::int64_t idx[3] = {0, static_cast<std::int64_t>(len), static_cast<std::int64_t>(len)};
@@ -354,7 +355,10 @@ CallResult Len(const Value& arg) {
   // The literal nil, or an interface holding nothing, has no type to take a
   // length of; a typed nil pointer (a missing record) is a nil pointer.
   bool untyped = !arg.IsValid() || arg.type() == &platform::kNilType || arg.type() == &platform::kInterfaceType;
-  if (!v.IsValid()) return Fail(untyped ? "reflect: call of reflect.Value.Type on zero Value" : "len of nil pointer");
+  if (!v.IsValid()) {
+    if (untyped) return Fail("reflect: call of reflect.Value.Type on zero Value");
+    return Fail(std::string(error_text::kLenOfNilPointer));
+  }
   switch (v.kind()) {
     case Kind::List:
     case Kind::Map:
@@ -364,9 +368,9 @@ CallResult Len(const Value& arg) {
       // A typed nil (a missing record) is a nil pointer; the literal nil
       // carries no type at all.
       if (v.type() == &platform::kNilType) return Fail("reflect: call of reflect.Value.Type on zero Value");
-      return Fail("len of nil pointer");
+      return Fail(std::string(error_text::kLenOfNilPointer));
     default:
-      return Fail("len of type " + std::string(Pointee(v.type())->name));
+      return Fail(error_text::LenOfType(Pointee(v.type())->name));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "htmltemplate/language/builtins.h"
+#include "htmltemplate/language/error_texts.h"
 #include "htmltemplate/language/independence.h"
 #include "htmltemplate/language/range_on_workers.h"
 #include "platform/fmt.h"
@@ -83,7 +84,7 @@ class Executor {
     buf_.reserve(4096);
   }
 
-  util::Error Run(const Tree& tree, const Value& data) {
+  TemplateError Run(const Tree& tree, const Value& data) {
     tree_ = &tree;
     vars_.push_back({"$", data});
     Flow f = Walk(data, *tree.root);
@@ -119,22 +120,18 @@ class Executor {
 
   // ---- errors
   std::nullopt_t Error(std::string_view message) {
-    if (!err_) {
-      std::string text = "template: ";
-      if (at_ != nullptr) {
-        text += tree_->Location(*at_);
-        text += ": executing \"";
-        text += tree_->name;
-        text += "\" at <";
-        text += NodeString(*at_);
-        text += ">: ";
-      } else {
-        text += tree_->name;
-        text += ": ";
-      }
-      text += message;
-      err_ = util::Error::New(std::move(text));
+    if (err_) return std::nullopt;
+    if (at_ == nullptr) {
+      err_ = TemplateError::At(kExecErrorPrefix, {tree_->name}, message);
+      return std::nullopt;
     }
+    std::string description = "executing \"";
+    description += tree_->name;
+    description += "\" at <";
+    description += NodeString(*at_);
+    description += ">: ";
+    description += message;
+    err_ = TemplateError::At(kExecErrorPrefix, tree_->PositionOf(*at_), description);
     return std::nullopt;
   }
 
@@ -391,7 +388,7 @@ class Executor {
       ex_->depth_ = from.depth_;
     }
 
-    bool Run(std::size_t lo, std::size_t hi, util::Writer& out, util::Error& err) override {
+    bool Run(std::size_t lo, std::size_t hi, util::Writer& out, TemplateError& err) override {
       ex_->w_ = &out;
       ex_->err_ = {};
       for (std::size_t i = lo; i < hi; ++i) {
@@ -426,11 +423,11 @@ class Executor {
     at_ = &t;
     const Tree* tree = set_.Find(t.name);
     if (tree == nullptr || tree->root == nullptr) {
-      Error("template \"" + t.name + "\" not defined");
+      Error(error_text::TemplateNotDefined(t.name));
       return Flow::Error;
     }
     if (depth_ >= kMaxTemplateDepth || StackExhausted()) {
-      Error("exceeded maximum template depth (" + std::to_string(kMaxTemplateDepth) + ")");
+      Error(error_text::ExceededTemplateDepth(kMaxTemplateDepth));
       return Flow::Error;
     }
     Value new_dot;
@@ -472,7 +469,7 @@ class Executor {
         return true;
       }
     }
-    Error("undefined variable: " + std::string(name));
+    Error(error_text::UndefinedVariable(name));
     return false;
   }
 
@@ -522,7 +519,7 @@ class Executor {
 
   bool NotAFunction(const CommandNode& cmd, const Value* final) {
     if (cmd.args.size() > 1 || final != nullptr) {
-      Error("can't give argument to non-function " + NodeString(*cmd.args[0]));
+      Error(error_text::ArgumentToNonFunction(NodeString(*cmd.args[0])));
       return false;
     }
     return true;
@@ -556,7 +553,7 @@ class Executor {
       case NodeType::Dot:
         return dot;
       case NodeType::Nil:
-        return Error("nil is not a command");
+        return Error(error_text::kNilIsNotACommand);
       case NodeType::Number:
         return IdealConstant(first.As<NumberNode>());
       case NodeType::String:
@@ -575,14 +572,14 @@ class Executor {
     if (n.is_float && !hex_int && !n.is_char && text.find_first_of(".eEpP") != std::string_view::npos)
       return Value::Float(n.float64);
     if (n.is_int) return Value::Int(n.int64);
-    if (n.is_uint) return Error(n.text + " overflows int");
+    if (n.is_uint) return Error(error_text::OverflowsInt(n.text));
     return Value::Float(n.float64);
   }
 
   std::optional<Value> EvalChain(const Value& dot, const ChainNode& chain, std::span<const NodePtr> args,
                                  const Value* final) {
     at_ = &chain;
-    if (chain.node->type == NodeType::Nil) return Error("indirection through explicit nil in " + NodeString(chain));
+    if (chain.node->type == NodeType::Nil) return Error(error_text::IndirectionThroughNil(NodeString(chain)));
     // Errors of the fields name the last node the base evaluated.
     std::optional<Value> base = EvalArg(dot, nullptr, *chain.node, true);
     if (!base) return std::nullopt;
@@ -594,11 +591,11 @@ class Executor {
                                     const Value* final) {
     at_ = &var;
     const Var* entry = FindVar(var.ident[0]);
-    if (entry == nullptr) return Error("undefined variable: " + var.ident[0]);
+    if (entry == nullptr) return Error(error_text::UndefinedVariable(var.ident[0]));
     const Value* v = &entry->value;
     if (var.ident.size() == 1) {
       if (args.size() > 1 || final != nullptr) {
-        Error("can't give argument to non-function " + NodeString(var));
+        Error(error_text::ArgumentToNonFunction(NodeString(var)));
         return std::nullopt;
       }
       return *v;
@@ -642,7 +639,7 @@ class Executor {
                                  const Node* call_at) {
     bool has_args = args.size() > 1 || final != nullptr;
     if (cache.type == receiver.type() && receiver.kind() == Kind::Record) {
-      if (has_args) return Error(name + " has arguments but cannot be invoked as function");
+      if (has_args) return Error(error_text::FieldWithArguments(name));
       const auto* field = static_cast<const platform::Field*>(cache.field);
       if (cache.via == nullptr) return receiver.FieldValue(*field);
       Value holder = receiver.FieldValue(*static_cast<const platform::Field*>(cache.via));
@@ -662,7 +659,7 @@ class Executor {
       const Type* rt = receiver.type();
       if (rt->pointer && rt->kind == Kind::Record && rt->zero != nullptr &&
           Value::Of(rt->target != nullptr ? rt->target : rt, rt->zero).FindField(name, nullptr) == nullptr) {
-        return Error("can't evaluate field " + name + " in type " + std::string(rt->name));
+        return Error(error_text::CantEvaluateField(name, rt->name));
       }
       return Error("nil pointer evaluating " + std::string(TypeName(receiver.type() == &platform::kNilType
                                                                       ? nullptr
@@ -679,9 +676,9 @@ class Executor {
         Value holder;
         if (const platform::Field* f = receiver.FindField(name, &holder)) {
           if (f->hidden) {
-            return Error(name + " is an unexported field of struct type " + std::string(receiver.type()->name));
+            return Error(error_text::UnexportedField(name, receiver.type()->name));
           }
-          if (has_args) return Error(name + " has arguments but cannot be invoked as function");
+          if (has_args) return Error(error_text::FieldWithArguments(name));
           // Remember fields of the record itself, and fields promoted from
           // a record it embeds directly.
           std::span<const platform::Field> own = receiver.type()->fields;
@@ -705,7 +702,7 @@ class Executor {
       }
       case Kind::Map:
       {
-        if (has_args) return Error(name + " is not a method but has arguments");
+        if (has_args) return Error(error_text::NotAMethodWithArguments(name));
         // A missing key is no value, whatever the element type.
         bool found = false;
         Value v = receiver.Get(name, &found);
@@ -714,8 +711,7 @@ class Executor {
       default:
         break;
     }
-    return Error("can't evaluate field " + name + " in type " +
-                 std::string(boxed ? platform::kInterfaceType.name : receiver.type()->name));
+    return Error(error_text::CantEvaluateField(name, boxed ? platform::kInterfaceType.name : receiver.type()->name));
   }
 
   // `ctx` is the node that errors name: the command, or the identifier alone
@@ -727,7 +723,7 @@ class Executor {
     const platform::Func* f = id.func;
     if (f == nullptr) {
       auto it = funcs_.find(id.ident);
-      if (it == funcs_.end()) return Error("\"" + id.ident + "\" is not a defined function");
+      if (it == funcs_.end()) return Error(error_text::NotADefinedFunction(id.ident));
       f = &it->second;
     }
     return EvalCall(dot, id.ident, f->params, f->variadic, args, final,
@@ -748,20 +744,17 @@ class Executor {
     std::size_t given = args.empty() ? 0 : args.size() - 1;
     std::size_t num_in = given + (final ? 1 : 0);
     std::size_t fixed = params.size();
-    if (variadic && params.empty()) return Error("can't call " + std::string(name) + ": variadic without parameters");
+    if (variadic && params.empty()) return Error(error_text::VariadicWithoutParameters(name));
     if (variadic) {
       fixed = params.size() - 1;
       if (num_in < fixed) {
-        return Error("wrong number of args for " + std::string(name) + ": want at least " + std::to_string(fixed) +
-                     " got " + std::to_string(given));
+        return Error(error_text::WrongNumberOfArgs(name, true, fixed, given));
       }
     } else if (num_in != params.size()) {
-      return Error("wrong number of args for " + std::string(name) + ": want " + std::to_string(params.size()) +
-                   " got " + std::to_string(num_in));
+      return Error(error_text::WrongNumberOfArgs(name, false, params.size(), num_in));
     }
     if (results != 1) {
-      return Error("can't call method/function \"" + std::string(name) + "\" with " + std::to_string(results) +
-                   " results");
+      return Error(error_text::CantCallWithResults(name, results));
     }
     at_ = at;
     Args argv;
@@ -781,7 +774,7 @@ class Executor {
     CallResult r = call(argv);
     if (r.err) {
       at_ = at;
-      return Error("error calling " + std::string(name) + ": " + std::string(r.err.Text()));
+      return Error(error_text::ErrorCalling(name, r.err.Text()));
     }
     return r.value;
   }
@@ -790,7 +783,7 @@ class Executor {
     if (!v.IsValid()) {
       if (t == nullptr || t == &platform::kInterfaceType) return Value::Nil();
       if (CanBeNil(t)) return Value::NilOf(t);
-      return Error("invalid value; expected " + std::string(t->name));
+      return Error(error_text::InvalidValueExpected(t->name));
     }
     Value out;
     if (ConvertArg(t, v, &out)) return out;
@@ -802,7 +795,7 @@ class Executor {
       return Value::NilOf(t);
     // An untyped nil here is a nil read out of an interface {} container.
     const Type* got = v.type() == &platform::kNilType ? &platform::kInterfaceType : v.type();
-    return Error("wrong type for value; expected " + std::string(TypeName(t)) + "; got " + std::string(got->name));
+    return Error(error_text::WrongTypeForValue(TypeName(t), got->name));
   }
 
   // Evaluates an argument for a parameter of type t (nullptr: any value).
@@ -816,7 +809,7 @@ class Executor {
         break;
       case NodeType::Nil:
         if (CanBeNil(t)) return t && t != &platform::kInterfaceType ? Value::NilOf(t) : Value::Nil();
-        return Error("cannot assign nil to " + std::string(t->name));
+        return Error(error_text::CannotAssignNil(t->name));
       case NodeType::Field:
         v = EvalFieldChain(dot, dot, n.As<FieldNode>().ident, n.As<FieldNode>().cache, {}, nullptr, dot_boxed_);
         break;
@@ -845,8 +838,7 @@ class Executor {
     // A nil still held by the interface {} it was read out of is no list,
     // map or record, even where a nil one would do.
     if (t != nullptr && t != &platform::kInterfaceType && IsBoxedNil(n, *v)) {
-      return Error("wrong type for value; expected " + std::string(t->name) + "; got " +
-                   std::string(platform::kInterfaceType.name));
+      return Error(error_text::WrongTypeForValue(t->name, platform::kInterfaceType.name));
     }
     return ValidateType(*v, t);
   }
@@ -885,24 +877,24 @@ class Executor {
         case NodeType::String:
           return Value::String(n.As<StringNode>().text);
         default:
-          return Error("can't handle assignment of " + NodeString(n) + " to empty interface argument");
+          return Error(error_text::CantAssignToEmptyInterface(NodeString(n)));
       }
     }
     switch (t->kind) {
       case Kind::Bool:
         if (n.type == NodeType::Bool) return Value::Bool(n.As<BoolNode>().value);
-        return Error("expected bool; found " + NodeString(n));
+        return Error(error_text::ExpectedFound("bool", NodeString(n)));
       case Kind::Float:
         if (n.type == NodeType::Number && n.As<NumberNode>().is_float) return Value::Float(n.As<NumberNode>().float64);
-        return Error("expected float; found " + NodeString(n));
+        return Error(error_text::ExpectedFound("float", NodeString(n)));
       case Kind::Int:
         if (n.type == NodeType::Number && n.As<NumberNode>().is_int) return Value::TypedInt(t, n.As<NumberNode>().int64);
-        return Error("expected integer; found " + NodeString(n));
+        return Error(error_text::ExpectedFound("integer", NodeString(n)));
       case Kind::String:
         if (n.type == NodeType::String) return Value::Typed(t, n.As<StringNode>().text);
-        return Error("expected string; found " + NodeString(n));
+        return Error(error_text::ExpectedFound("string", NodeString(n)));
       default:
-        return Error("can't handle " + NodeString(n) + " for arg of type " + std::string(t->name));
+        return Error(error_text::CantHandleForArg(NodeString(n), t->name));
     }
   }
 
@@ -917,8 +909,7 @@ class Executor {
     const bool at_least = arity.at_least;
     if (at_least ? num_in < want : num_in != want) {
       at_ = &id;  // a wrong count names the function alone
-      return Error("wrong number of args for " + id.ident + ": want " + (at_least ? "at least " : "") +
-                   std::to_string(want) + " got " + std::to_string(at_least ? given : num_in));
+      return Error(error_text::WrongNumberOfArgs(id.ident, at_least, want, at_least ? given : num_in));
     }
     if (b == Builtin::And || b == Builtin::Or) {
       // Short-circuit: stop at the first false (and) or true (or) argument.
@@ -942,7 +933,7 @@ class Executor {
       // length len asks for: a nil one.
       if (b == Builtin::Len && IsBoxedNil(*args[i], *v)) {
         at_ = &ctx;
-        return Error("error calling len: len of nil pointer");
+        return Error(error_text::ErrorCalling("len", error_text::kLenOfNilPointer));
       }
       argv.push_back(std::move(*v));
     }
@@ -958,7 +949,7 @@ class Executor {
     CallResult r = b == Builtin::Call ? CallFunctionValue(argv) : CallBuiltin(b, argv);
     if (r.err) {
       at_ = &ctx;
-      return Error("error calling " + id.ident + ": " + std::string(r.err.Text()));
+      return Error(error_text::ErrorCalling(id.ident, r.err.Text()));
     }
     return r.value;
   }
@@ -969,9 +960,9 @@ class Executor {
   // The call builtin: args[0] is a function value.
   CallResult CallFunctionValue(std::span<const Value> args) {
     Value fn = IndirectInterface(args[0]);
-    if (!fn.IsValid()) return {Value(), util::Error::New("call of nil")};
+    if (!fn.IsValid()) return {Value(), util::Error::New(std::string(error_text::kCallOfNil))};
     if (fn.kind() != Kind::Func)
-      return {Value(), util::Error::New("non-function of type " + std::string(fn.type()->name))};
+      return {Value(), util::Error::New(error_text::NonFunction(fn.type()->name))};
     const auto* f = fn.As<platform::Func>();
     if (f->variadic && f->params.empty()) return {Value(), util::Error::New("variadic function without parameters")};
     std::span<const Value> rest = args.subspan(1);
@@ -986,13 +977,11 @@ class Executor {
       Value v;
       if (!rest[i].IsValid()) {
         if (!CanBeNil(t))
-          return {Value(), util::Error::New("arg " + std::to_string(i) + ": value is nil; should be of type " +
-                                            std::string(TypeName(t)))};
+          return {Value(), util::Error::New("arg " + std::to_string(i) + ": " + error_text::NilShouldBe(TypeName(t)))};
         v = t ? Value::NilOf(t) : Value::Nil();
       } else if (!ConvertArg(t, rest[i], &v)) {
-        return {Value(), util::Error::New("arg " + std::to_string(i) + ": value has type " +
-                                          std::string(rest[i].type()->name) + "; should be " +
-                                          std::string(TypeName(t)))};
+        return {Value(), util::Error::New("arg " + std::to_string(i) + ": " +
+                                          error_text::HasTypeShouldBe(rest[i].type()->name, TypeName(t)))};
       }
       argv.push_back(v);
     }
@@ -1010,7 +999,7 @@ class Executor {
   const Node* at_ = nullptr;
   // The dot is an element read out of an interface {} list or map.
   bool dot_boxed_ = false;
-  util::Error err_;
+  TemplateError err_;
   int depth_ = 0;
   std::uint64_t steps_left_;
   // Worker threads long ranges may use; the pool is the process's, taken
@@ -1024,8 +1013,8 @@ class Executor {
 
 }  // namespace
 
-util::Error Execute(const TemplateSet& set, const FuncMap& funcs, const Tree& tree, const Value& data,
-                    util::Writer& w, const ExecLimits& limits) {
+TemplateError Execute(const TemplateSet& set, const FuncMap& funcs, const Tree& tree, const Value& data,
+                      util::Writer& w, const ExecLimits& limits) {
   return Executor(set, funcs, w, limits).Run(tree, data);
 }
 

@@ -8,8 +8,8 @@
 
 #include "htmltemplate/language/ast.h"
 #include "htmltemplate/language/funcs.h"
+#include "htmltemplate/language/template_error.h"
 #include "platform/value.h"
-#include "util/error.h"
 #include "util/writer.h"
 
 namespace htmltemplate {
@@ -23,7 +23,8 @@ inline constexpr int kMaxTemplateDepth = 100000;
 // Executes `tree` (one of `set`'s) with dot set to `data` and writes the
 // output to `w` through a small buffer. On failure the output produced before
 // the failure has been written and the error reads
-// "template: name:line:col: executing \"name\" at <node>: message".
+// "template: name:line:col: executing \"name\" at <node>: message", with its
+// place as data (a failure of the writer names none).
 // Functions named by identifiers that the parser did not resolve are looked up
 // in `funcs`.
 struct ExecLimits {
@@ -48,7 +49,10 @@ struct ExecLimits {
   // The shortest list worth timing for that.
   std::size_t run_ahead_from = 64;
 };
-util::Error Execute(const TemplateSet& set, const FuncMap& funcs, const Tree& tree, const platform::Value& data,
-                    util::Writer& w, const ExecLimits& limits = {});
+TemplateError Execute(const TemplateSet& set, const FuncMap& funcs, const Tree& tree, const platform::Value& data,
+                      util::Writer& w, const ExecLimits& limits = {});
+
+// What an execution error's text starts with, before its place.
+inline constexpr std::string_view kExecErrorPrefix = "template: ";
 
 }  // namespace htmltemplate

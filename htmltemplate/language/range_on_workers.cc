@@ -21,7 +21,7 @@ constexpr std::size_t kMostIterationsPerJob = 64;
 struct Recorded {
   RecordedOutput out;
   bool failed = false;
-  util::Error err;
+  TemplateError err;
 };
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "util/error.h"
+#include "htmltemplate/language/template_error.h"
 #include "util/worker_pool.h"
 #include "util/writer.h"
 
@@ -30,13 +30,13 @@ class RangeIterations {
   virtual ~RangeIterations() = default;
   // Runs iterations [lo, hi) with their output to out. False when one
   // failed: the output up to the failure is in out and its error in err.
-  virtual bool Run(std::size_t lo, std::size_t hi, util::Writer& out, util::Error& err) = 0;
+  virtual bool Run(std::size_t lo, std::size_t hi, util::Writer& out, TemplateError& err) = 0;
 };
 
 // How the iterations on the workers ended.
 struct RangeEnd {
   bool failed = false;
-  util::Error err;  // when failed
+  TemplateError err;  // when failed
 };
 
 // Runs iterations [from, n) in jobs on pool and hands their output (and the

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "htmltemplate/language/error_texts.h"
 #include "htmltemplate/language/lexer.h"
 #include "htmltemplate/language/literal.h"
 #include "platform/quote.h"
@@ -53,16 +54,16 @@ class Parser {
   Parser(std::string_view name, std::string_view text, const FuncMap& funcs)
       : name_(name), source_(std::make_shared<const std::string>(text)), funcs_(funcs) {}
 
-  util::Result<std::vector<std::unique_ptr<Tree>>> Run() {
+  ParsedTemplates Run() {
     // The lexing error (if any) backs the text of the last item: kept until
     // parsing ends, where the parser reports it.
     auto [items, lex_error] = Lex(*source_, name_);
     items_ = std::move(items);
-    util::Result<std::vector<std::unique_ptr<Tree>>> result;
+    ParsedTemplates result;
     auto root = ParseTop();
     if (root) AddTree(name_, std::move(root));
-    if (!error_.empty()) {
-      result.err = util::Error::New(error_);
+    if (error_) {
+      result.err = error_;
       return result;
     }
     // The main tree first, then the others by name.
@@ -102,12 +103,12 @@ class Parser {
   }
 
   // ---- errors
-  bool Failed() const { return !error_.empty(); }
+  bool Failed() const { return static_cast<bool>(error_); }
   // The line of the last item read.
   int LastLine() const { return items_[idx_ > 0 && !at_end_ ? idx_ - 1 : idx_].line; }
   std::nullptr_t Error(std::string_view message) { return ErrorAt(LastLine(), message); }
   std::nullptr_t ErrorAt(int line, std::string_view message) {
-    if (error_.empty()) error_ = "template: " + name_ + ":" + std::to_string(line) + ": " + std::string(message);
+    if (!error_) error_ = TemplateError::At(kParseErrorPrefix, {name_, line, -1}, message);
     return nullptr;
   }
   std::nullptr_t Unexpected(const Item& it, std::string_view context) {
@@ -231,7 +232,7 @@ class Parser {
       list->nodes.push_back(std::move(n));
     }
     // Reported on the line where the input ends.
-    return ErrorAt(items_.back().line, "unexpected EOF");
+    return ErrorAt(items_.back().line, error_text::kUnexpectedEof);
   }
 
   NodePtr TextOrAction(Stop* stop) {
@@ -567,7 +568,7 @@ class Parser {
   std::vector<Item> items_;
   std::size_t idx_ = 0;
   bool at_end_ = false;
-  std::string error_;
+  TemplateError error_;
   std::map<std::string, std::unique_ptr<Tree>> trees_;
   std::vector<std::string_view> vars_{"$"};  // views into the source (or "$")
   int range_depth_ = 0;
@@ -580,8 +581,7 @@ class Parser {
 
 }  // namespace
 
-util::Result<std::vector<std::unique_ptr<Tree>>> Parse(std::string_view name, std::string_view text,
-                                                        const FuncMap& funcs) {
+ParsedTemplates Parse(std::string_view name, std::string_view text, const FuncMap& funcs) {
   return Parser(name, text, funcs).Run();
 }
 

@@ -9,18 +9,26 @@
 
 #include "htmltemplate/language/ast.h"
 #include "htmltemplate/language/funcs.h"
-#include "util/error.h"
-#include "util/result.h"
+#include "htmltemplate/language/template_error.h"
 
 namespace htmltemplate {
 
+// What Parse gives: the trees, or the error (with its place) and no trees.
+struct ParsedTemplates {
+  std::vector<std::unique_ptr<Tree>> value;
+  TemplateError err;
+};
+
+// What a parse error's text starts with, before its place.
+inline constexpr std::string_view kParseErrorPrefix = "template: ";
 
 // Parses `text` as the template `name`: the trees parsed, the one named
 // `name` first. Identifiers must name a builtin or a function of `funcs`;
 // they are resolved to it (IdentifierNode::builtin/func). A {{define}} of a
 // name that is also defined with content elsewhere in the same text is an
-// error. Errors read "template: name:line: message".
-util::Result<std::vector<std::unique_ptr<Tree>>> Parse(std::string_view name, std::string_view text,
-                                                        const FuncMap& funcs);
+// error. Errors read "template: name:line: message"; their place names the
+// line only.
+ParsedTemplates Parse(std::string_view name, std::string_view text,
+                      const FuncMap& funcs);
 
 }  // namespace htmltemplate
