@@ -35,8 +35,8 @@ BENCHMARK(BM_NestedRanges)->RangeMultiplier(2)->Range(1, 64)->Complexity(benchma
 // type: the loops' variables are followed until their types stop growing.
 void BM_NestedRangesAssigning(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
-  std::string text = "{{$x := .Patient}}" + Repeat("{{range $.Journal}}{{$x = .}}{{$y := $x}}", depth) +
-                     "{{$x.Date}}" + Repeat("{{end}}", depth);
+  std::string text = "{{$x := .Patient}}" + Repeat("{{range $.Journal}}{{$x = .}}{{$y := $x}}", depth) + "{{$x.Date}}" +
+                     Repeat("{{end}}", depth);
   Check(state, text);
 }
 BENCHMARK(BM_NestedRangesAssigning)->RangeMultiplier(2)->Range(1, 64)->Complexity(benchmark::oN);
@@ -58,7 +58,10 @@ void BM_IfsInNestedRanges(benchmark::State& state) {
                      Repeat("{{end}}", 50);
   Check(state, text);
 }
-BENCHMARK(BM_IfsInNestedRanges)->RangeMultiplier(10)->Range(10, 10000)->Complexity(benchmark::oN)
+BENCHMARK(BM_IfsInNestedRanges)
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 // A template of about 6 MB: sections of the shape of the example page.

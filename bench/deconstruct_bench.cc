@@ -20,8 +20,9 @@ constexpr int kGroups = 100000;
 
 edi::Segment Seg(const edi::Segment::Lists& elements) { return edi::Segment{elements}; }
 
-const char* const kMedicines[] = {"PARACETAMOL 500MG TABLET", "AMOXICILLINE 500MG CAPSULE", "OMEPRAZOL 20MG CAPSULE MSR",
-                                  "METFORMINE HCL 500MG TABLET", "SIMVASTATINE 40MG TABLET"};
+const char* const kMedicines[] = {"PARACETAMOL 500MG TABLET", "AMOXICILLINE 500MG CAPSULE",
+                                  "OMEPRAZOL 20MG CAPSULE MSR", "METFORMINE HCL 500MG TABLET",
+                                  "SIMVASTATINE 40MG TABLET"};
 const char* const kInstructions[] = {"3 maal daags 1 tablet", "1 maal daags 1 capsule voor het ontbijt",
                                      "2 maal daags 1 tablet", "zo nodig 1 tablet", "1 maal daags 1 tablet a.n."};
 
@@ -50,8 +51,11 @@ structure::SegmentGroup Prescription(int i) {
 structure::SegmentGroup JournalLineGroup(int i) {
   std::vector<edi::Segment> g;
   g.push_back(Seg({{"S07"}, {std::to_string(i)}, {"S"}}));
-  g.push_back(Seg({{"FTX"}, {"ZZZ"}, {}, {}, {"Patient komt voor controle van de bloeddruk, klachten sinds",
-                                        "twee weken, geen koorts."}}));
+  g.push_back(Seg({{"FTX"},
+                   {"ZZZ"},
+                   {},
+                   {},
+                   {"Patient komt voor controle van de bloeddruk, klachten sinds", "twee weken, geen koorts."}}));
   g.push_back(Seg({{"FTX"}, {"ZZZ"}, {}, {}, {"Advies: rust, terugkomen bij aanhoudende klachten."}}));
   std::string episode = "E";
   episode += std::to_string(i % 40);

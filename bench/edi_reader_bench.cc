@@ -42,9 +42,10 @@ std::string MakeInterchange(std::size_t bytes) {
         out += "DTM+" + std::string(pick({"194", "193", "7", "36"})) + ":20" + digits(6) + ":102'\n";
         break;
       case 2:
-        out += "FTX+ZZZ+++" + std::string(pick({"Sinds een week drukkende hoofdpijn, vooral ?'s ochtends.",
-                                                "RR 152/94 mmHg, pols 72 regulair.",
-                                                "Verzekeraar?: Zilveren Kruis", "Controle over 4 weken?."})) +
+        out += "FTX+ZZZ+++" +
+               std::string(pick({"Sinds een week drukkende hoofdpijn, vooral ?'s ochtends.",
+                                 "RR 152/94 mmHg, pols 72 regulair.", "Verzekeraar?: Zilveren Kruis",
+                                 "Controle over 4 weken?."})) +
                "'\n";
         break;
       case 3:

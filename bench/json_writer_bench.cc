@@ -55,9 +55,12 @@ struct platform::Describe<bench::Record> {
     using bench::Record;
     using platform::GetMember;
     static const platform::Field fields[] = {
-        {.name = "Name", .get = &GetMember<&Record::name>},     {.name = "Street", .get = &GetMember<&Record::street>},
-        {.name = "City", .get = &GetMember<&Record::city>},     {.name = "Postcode", .get = &GetMember<&Record::postcode>},
-        {.name = "Phone", .get = &GetMember<&Record::phone>},   {.name = "Note", .get = &GetMember<&Record::note>},
+        {.name = "Name", .get = &GetMember<&Record::name>},
+        {.name = "Street", .get = &GetMember<&Record::street>},
+        {.name = "City", .get = &GetMember<&Record::city>},
+        {.name = "Postcode", .get = &GetMember<&Record::postcode>},
+        {.name = "Phone", .get = &GetMember<&Record::phone>},
+        {.name = "Note", .get = &GetMember<&Record::note>},
         {.name = "Born", .get = &GetMember<&Record::born>},
     };
     static const platform::Type t{.kind = platform::Kind::Record, .name = "main.Record", .fields = fields};

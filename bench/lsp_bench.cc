@@ -64,11 +64,11 @@ void Open(check::lsp::Server& s, const std::string& text = Page()) {
 std::string Change(long long version, bool insert) {
   Json range = Json::Object().Set("start", Position(0, 0)).Set("end", Position(0, insert ? 0 : 1));
   Json change = Json::Object().Set("range", std::move(range)).Set("text", Json::String(insert ? "x" : ""));
-  Json params = Json::Object()
-                    .Set("textDocument", Json::Object()
-                                             .Set("uri", Json::String("file:///template.html"))
-                                             .Set("version", Json::Integer(version)))
-                    .Set("contentChanges", Json::Array().Push(std::move(change)));
+  Json params =
+      Json::Object()
+          .Set("textDocument",
+               Json::Object().Set("uri", Json::String("file:///template.html")).Set("version", Json::Integer(version)))
+          .Set("contentChanges", Json::Array().Push(std::move(change)));
   return Framed(Json::Object()
                     .Set("jsonrpc", Json::String("2.0"))
                     .Set("method", Json::String("textDocument/didChange"))

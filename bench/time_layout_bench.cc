@@ -15,8 +15,8 @@ std::vector<std::string> Dates(int n) {
   std::vector<std::string> out;
   for (int i = 0; i < n; i++) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", 1950 + i % 70, 1 + i % 12, 1 + i % 28, i % 24,
-                  i % 60, (i * 7) % 60);
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", 1950 + i % 70, 1 + i % 12, 1 + i % 28, i % 24, i % 60,
+                  (i * 7) % 60);
     out.emplace_back(buf);
   }
   return out;

@@ -33,7 +33,9 @@ std::string EqualFault(const StaticType& a, const StaticType& b) {
   // Two values of other kinds compare only when both are pointers, records,
   // lists or maps. Lists and maps (and records holding one) compare only
   // when one of them is nil, which depends on the data.
-  auto shape = [](const StaticType& t) { return t.type->pointer ? Kind::Nil : t.kind() == Kind::Time ? Kind::Record : t.kind(); };
+  auto shape = [](const StaticType& t) {
+    return t.type->pointer ? Kind::Nil : t.kind() == Kind::Time ? Kind::Record : t.kind();
+  };
   if (shape(a) != shape(b)) return "non-comparable types " + TypeText(a) + ", " + TypeText(b);
   return {};
 }
@@ -103,7 +105,10 @@ BuiltinOutcome Len(const StaticType& arg) {
   if (arg.tag == Tag::kNoValue) return {"len of untyped nil", {}};
   if (arg.tag == Tag::kNil) return {std::string(et::kLenOfNilPointer), {}};
   switch (arg.kind()) {
-    case Kind::Invalid: case Kind::List: case Kind::Map: case Kind::String:
+    case Kind::Invalid:
+    case Kind::List:
+    case Kind::Map:
+    case Kind::String:
       return {{}, StaticType::Of(&platform::kIntType)};
     default:
       return {et::LenOfType(NameOf(arg)), {}};
@@ -124,20 +129,28 @@ BuiltinOutcome CheckBuiltin(Builtin b, std::span<const StaticType> args) {
       return Index(args);
     case Builtin::Slice:
       return Slice(args);
-    case Builtin::Print: case Builtin::Printf: case Builtin::Println:
-    case Builtin::Html: case Builtin::Js: case Builtin::Urlquery:
+    case Builtin::Print:
+    case Builtin::Printf:
+    case Builtin::Println:
+    case Builtin::Html:
+    case Builtin::Js:
+    case Builtin::Urlquery:
       return {{}, kString};
     case Builtin::Call:
       if (IsNothing(args[0])) return {std::string(et::kCallOfNil), {}};
       if (args[0].IsTyped() && args[0].kind() != Kind::Func) return {et::NonFunction(NameOf(args[0])), {}};
       return {};
-    case Builtin::Eq: case Builtin::Ne:
+    case Builtin::Eq:
+    case Builtin::Ne:
       if (args.size() == 1) return {std::string(et::kMissingComparison.Text()), {}};
       for (std::size_t i = 1; i < args.size(); ++i) {
         if (std::string f = EqualFault(args[0], args[i]); !f.empty()) return {f, {}};
       }
       return {{}, kBool};
-    case Builtin::Lt: case Builtin::Le: case Builtin::Gt: case Builtin::Ge:
+    case Builtin::Lt:
+    case Builtin::Le:
+    case Builtin::Gt:
+    case Builtin::Ge:
       if (std::string f = LessFault(args[0], args[1]); !f.empty()) return {f, {}};
       if (b != Builtin::Lt && b != Builtin::Ge) {
         if (std::string f = EqualFault(args[0], args[1]); !f.empty()) return {f, {}};

@@ -13,7 +13,6 @@
 #include "htmltemplate/template.h"
 #include "platform/time_value.h"
 #include "transcarta/page_template.h"
-#include "transcarta/page_template.h"
 #include "util/writer.h"
 
 namespace check {
@@ -22,7 +21,8 @@ namespace {
 std::string Show(const std::vector<Finding>& fs) {
   std::string s;
   for (const Finding& f : fs)
-    s += std::to_string(f.line) + ":" + std::to_string(f.col) + ": " + (f.warning ? "warning: " : "") + f.message + "\n";
+    s +=
+        std::to_string(f.line) + ":" + std::to_string(f.col) + ": " + (f.warning ? "warning: " : "") + f.message + "\n";
   return s;
 }
 
@@ -71,15 +71,18 @@ const FaultCase kFaults[] = {
     // An unclosed block stands at its opening action.
     {"unclosed range", "<p>\n{{range .Journal}}\n<b>{{.Date}}</b>\n",
      "2:1: unexpected EOF: the {{range}} opened here has no {{end}}; the input ends at 4:1\n"},
-    {"unclosed if around a closed range", "<p>\n{{- if .Memo}}\n{{range .Journal}}{{\"}}\"}}{{/* {{end}} */}}{{end}}\n<b>x</b>",
+    {"unclosed if around a closed range",
+     "<p>\n{{- if .Memo}}\n{{range .Journal}}{{\"}}\"}}{{/* {{end}} */}}{{end}}\n<b>x</b>",
      "2:1: unexpected EOF: the {{if}} opened here has no {{end}}; the input ends at 4:9\n"},
     {"missing template", "{{if .Extra.x}}{{template \"pnaam\" .}}{{end}}", "1:27: no such template \"pnaam\"\n"},
     {"field misspelt, in an .Extra branch", "{{if .Extra.csrf_token}}\n  {{.Patient.Nmae}}\n{{end}}",
      "2:13: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?\n"},
-    {"field in wrong case", "{{.Patient.name}}", "1:11: can't evaluate field name in type deconstruct.Patient; did you mean Name?\n"},
+    {"field in wrong case", "{{.Patient.name}}",
+     "1:11: can't evaluate field name in type deconstruct.Patient; did you mean Name?\n"},
     {"field far from any name", "{{.Nope}}", "1:3: can't evaluate field Nope in type *document.Document\n"},
     {"unexported field", "{{.parser}}", "1:3: parser is an unexported field of struct type *document.Document\n"},
-    {"field given arguments", "{{.Patient.Name \"x\"}}", "1:11: Name has arguments but cannot be invoked as function\n"},
+    {"field given arguments", "{{.Patient.Name \"x\"}}",
+     "1:11: Name has arguments but cannot be invoked as function\n"},
     {"field given a piped argument", "{{.Memo | .Patient.Name}}",
      "1:19: Name has arguments but cannot be invoked as function\n"},
     {"map key given arguments", "{{.EpisodeActive.x 1}}", "1:17: x is not a method but has arguments\n"},
@@ -89,16 +92,19 @@ const FaultCase kFaults[] = {
      "1:36: can't evaluate field Foo in type int\n"},
     {"field of a list", "{{.Practitioners.Name}}",
      "1:17: can't evaluate field Name in type []deconstruct.Practitioner\n"},
-    {"field of a map value", "{{.MedicationMap.x.Nmae}}", "1:19: can't evaluate field Nmae in type *document.MedicationPrescription\n"},
+    {"field of a map value", "{{.MedicationMap.x.Nmae}}",
+     "1:19: can't evaluate field Nmae in type *document.MedicationPrescription\n"},
     {"promoted field of a fold entry", "{{range .Medication}}{{range .Fold}}{{.Recipee}}{{end}}{{end}}",
      "1:39: can't evaluate field Recipee in type *document.MedicationPrescription; did you mean Recipe?\n"},
-    {"method misspelt", "{{.Created.Fromat \"x\"}}", "1:11: can't evaluate field Fromat in type time.Time; did you mean Format?\n"},
+    {"method misspelt", "{{.Created.Fromat \"x\"}}",
+     "1:11: can't evaluate field Fromat in type time.Time; did you mean Format?\n"},
     {"method without its argument", "{{.Patient.Birthdate.FormatAs}}",
      "1:21: wrong number of args for FormatAs: want 1 got 0\n"},
     {"method given a number", "{{.Patient.Birthdate.FormatAs 1}}", "1:31: expected string; found 1\n"},
     {"method given a record", "{{.GetPractitionerName .Patient}}",
      "1:24: wrong type for value; expected string; got deconstruct.Patient\n"},
-    {"point-in-time method: count", "{{.Created.AddDate 1 2}}", "1:11: wrong number of args for AddDate: want 3 got 2\n"},
+    {"point-in-time method: count", "{{.Created.AddDate 1 2}}",
+     "1:11: wrong number of args for AddDate: want 3 got 2\n"},
     {"point-in-time method: several results", "{{.Created.Clock}}",
      "1:11: can't call method/function \"Clock\" with 3 results\n"},
     {"point-in-time method: duration", "{{(.Created.Sub .Created).Hourz}}",
@@ -114,7 +120,8 @@ const FaultCase kFaults[] = {
     {"function of a piped record", "{{.Patient | EndDateInPast}}",
      "1:14: wrong type for value; expected deconstruct.EdiDate; got deconstruct.Patient\n"},
     {"function without arguments", "{{MultiLine}}", "1:3: wrong number of args for MultiLine: want 1 got 0\n"},
-    {"function with too few", "{{reformatDate \"a\" \"b\"}}", "1:3: wrong number of args for reformatDate: want 3 got 2\n"},
+    {"function with too few", "{{reformatDate \"a\" \"b\"}}",
+     "1:3: wrong number of args for reformatDate: want 3 got 2\n"},
     {"function given nil", "{{YieldDosage nil}}", "1:15: cannot assign nil to document.MedicationPrescription\n"},
     {"Includes of a list of records", "{{Includes .Practitioners \"x\"}}",
      "1:12: wrong type for value; expected []interface {}; got []deconstruct.Practitioner\n"},
@@ -124,11 +131,14 @@ const FaultCase kFaults[] = {
      "1:3: error calling index: cannot index slice/array with type string\n"},
     {"index of a map by a number", "{{index .EpisodeActive 1}}",
      "1:3: error calling index: value has type int; should be string\n"},
-    {"index of a record", "{{index .Patient 0}}", "1:3: error calling index: can't index item of type deconstruct.Patient\n"},
+    {"index of a record", "{{index .Patient 0}}",
+     "1:3: error calling index: can't index item of type deconstruct.Patient\n"},
     {"index through a list into a record", "{{(index .Journal 0).Autor}}",
      "1:21: can't evaluate field Autor in type document.JournalEntry; did you mean Author?\n"},
-    {"slice of a record", "{{slice .Patient 1}}", "1:3: error calling slice: can't slice item of type deconstruct.Patient\n"},
-    {"range over a record", "{{range .Patient}}{{end}}", "1:9: range can't iterate over a value of type deconstruct.Patient\n"},
+    {"slice of a record", "{{slice .Patient 1}}",
+     "1:3: error calling slice: can't slice item of type deconstruct.Patient\n"},
+    {"range over a record", "{{range .Patient}}{{end}}",
+     "1:9: range can't iterate over a value of type deconstruct.Patient\n"},
     {"range over a number", "{{range .Patient.Birthdate.Time.Year}}{{end}}",
      "1:9: range can't iterate over a value of type int\n"},
     {"eq of a text against a number", "{{range .Episodes}}{{if eq .Type 1}}x{{end}}{{end}}",
@@ -138,8 +148,10 @@ const FaultCase kFaults[] = {
      "1:3: error calling eq: non-comparable types []deconstruct.Practitioner, deconstruct.Practitioner\n"},
     {"eq of a pointer and a record", "{{eq (index .Medication 0) .GP}}",
      "1:3: error calling eq: non-comparable types *document.MedicationPrescription, deconstruct.Practitioner\n"},
-    {"lt of a text against a number", "{{lt .Patient.Name 3}}", "1:3: error calling lt: incompatible types for comparison: a text (string) against a number (int)\n"},
-    {"lt of records", "{{if gt .GP .Pharmacy}}{{end}}", "1:6: error calling gt: invalid type for comparison: deconstruct.Practitioner against deconstruct.Practitioner\n"},
+    {"lt of a text against a number", "{{lt .Patient.Name 3}}",
+     "1:3: error calling lt: incompatible types for comparison: a text (string) against a number (int)\n"},
+    {"lt of records", "{{if gt .GP .Pharmacy}}{{end}}",
+     "1:6: error calling gt: invalid type for comparison: deconstruct.Practitioner against deconstruct.Practitioner\n"},
     {"ne with three", "{{ne .Memo .HIS .HIS}}", "1:3: wrong number of args for ne: want 2 got 3\n"},
     {"call of a text", "{{call .Memo}}", "1:3: error calling call: non-function of type string\n"},
     {"printf of a number", "{{printf 1}}", "1:10: expected string; found 1\n"},
@@ -165,7 +177,8 @@ const FaultCase kFaults[] = {
     // Variables hold every type they may have been given.
     {"variable given a number in a loop", "{{$c := .Memo}}{{range .Medication}}{{$c = 1}}{{end}}{{gt $c 0}}",
      "1:56: error calling gt: incompatible types for comparison: a text (string) against a number (int)\n"},
-    {"variable reassigned", "{{$p := .Extra.x}}{{$p = .Patient}}{{$p.Naam}}", "1:40: can't evaluate field Naam in type deconstruct.Patient\n"},
+    {"variable reassigned", "{{$p := .Extra.x}}{{$p = .Patient}}{{$p.Naam}}",
+     "1:40: can't evaluate field Naam in type deconstruct.Patient\n"},
     {"variable of a loop or its start", "{{$x := .Patient}}{{range .Journal}}{{$x = .}}{{end}}{{$x.Author}}",
      "1:58: can't evaluate field Author in type deconstruct.Patient (the value may be Patient or JournalEntry)\n"},
     {"variable of a branch passed to a template",
@@ -186,7 +199,8 @@ const FaultCase kFaults[] = {
      "1:29: exceeded maximum template depth (100000); in \"r\", called at 1:58 with Practitioner\n"},
     {"Document field inside a range", "{{range .Episodes}}{{.EpisodeActive}}{{end}}",
      "1:22: can't evaluate field EpisodeActive in type document.MedicalGroup; did you mean $.EpisodeActive?\n"},
-    {"Document field on a record", "{{.Patient.Memo}}", "1:11: can't evaluate field Memo in type deconstruct.Patient; did you mean $.Memo?\n"},
+    {"Document field on a record", "{{.Patient.Memo}}",
+     "1:11: can't evaluate field Memo in type deconstruct.Patient; did you mean $.Memo?\n"},
 };
 
 TEST(CheckTemplateTest, ReportsEachFaultAtItsPlace) {
@@ -197,7 +211,8 @@ TEST(CheckTemplateTest, ReportsEachFaultAtItsPlace) {
 
 // Warnings: what renders, but not as the author meant, or is never checked.
 const FaultCase kWarnings[] = {
-    {"template never called", "x{{define \"u\"}}{{.Nope}}{{end}}", "1:2: warning: template \"u\" is defined but never called\n"},
+    {"template never called", "x{{define \"u\"}}{{.Nope}}{{end}}",
+     "1:2: warning: template \"u\" is defined but never called\n"},
     {"branch that never runs", "{{if false}}{{.Patient.Nmae}}{{else}}{{.Memo}}{{end}}",
      "1:6: warning: this branch never runs: its condition is false\n"
      "1:23: warning: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?\n"},
@@ -236,11 +251,12 @@ TEST(CheckTemplateTest, FindsEveryFaultAtOnceInOrder) {
       "{{define \"row\"}}<td>{{.Titel}}</td>{{end}}\n"
       "{{range .Episodes}}{{template \"row\" .}}{{end}}\n"
       "{{len .GP}}{{.Patient.Nmae}}\n";
-  EXPECT_EQ(Show(CheckTemplate(text)),
-            "1:23: can't evaluate field Titel in type document.MedicalGroup; did you mean Title?; in \"row\", called at 2:31 with "
-            "MedicalGroup\n"
-            "3:3: error calling len: len of type deconstruct.Practitioner\n"
-            "3:22: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?\n");
+  EXPECT_EQ(
+      Show(CheckTemplate(text)),
+      "1:23: can't evaluate field Titel in type document.MedicalGroup; did you mean Title?; in \"row\", called at 2:31 with "
+      "MedicalGroup\n"
+      "3:3: error calling len: len of type deconstruct.Practitioner\n"
+      "3:22: can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?\n");
 }
 
 // Values known only at run time, and faults that depend on the data, are
@@ -273,10 +289,9 @@ std::string ReadFile(const std::string& path) {
 
 // The bundled templates that render without error check clean.
 TEST(CheckTemplateTest, BundledTemplatesCheckClean) {
-  for (const char* path : {"examples/template.html", "tests/data/template.html",
-                           "tests/data/dates.tmpl", "tests/data/encoding.tmpl", "tests/data/extra.tmpl",
-                           "tests/data/fold.tmpl", "tests/data/json.tmpl", "tests/data/practitioners.tmpl",
-                           "tests/data/reader.tmpl"}) {
+  for (const char* path : {"examples/template.html", "tests/data/template.html", "tests/data/dates.tmpl",
+                           "tests/data/encoding.tmpl", "tests/data/extra.tmpl", "tests/data/fold.tmpl",
+                           "tests/data/json.tmpl", "tests/data/practitioners.tmpl", "tests/data/reader.tmpl"}) {
     std::string text = ReadFile(path);
     ASSERT_FALSE(text.empty()) << path;
     EXPECT_EQ(Show(CheckTemplate(text)), "") << path;
@@ -345,9 +360,10 @@ class MemberTemplate {
 
 TEST(CheckTemplateTest, EveryMemberUsedCorrectlyChecksCleanAndRenders) {
   TypeModel model(DocumentInstance());
-  const std::string functions = "{{MultiLine .Memo}}{{reformatDate .Memo \"a\" \"b\"}}{{range .Medication}}{{YieldDosage .}}{{end}}"
-          "{{CalcTextareaHeight .Memo}}{{Includes .Extra.list \"x\"}}{{ConvertLinebreaks .Memo}}{{JSON .Patient}}"
-          "{{HasEndDates .Episodes}}{{EndDateInPast .Patient.Birthdate}}";
+  const std::string functions =
+      "{{MultiLine .Memo}}{{reformatDate .Memo \"a\" \"b\"}}{{range .Medication}}{{YieldDosage .}}{{end}}"
+      "{{CalcTextareaHeight .Memo}}{{Includes .Extra.list \"x\"}}{{ConvertLinebreaks .Memo}}{{JSON .Patient}}"
+      "{{HasEndDates .Episodes}}{{EndDateInPast .Patient.Birthdate}}";
   std::string text = MemberTemplate(model, true).Make(model.Root().type) + functions;
   EXPECT_NE(text.find("{{.Year}}"), std::string::npos);
   EXPECT_NE(text.find("{{.FormatAs \"02-01-2006\"}}"), std::string::npos);
@@ -391,8 +407,8 @@ std::string EngineFault(std::string_view err) {
 // call site, the types a value may have, a suggestion, the kinds compared.
 std::string CheckerFault(const Finding& f) {
   std::string m = f.message;
-  for (const char* tail : {"; in \"", " (the value may be", "; did you mean", " (a record that", ": a ", ": 'E'",
-                           ": deconstruct"}) {
+  for (const char* tail :
+       {"; in \"", " (the value may be", "; did you mean", " (a record that", ": a ", ": 'E'", ": deconstruct"}) {
     std::size_t at = m.find(tail);
     if (at != std::string::npos) m.resize(at);
   }
@@ -436,10 +452,14 @@ std::string WithoutValues(std::string m) {
 TEST(CheckTemplateTest, EngineFailsWithTheCheckersText) {
   // Reached only by records other than the instance (an empty list, an
   // .Extra value, a memo), or failing first on a data fault of the instance.
-  const std::set<std::string> kOtherRecords = {
-      "field misspelt, in an .Extra branch", "field of a map value", "function of a text",
-      "variable given a number in a loop", "variable of a loop or its start",
-      "variable of a branch passed to a template", "method of a method result", "range over a number"};
+  const std::set<std::string> kOtherRecords = {"field misspelt, in an .Extra branch",
+                                               "field of a map value",
+                                               "function of a text",
+                                               "variable given a number in a loop",
+                                               "variable of a loop or its start",
+                                               "variable of a branch passed to a template",
+                                               "method of a method result",
+                                               "range over a number"};
   for (const FaultCase& c : kFaults) {
     htmltemplate::Template t(transcarta::kTemplateName);
     t.Funcs(transcarta::TemplateFunctions());

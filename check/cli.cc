@@ -31,8 +31,8 @@ void AppendFinding(const std::string& file, const Finding& f, bool json, std::st
     platform::AppendJsonString(*out, f.message);
     *out += "}\n";
   } else {
-    *out += file + ":" + std::to_string(f.line) + ":" + std::to_string(f.col) + ": " +
-            (f.warning ? "warning: " : "") + f.message + "\n";
+    *out += file + ":" + std::to_string(f.line) + ":" + std::to_string(f.col) + ": " + (f.warning ? "warning: " : "") +
+            f.message + "\n";
   }
 }
 

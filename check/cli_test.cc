@@ -53,11 +53,14 @@ TEST_F(CliTest, FindingsAsLinesAndAsJson) {
                        ":2:20: error calling len: len of type deconstruct.Practitioner\n");
   r = Check({"--json", bad});
   EXPECT_EQ(r.status, kExitFindings);
-  EXPECT_EQ(r.out, "{\"file\":\"" + bad +
-                       "\",\"line\":2,\"col\":11,\"severity\":\"error\",\"message\":\"can't evaluate field Nmae in type deconstruct.Patient; did you mean "
-                       "Name?\"}\n{\"file\":\"" +
-                       bad + "\",\"line\":2,\"col\":20,\"severity\":\"error\",\"message\":\"error calling len: len of type "
-                             "deconstruct.Practitioner\"}\n");
+  EXPECT_EQ(
+      r.out,
+      "{\"file\":\"" + bad +
+          "\",\"line\":2,\"col\":11,\"severity\":\"error\",\"message\":\"can't evaluate field Nmae in type deconstruct.Patient; did you mean "
+          "Name?\"}\n{\"file\":\"" +
+          bad +
+          "\",\"line\":2,\"col\":20,\"severity\":\"error\",\"message\":\"error calling len: len of type "
+          "deconstruct.Practitioner\"}\n");
 }
 
 TEST_F(CliTest, UsageErrorsAndUnreadableFilesExitTwo) {

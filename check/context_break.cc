@@ -18,32 +18,57 @@ bool SameOpening(const ht::Context& a, const ht::Context& b) {
 }
 
 std::string Describe(const ht::Context& c) {
-  if (c.element != ht::Element::kNone && (c.state == State::kRCDATA || c.state == State::kJS || c.state == State::kCSS)) {
+  if (c.element != ht::Element::kNone &&
+      (c.state == State::kRCDATA || c.state == State::kJS || c.state == State::kCSS)) {
     switch (c.element) {
-      case ht::Element::kScript: return "the <script> element opened here has no </script>";
-      case ht::Element::kStyle: return "the <style> element opened here has no </style>";
-      case ht::Element::kTextarea: return "the <textarea> element opened here has no </textarea>";
-      case ht::Element::kTitle: return "the <title> element opened here has no </title>";
-      default: break;
+      case ht::Element::kScript:
+        return "the <script> element opened here has no </script>";
+      case ht::Element::kStyle:
+        return "the <style> element opened here has no </style>";
+      case ht::Element::kTextarea:
+        return "the <textarea> element opened here has no </textarea>";
+      case ht::Element::kTitle:
+        return "the <title> element opened here has no </title>";
+      default:
+        break;
     }
   }
   switch (c.delim) {
-    case ht::Delim::kDoubleQuote: return "the attribute value opened here with \" is not closed";
-    case ht::Delim::kSingleQuote: return "the attribute value opened here with ' is not closed";
+    case ht::Delim::kDoubleQuote:
+      return "the attribute value opened here with \" is not closed";
+    case ht::Delim::kSingleQuote:
+      return "the attribute value opened here with ' is not closed";
     case ht::Delim::kSpaceOrTagEnd:
       return "the attribute value that starts here has no opening quote";
-    default: break;
+    default:
+      break;
   }
   switch (c.state) {
-    case State::kTag: case State::kAttrName: case State::kAfterName: case State::kBeforeValue:
+    case State::kTag:
+    case State::kAttrName:
+    case State::kAfterName:
+    case State::kBeforeValue:
       return "the tag opened here has no >";
-    case State::kHTMLCmt: return "the comment opened here has no -->";
-    case State::kJSDqStr: case State::kJSSqStr: case State::kJSBqStr: return "the JS string opened here is not closed";
-    case State::kJSRegexp: return "the JS regular expression opened here is not closed";
-    case State::kJSBlockCmt: case State::kCSSBlockCmt: return "the comment opened here has no */";
-    case State::kCSSDqStr: case State::kCSSSqStr: return "the CSS string opened here is not closed";
-    case State::kCSSDqURL: case State::kCSSSqURL: case State::kCSSURL: return "the CSS url( opened here is not closed";
-    default: return "the context entered here";
+    case State::kHTMLCmt:
+      return "the comment opened here has no -->";
+    case State::kJSDqStr:
+    case State::kJSSqStr:
+    case State::kJSBqStr:
+      return "the JS string opened here is not closed";
+    case State::kJSRegexp:
+      return "the JS regular expression opened here is not closed";
+    case State::kJSBlockCmt:
+    case State::kCSSBlockCmt:
+      return "the comment opened here has no */";
+    case State::kCSSDqStr:
+    case State::kCSSSqStr:
+      return "the CSS string opened here is not closed";
+    case State::kCSSDqURL:
+    case State::kCSSSqURL:
+    case State::kCSSURL:
+      return "the CSS url( opened here is not closed";
+    default:
+      return "the context entered here";
   }
 }
 
@@ -110,7 +135,9 @@ class Follower {
           Move(next, n.pos);
         }
         break;
-      case ht::NodeType::If: case ht::NodeType::Range: case ht::NodeType::With: {
+      case ht::NodeType::If:
+      case ht::NodeType::Range:
+      case ht::NodeType::With: {
         const auto& b = n.As<ht::BranchNode>();
         if (b.list) List(*b.list);
         break;

@@ -12,17 +12,17 @@ TEST(NearestNameTest, SuggestsCloseNamesOnly) {
   struct Case {
     std::string_view name, want;
   } cases[] = {
-      {"Nmae", "Name"},                       // swapped neighbours
-      {"name", "Name"},                       // case alone
-      {"Nam", "Name"},                        // one missing
-      {"Brithdate", "Birthdate"},             // swap in a longer name
+      {"Nmae", "Name"},            // swapped neighbours
+      {"name", "Name"},            // case alone
+      {"Nam", "Name"},             // one missing
+      {"Brithdate", "Birthdate"},  // swap in a longer name
       {"Birthdat", "Birthdate"},
       {"StructuredNmae", "StructuredName"},
       {"BNS", "BSN"},
       {"Fromat", "Format"},
-      {"Nope", ""},                           // two edits from Name: too far for four letters
+      {"Nope", ""},  // two edits from Name: too far for four letters
       {"Zzzzzzzzzz", ""},
-      {"Name", ""},                           // the name itself is no suggestion
+      {"Name", ""},  // the name itself is no suggestion
   };
   for (const Case& c : cases) EXPECT_EQ(NearestName(c.name, names), c.want) << c.name;
 }

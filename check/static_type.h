@@ -43,10 +43,10 @@ std::string_view NameOf(const StaticType& t);
 
 // A member of a static type, found as the executor finds it.
 struct StaticMember {
-  bool known = true;                        // false: the type's members cannot be told
+  bool known = true;                         // false: the type's members cannot be told
   const platform::Method* method = nullptr;  // a method (own or promoted)
   const platform::Field* field = nullptr;    // else a field (own or promoted)
-  StaticType type;                          // the field's type
+  StaticType type;                           // the field's type
 };
 
 // The record descriptions reachable from one root value, each with one

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "check/document_instance.h"
-#include "deconstruct/stored_date.h"
 #include "deconstruct/patient.h"
+#include "deconstruct/stored_date.h"
 #include "platform/time_value.h"
 #include "transcarta/document/document.h"
 

@@ -146,7 +146,8 @@ class Checker {
     const Tree* tree;
     StaticType dot;
     std::string context;
-    bool dead = false;  // called only from branches that never run  // "; in \"name\", called at L:C with T", or empty for the entry point
+    bool dead = false;  // called only from branches that never run  // "; in \"name\", called at L:C with T", or empty
+                        // for the entry point
   };
   using Args = std::span<const NodePtr>;
 
@@ -283,7 +284,8 @@ class Checker {
     bool runs = !is_with || v.alts.size() > 1 || v.One().tag != StaticType::Tag::kNoValue;
     Vars then = Cut(entry, mark);
     if (runs) {
-      if (b.list) WalkDead(truth == 0, is_with ? v : dot, *b.list, cond, "this branch never runs: its condition is false");
+      if (b.list)
+        WalkDead(truth == 0, is_with ? v : dot, *b.list, cond, "this branch never runs: its condition is false");
       then = Cut(vars_, mark);
     }
     vars_ = entry;
@@ -675,11 +677,16 @@ class Checker {
       return n->As<ht::NumberNode>().text + ", a rune";
     if (!t.IsTyped()) return std::string(NameOf(t));
     switch (t.kind()) {
-      case Kind::String: return "a text (" + std::string(t.type->name) + ")";
-      case Kind::Int: return "a number (" + std::string(t.type->name) + ")";
-      case Kind::Float: return "a number (" + std::string(t.type->name) + ")";
-      case Kind::Bool: return "a truth value (" + std::string(t.type->name) + ")";
-      default: return std::string(t.type->name);
+      case Kind::String:
+        return "a text (" + std::string(t.type->name) + ")";
+      case Kind::Int:
+        return "a number (" + std::string(t.type->name) + ")";
+      case Kind::Float:
+        return "a number (" + std::string(t.type->name) + ")";
+      case Kind::Bool:
+        return "a truth value (" + std::string(t.type->name) + ")";
+      default:
+        return std::string(t.type->name);
     }
   }
 
@@ -803,16 +810,25 @@ class Checker {
       const StaticType& t = v.One();
       const char* fits = nullptr;
       switch (t.kind()) {
-        case Kind::String: fits = "svqxX"; break;
-        case Kind::Int: fits = "vdbocqxXUeEfFgGT"; break;
-        case Kind::Float: fits = "vbeEfFgGxXT"; break;
-        case Kind::Bool: fits = "vtT"; break;
-        default: break;
+        case Kind::String:
+          fits = "svqxX";
+          break;
+        case Kind::Int:
+          fits = "vdbocqxXUeEfFgGT";
+          break;
+        case Kind::Float:
+          fits = "vbeEfFgGxXT";
+          break;
+        case Kind::Bool:
+          fits = "vtT";
+          break;
+        default:
+          break;
       }
       if (t.kind() == Kind::Int) fits = "vdbocqxXU";
       if (fits != nullptr && std::strchr(fits, verb) == nullptr && verb != 'T') {
         Warn(StartOf(*args[next]), std::string("printf prints %!") + verb + "(" + std::string(t.type->name) +
-                                  "=…): the verb %" + verb + " does not fit a " + std::string(t.type->name));
+                                       "=…): the verb %" + verb + " does not fit a " + std::string(t.type->name));
       }
     }
     if (next < argv.size()) {

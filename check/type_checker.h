@@ -24,7 +24,6 @@ namespace check {
 // Findings are sorted by position, each reported once. An observer, when
 // given, hears the type of every command, field and variable evaluated.
 std::vector<Finding> CheckTypes(const htmltemplate::TemplateSet& set, const htmltemplate::FuncMap& funcs,
-                                std::string_view entry, const TypeModel& model,
-                                TypeObserver* observer = nullptr);
+                                std::string_view entry, const TypeModel& model, TypeObserver* observer = nullptr);
 
 }  // namespace check

@@ -46,9 +46,8 @@ const platform::Type* RowsType() {
 
 const platform::Type* SheetType() {
   static const platform::Field fields[] = {
-      {.name = "Rows", .get = [](const void* s) {
-         return platform::Value::Of(RowsType(), &static_cast<const Sheet*>(s)->rows);
-       }}};
+      {.name = "Rows",
+       .get = [](const void* s) { return platform::Value::Of(RowsType(), &static_cast<const Sheet*>(s)->rows); }}};
   static const platform::Type t{.kind = platform::Kind::Record, .name = "main.Sheet", .fields = fields};
   return &t;
 }
@@ -66,8 +65,9 @@ std::string Check(const std::string& text) {
 }
 
 TEST(TypeCheckerTest, MethodsOfAList) {
-  EXPECT_EQ(Check("{{.Rows.Len}}{{if .Rows.Less 0 1}}{{end}}{{if lt .Rows.Len 3}}{{end}}{{range .Rows}}{{.Name}}{{end}}"),
-            "");
+  EXPECT_EQ(
+      Check("{{.Rows.Len}}{{if .Rows.Less 0 1}}{{end}}{{if lt .Rows.Len 3}}{{end}}{{range .Rows}}{{.Name}}{{end}}"),
+      "");
   EXPECT_EQ(Check("{{.Rows.Swap 0 1}}"), "1:8: can't call method/function \"Swap\" with 0 results\n");
   EXPECT_EQ(Check("{{.Rows.Swap}}"), "1:8: wrong number of args for Swap: want 2 got 0\n");
   EXPECT_EQ(Check("{{.Rows.Less 0}}"), "1:8: wrong number of args for Less: want 2 got 1\n");

@@ -21,8 +21,7 @@ class TypeObserver {
   // A command evaluated with dot of type `dot` to a value of type `value`.
   virtual void OnCommand(const htmltemplate::CommandNode& cmd, const StaticType& dot, const StaticType& value) = 0;
   // The field or method `name`, its '.' at byte `at`, read on `receiver`.
-  virtual void OnField(std::size_t at, std::string_view name, const StaticType& receiver,
-                       const StaticType& value) = 0;
+  virtual void OnField(std::size_t at, std::string_view name, const StaticType& receiver, const StaticType& value) = 0;
   // The variable var.ident[0] ("$x") read as `value` (before any fields of
   // var are read).
   virtual void OnVariable(const htmltemplate::VariableNode& var, const StaticType& value) = 0;

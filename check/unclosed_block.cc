@@ -46,7 +46,7 @@ OpenBlock InnermostUnclosed(std::string_view text) {
     while (i < text.size() && text[i] >= 'a' && text[i] <= 'z') ++i;
     std::string_view word = text.substr(w, i - w);
     bool word_ends = i >= text.size() || !((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= '0' && text[i] <= '9') ||
-                                          text[i] == '_' || text[i] == '.');
+                                           text[i] == '_' || text[i] == '.');
     if (word_ends) {
       if (word == "if" || word == "range" || word == "with" || word == "define" || word == "block") {
         open.push_back({true, at, std::string(word)});

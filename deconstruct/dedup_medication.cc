@@ -128,8 +128,8 @@ bool ExpressionSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c ==
 // Matches are taken from the left and do not overlap.
 std::string ReplaceAsciiMatches(std::string_view text, std::string_view word) {
   std::string out;
-  size_t pos = 0;    // the text before pos is done
-  size_t from = 0;   // where the next match may start
+  size_t pos = 0;   // the text before pos is done
+  size_t from = 0;  // where the next match may start
   while (from + word.size() < text.size()) {
     if (text[from] != ' ') {
       ++from;

@@ -22,8 +22,8 @@ TEST(DedupMedication, RemovesTheInstructionsAsALiteralCaselessMatch) {
       {"a .* b", ".*", "a b"},
       {"a [x]\\ b", "[x]\\", "a b"},
       {"a 3dd1 3dd1 3dd1", "3dd1", "a 3dd1"},  // matches do not overlap: the space is used once
-      {"a 3dd1x 3dd1", "3dd1", "a 3dd1x"},  // must be followed by . or white space or the end
-      {"a-3dd1", "3dd1", "a-3dd1"},          // must follow a space
+      {"a 3dd1x 3dd1", "3dd1", "a 3dd1x"},     // must be followed by . or white space or the end
+      {"a-3dd1", "3dd1", "a-3dd1"},            // must follow a space
       {"a 3dd1\t3dd1\v", "3dd1", "a 3dd1\v"},  // \s is space, \t, \n, \f, \r only
       {"a  b . c", "", "a b  c"},              // empty instructions: " " before . or white space
       {"a b c. ..", "", "a b c"},
@@ -77,7 +77,8 @@ TEST(DedupMedication, AsciiInstructionsGiveWhatTheExpressionGives) {
   for (const char* piece : {"\u00e9", "\u00c9", "\u212a", "\u017f", "\xc3", "\xe2\x84", "\xff"}) line.push_back(piece);
   auto random_text = [&](const std::vector<std::string>& pieces, int max) {
     std::string t;
-    for (int n = static_cast<int>(rng() % static_cast<unsigned>(max + 1)); n > 0; --n) t += pieces[rng() % pieces.size()];
+    for (int n = static_cast<int>(rng() % static_cast<unsigned>(max + 1)); n > 0; --n)
+      t += pieces[rng() % pieces.size()];
     return t;
   };
   for (int i = 0; i < 40000; ++i) {

@@ -125,8 +125,7 @@ bool EdiDate::PlainString(std::string_view date, std::string_view format, std::s
   return AppendPlainDate(date, format, out);
 }
 
-bool EdiDate::PlainFormatAs(std::string_view date, std::string_view format, std::string_view as,
-                            std::string& out) {
+bool EdiDate::PlainFormatAs(std::string_view date, std::string_view format, std::string_view as, std::string& out) {
   if (as != kDateLayout && as != kDayFirstLayout) return false;
   std::string text;
   if (!AppendPlainDate(date, format, text)) return false;

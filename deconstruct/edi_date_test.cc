@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "deconstruct/segments_testing.h"
 #include "deconstruct/tables.h"
 #include "platform/layout.h"
-#include "deconstruct/segments_testing.h"
 #include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
@@ -95,7 +95,8 @@ TEST(EdiDate, ShowsAnUnreadableValueAsSentAndWarnsEachTime) {
     util::testing::StderrCapture capture;
     EXPECT_EQ(d.String(), c.date);
     EXPECT_EQ(d.FormatAs("2006"), c.date);
-    std::string line = std::string("EdiDate: Invalid date ") + c.date + " for format " + c.format + ": " + c.error + "\n";
+    std::string line =
+        std::string("EdiDate: Invalid date ") + c.date + " for format " + c.format + ": " + c.error + "\n";
     EXPECT_EQ(capture.Take(), line + line);
   }
   EXPECT_TRUE(EdiDate({"x", "CCYYMMDD-CCYYMMDD"}).Time().err == ErrUnknownDateFormat);
@@ -117,10 +118,14 @@ TEST(EdiDate, WithoutAFormatIsShownAsSentSilently) {
 // text and the line String wrote, and writes nothing.
 TEST(EdiDate, StringAndQuietStringAgreeWithFormatAs) {
   const char* formats[] = {"CCYYMMDD", "CCYYMMDDHHMM", "CCYYMMDDHHMMSS", "HHMMSS", "Secondes", "Weird", ""};
-  const char* dates[] = {"20200131", "20200229", "20210229", "00000101", "99991231", "20201301",
-                         "20200100", "2020013", "202001311", "2020-1-1", "202001312359", "202001312400",
-                         "202001312360", "20200131235959", "20200131235960", "20200131235959.5",
-                         "19000229", "20000229", "143000", "000045", "", "２０２０"};
+  const char* dates[] = {"20200131",         "20200229",       "20210229",
+                         "00000101",         "99991231",       "20201301",
+                         "20200100",         "2020013",        "202001311",
+                         "2020-1-1",         "202001312359",   "202001312400",
+                         "202001312360",     "20200131235959", "20200131235960",
+                         "20200131235959.5", "19000229",       "20000229",
+                         "143000",           "000045",         "",
+                         "２０２０"};
   for (const char* f : formats) {
     for (const char* d : dates) {
       EdiDate date{d, f};
@@ -142,9 +147,23 @@ TEST(EdiDate, StringAndQuietStringAgreeWithFormatAs) {
 // does, reading the date and writing it by the layout gives the same text.
 TEST(EdiDate, PlainFormatAsAgreesWithReadingAndWritingByLayout) {
   const char* formats[] = {"CCYYMMDD", "CCYYMMDDHHMM", "CCYYMMDDHHMMSS", "HHMMSS", "Secondes", ""};
-  const char* dates[] = {"20200131", "20200229", "20210229", "00000101", "09991231", "99991231", "20201301",
-                         "20200100", "202001311", "202001312359", "202001312400", "20200131235959",
-                         "20200131235960", "19000229", "20000229", "143000", ""};
+  const char* dates[] = {"20200131",
+                         "20200229",
+                         "20210229",
+                         "00000101",
+                         "09991231",
+                         "99991231",
+                         "20201301",
+                         "20200100",
+                         "202001311",
+                         "202001312359",
+                         "202001312400",
+                         "20200131235959",
+                         "20200131235960",
+                         "19000229",
+                         "20000229",
+                         "143000",
+                         ""};
   int shortcuts = 0;
   for (std::string_view as : {kDateLayout, kDayFirstLayout, std::string_view("01/02/2006")}) {
     for (const char* f : formats) {

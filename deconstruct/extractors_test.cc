@@ -59,14 +59,10 @@ TEST(CINICPCValue, OnlyFromAnICPCCodeList) {
     const char* cin;
     const char* want;
   } cases[] = {
-      {"CIN+DI+K86.00:ICPC", "K86"},
-      {"CIN+DI+K86.01:ICPC1V00", "K86.01"},
-      {"CIN+DI+K86.00:ICD10", ""},
-      {"CIN+DI+:ICPC", ""},
-      {"CIN+DI+.00:ICPC", ""},
-      {"CIN+DI+K86.00.00:ICPC", "K86.00"},
-      {"CIN+DI+K86:icpc", ""},
-      {"CIN", ""},
+      {"CIN+DI+K86.00:ICPC", "K86"}, {"CIN+DI+K86.01:ICPC1V00", "K86.01"},
+      {"CIN+DI+K86.00:ICD10", ""},   {"CIN+DI+:ICPC", ""},
+      {"CIN+DI+.00:ICPC", ""},       {"CIN+DI+K86.00.00:ICPC", "K86.00"},
+      {"CIN+DI+K86:icpc", ""},       {"CIN", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(CINICPCValue(Segs({c.cin})), c.want) << c.cin;
 }
@@ -77,7 +73,9 @@ TEST(ADRExtractors, JoinedAndStructuredFromTheFirstSegment) {
     const char* joined;
     Address structured;
   } cases[] = {
-      {"ADR++1:Kerkstraat:12+Utrecht+1234AB", "Kerkstraat 12, 1234AB, Utrecht", {"Kerkstraat", "12", "1234AB", "Utrecht"}},
+      {"ADR++1:Kerkstraat:12+Utrecht+1234AB",
+       "Kerkstraat 12, 1234AB, Utrecht",
+       {"Kerkstraat", "12", "1234AB", "Utrecht"}},
       {"ADR+:PO+:100+Utrecht+1234AB", "Postbus 100, 1234AB, Utrecht", {"Postbus", "100", "1234AB", "Utrecht"}},
       {"ADR+:PO+:100:7", "Postbus 100", {"Postbus", "100", "", ""}},
       {"ADR+:po+:100", "100", {"100", "", "", ""}},

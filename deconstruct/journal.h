@@ -6,8 +6,8 @@
 
 #include "deconstruct/edi_date.h"
 #include "deconstruct/text_arena.h"
-#include "structure/segment_group.h"
 #include "platform/value.h"
+#include "structure/segment_group.h"
 
 namespace deconstruct {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "deconstruct/edi_date.h"
-#include "structure/segment_group.h"
 #include "platform/value.h"
+#include "structure/segment_group.h"
 
 namespace deconstruct {
 

@@ -31,7 +31,8 @@ PatientLeaf ParsePatientLeaf(const structure::SegmentGroup& group, TextArena& ar
   p.BSN = FieldValue(pna, 2, 2);
 
   for (const edi::Segment& com : group.Get("COM")) {
-    p.OtherFields.push_back({std::string(TableValueDirect(kTableCOM, com.Value(1, 1), 1, 1)), std::string(com.Value(1, 0))});
+    p.OtherFields.push_back(
+        {std::string(TableValueDirect(kTableCOM, com.Value(1, 1), 1, 1)), std::string(com.Value(1, 0))});
   }
 
   // Labelled lines ("label:value") come first; the first line without a

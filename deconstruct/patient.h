@@ -9,8 +9,8 @@
 #include "deconstruct/patient_name.h"
 #include "deconstruct/stored_date.h"
 #include "deconstruct/text_arena.h"
-#include "structure/segment_group.h"
 #include "platform/value.h"
+#include "structure/segment_group.h"
 
 namespace deconstruct {
 
@@ -24,16 +24,16 @@ struct KeyValue {
 // The patient. JSON keys in brackets. The two lists are only ever appended
 // to: an empty one is a list that was never filled (JSON null).
 struct Patient {
-  std::string ID;                 // ["id"] PNA (2,0)
-  std::string Name;               // ["name"] PNAExtractName
-  PatientName StructuredName;     // ["structured_name"]
-  std::string Address;            // ["address"] ADRExtractAddress
+  std::string ID;                          // ["id"] PNA (2,0)
+  std::string Name;                        // ["name"] PNAExtractName
+  PatientName StructuredName;              // ["structured_name"]
+  std::string Address;                     // ["address"] ADRExtractAddress
   deconstruct::Address StructuredAddress;  // ["structured_address"]
-  StoredDate Birthdate;           // ["birthdate"] DTM 329
-  std::string Gender;             // ["gender"] the gender table's word for PDI (1,0)
-  std::string BSN;                // ["bsn"] PNA (2,2)
-  std::vector<KeyValue> OtherFields;  // ["other_fields"] COM numbers, then labelled free-text lines
-  std::vector<std::string> Memos;     // ["memos"] free-text lines up to the first unlabelled one
+  StoredDate Birthdate;                    // ["birthdate"] DTM 329
+  std::string Gender;                      // ["gender"] the gender table's word for PDI (1,0)
+  std::string BSN;                         // ["bsn"] PNA (2,2)
+  std::vector<KeyValue> OtherFields;       // ["other_fields"] COM numbers, then labelled free-text lines
+  std::vector<std::string> Memos;          // ["memos"] free-text lines up to the first unlabelled one
 
   // The text form "name=%v birthdate=%v gender=%v" with Name, the text form
   // of Birthdate (which may warn) and Gender.

@@ -37,8 +37,8 @@ TEST(ParsePatientLeaf, ReadsEveryField) {
   EXPECT_EQ(p.StructuredAddress, (Address{"Kerkstraat", "12", "1234AB", "Utrecht"}));
   EXPECT_EQ(p.Birthdate, (EdiDate{"19800515", "CCYYMMDD"}));
   EXPECT_EQ(p.Gender, "Vrouw");
-  EXPECT_EQ(p.OtherFields, (std::vector<KeyValue>{
-                               {"Mobiel", "0612345678"}, {"ZZ", "555"}, {"", "556"}, {"Huisarts", " Pietersen"}}));
+  EXPECT_EQ(p.OtherFields,
+            (std::vector<KeyValue>{{"Mobiel", "0612345678"}, {"ZZ", "555"}, {"", "556"}, {"Huisarts", " Pietersen"}}));
   EXPECT_EQ(p.Memos, std::vector<std::string>{"Huisarts: Pietersen"});
   EXPECT_EQ(leaf.Memo, "");
   EXPECT_EQ(p.String(), "name=dr. J. Jan Bakker Jansen birthdate=1980-05-15 gender=Vrouw");

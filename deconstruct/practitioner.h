@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "structure/segment_group.h"
 #include "platform/value.h"
+#include "structure/segment_group.h"
 
 namespace deconstruct {
 

@@ -8,8 +8,8 @@
 #include "deconstruct/segment_list.h"
 #include "deconstruct/stored_date.h"
 #include "deconstruct/text_arena.h"
-#include "structure/segment_group.h"
 #include "platform/value.h"
+#include "structure/segment_group.h"
 
 namespace deconstruct {
 
@@ -23,22 +23,22 @@ namespace deconstruct {
 // the record's description shows them as empty texts. Texts refer into the
 // arena the record was parsed into.
 struct MedicationPrescriptionLeaf {
-  StoredDate StartDate;  // ["start_date"] DTM 7, failing that 2, failing that 4
-  StoredDate EndDate;    // ["end_date"] DTM 36
-  Text Recipe;           // ["recipe"] the medication's name
-  Text Instructions;     // ["instructions"] the free text of FTX PRE
-  Text Quantity;         // ["quantity"] QTYParse
-  Text Prescriber;       // ["prescriber"] SPR (2,0)
-  Text MagOms;           // ["mag_oms"] the free text of FTX MAG
-  Text Knmp;             // ["knmp"] product code from the code list "KNMP"
-  Text Hpk;              // ["hpk"] ... "HPK"
-  Text Gpk;              // ["gpk"] ... "GPK"
-  Text Atc;              // ["atc"] ... "ATC"
-  Text Prk;              // ["prk"] ... "PRK"
-  bool Chronic = false;      // ["chronic"] S11 (2,0) is "C"
-  bool Continuous = false;   // ["continuous"] some QTY has the qualifier "ITC"
-  bool Guarded = false;      // ["guarded"] S11 (3,0) is "B"
-  bool Magistral = false;    // ["magistral"] the last CLI's qualifier is "MAG"
+  StoredDate StartDate;     // ["start_date"] DTM 7, failing that 2, failing that 4
+  StoredDate EndDate;       // ["end_date"] DTM 36
+  Text Recipe;              // ["recipe"] the medication's name
+  Text Instructions;        // ["instructions"] the free text of FTX PRE
+  Text Quantity;            // ["quantity"] QTYParse
+  Text Prescriber;          // ["prescriber"] SPR (2,0)
+  Text MagOms;              // ["mag_oms"] the free text of FTX MAG
+  Text Knmp;                // ["knmp"] product code from the code list "KNMP"
+  Text Hpk;                 // ["hpk"] ... "HPK"
+  Text Gpk;                 // ["gpk"] ... "GPK"
+  Text Atc;                 // ["atc"] ... "ATC"
+  Text Prk;                 // ["prk"] ... "PRK"
+  bool Chronic = false;     // ["chronic"] S11 (2,0) is "C"
+  bool Continuous = false;  // ["continuous"] some QTY has the qualifier "ITC"
+  bool Guarded = false;     // ["guarded"] S11 (3,0) is "B"
+  bool Magistral = false;   // ["magistral"] the last CLI's qualifier is "MAG"
 
   friend bool operator==(const MedicationPrescriptionLeaf&, const MedicationPrescriptionLeaf&) = default;
 };

@@ -68,8 +68,7 @@ TEST(ParseMedicationPrescriptionLeaf, RecipeFromTheRecipeLine) {
 TEST(ParseMedicationPrescriptionLeaf, StartDateFallsBackOnEmptyValues) {
   EXPECT_EQ(Parse(Group({"DTM+7::102", "DTM+2:20200105:102", "DTM+4:20200101:102"})).StartDate,
             (EdiDate{"20200105", "CCYYMMDD"}));
-  EXPECT_EQ(Parse(Group({"DTM+4:20200101:102"})).StartDate,
-            (EdiDate{"20200101", "CCYYMMDD"}));
+  EXPECT_EQ(Parse(Group({"DTM+4:20200101:102"})).StartDate, (EdiDate{"20200101", "CCYYMMDD"}));
   MedicationPrescriptionLeaf none = Parse(Group({"DTM+36::102", "DTM+36:20200101:102"}));
   EXPECT_EQ(none.StartDate, EdiDate{});
   EXPECT_EQ(none.EndDate, (EdiDate{"", "CCYYMMDD"}));
@@ -113,7 +112,7 @@ TEST(ParseMedicationPrescriptionLeaf, FlagsAndProductCodes) {
   }));
   EXPECT_FALSE(m.Chronic);
   EXPECT_FALSE(m.Guarded);
-  EXPECT_EQ(m.Hpk, "");  // a later empty code overwrites
+  EXPECT_EQ(m.Hpk, "");       // a later empty code overwrites
   EXPECT_EQ(m.Gpk, "98765");  // from SPC for the MAG segment
   EXPECT_EQ(m.Atc, "3");
   EXPECT_EQ(m.Knmp, "4");

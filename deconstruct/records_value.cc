@@ -8,11 +8,11 @@
 #include "deconstruct/edi_date.h"
 #include "deconstruct/journal.h"
 #include "deconstruct/medical_data_leaves.h"
-#include "deconstruct/prescription_leaf.h"
-#include "deconstruct/stored_date.h"
 #include "deconstruct/patient.h"
 #include "deconstruct/patient_name.h"
 #include "deconstruct/practitioner.h"
+#include "deconstruct/prescription_leaf.h"
+#include "deconstruct/stored_date.h"
 #include "platform/time_value.h"
 #include "platform/value.h"
 
@@ -60,16 +60,18 @@ const Method kDateMethods[] = {
     {.name = "FormatAs",
      .params = kFormatAsParams,
      .result = &platform::kStringType,
-     .call = [](const Value& self, std::span<const Value> args) {
-       return CallResult{Value::OwnedString(self.As<D>()->FormatAs(args[0].AsString())), {}};
-     }},
+     .call =
+         [](const Value& self, std::span<const Value> args) {
+           return CallResult{Value::OwnedString(self.As<D>()->FormatAs(args[0].AsString())), {}};
+         }},
     {.name = "Time",
      .result = platform::TypeOf<platform::Time>(),
      .returns_error = true,
-     .call = [](const Value& self, std::span<const Value>) {
-       util::Result<platform::Time> t = self.As<D>()->Time();
-       return CallResult{Value::Make(t.value), t.err};
-     }},
+     .call =
+         [](const Value& self, std::span<const Value>) {
+           util::Result<platform::Time> t = self.As<D>()->Time();
+           return CallResult{Value::Make(t.value), t.err};
+         }},
     kStringMethod<D>,
 };
 
@@ -170,7 +172,8 @@ const Field kJournalHeaderFields[] = {
     {.name = "JournalDate", .json_key = "journal_date", .get = &GetMember<&JournalHeader::JournalDate>},
     {.name = "Practitioner", .json_key = "practitioner", .get = &GetMember<&JournalHeader::Practitioner>},
 };
-const Type kJournalHeaderType{.kind = Kind::Record, .name = "deconstruct.JournalHeader", .fields = kJournalHeaderFields};
+const Type kJournalHeaderType{
+    .kind = Kind::Record, .name = "deconstruct.JournalHeader", .fields = kJournalHeaderFields};
 
 const Field kJournalLineFields[] = {
     {.name = "Kind", .json_key = "kind", .get = &EmptyText},

@@ -4,9 +4,9 @@
 #include "deconstruct/medical_data_leaves.h"
 #include "deconstruct/patient.h"
 #include "deconstruct/practitioner.h"
-#include "deconstruct/tables.h"
 #include "deconstruct/prescription_leaf.h"
 #include "deconstruct/stored_date.h"
+#include "deconstruct/tables.h"
 #include "deconstruct/text_arena.h"
 #include "platform/fmt.h"
 #include "platform/json_writer.h"
@@ -71,9 +71,9 @@ TEST(RecordValues, UnstoredFieldsAreVisibleByName) {
     const char* field;
     const char* want;  // as %v prints it
   } cases[] = {
-      {ValueOf(line), "Kind", ""},      {ValueOf(line), "Medication", "false"},
-      {ValueOf(m), "HPKoms", ""},       {ValueOf(m), "GPKoms", ""},
-      {ValueOf(m), "ATComs", ""},       {ValueOf(m), "PRKoms", ""},
+      {ValueOf(line), "Kind", ""}, {ValueOf(line), "Medication", "false"},
+      {ValueOf(m), "HPKoms", ""},  {ValueOf(m), "GPKoms", ""},
+      {ValueOf(m), "ATComs", ""},  {ValueOf(m), "PRKoms", ""},
   };
   for (const Case& c : cases) {
     bool found = false;
@@ -153,8 +153,7 @@ TEST(RecordValues, JsonKeysInOrderAndListsNeverFilledAsNull) {
        R"("instructions":"","quantity":"","chronic":true,"continuous":false,"prescriber":"","guarded":false,)"
        R"("magistral":false,"mag_oms":"","knmp":"","hpk":"","gpk":"","atc":"","prk":"","hpk_oms":"","gpk_oms":"",)"
        R"("atc_oms":"","prk_oms":""})"},
-      {ValueOf(line),
-       R"({"kind":"","soep":"S","text":"a\u003cb","episode":"E1","medication":false})"},
+      {ValueOf(line), R"({"kind":"","soep":"S","text":"a\u003cb","episode":"E1","medication":false})"},
   };
   for (const Case& c : cases) {
     std::string out;

@@ -6,7 +6,7 @@ namespace deconstruct {
 namespace {
 
 constexpr TableEntry kCOM[] = {
-    {"01", "Telefoon nummer"}, {"03", "Fax"}, {"09", "Mobiel"},
+    {"01", "Telefoon nummer"}, {"03", "Fax"},     {"09", "Mobiel"},
     {"80", "Telefoon nummer"}, {"FX", "Telefax"}, {"TE", "Telefoon nummer"},
 };
 constexpr TableEntry kDTM[] = {
@@ -14,17 +14,25 @@ constexpr TableEntry kDTM[] = {
     {"402", "HHMMSS"},   {"711", "CCYYMMDD-CCYYMMDD"}, {"807", "Secondes"},
 };
 constexpr TableEntry kNAD[] = {
-    {"BV", "Overige"}, {"GP", "Huisarts"}, {"MR", "Ontvanger"}, {"MS", "Verzender"}, {"PH", "Apotheek van inschrijving"},
+    {"BV", "Overige"},
+    {"GP", "Huisarts"},
+    {"MR", "Ontvanger"},
+    {"MS", "Verzender"},
+    {"PH", "Apotheek van inschrijving"},
 };
 constexpr TableEntry kPDI[] = {
-    {"0", "Onbekend"}, {"1", "Man"}, {"2", "Vrouw"}, {"9", "Niet gespecificeerd"},
+    {"0", "Onbekend"},
+    {"1", "Man"},
+    {"2", "Vrouw"},
+    {"9", "Niet gespecificeerd"},
 };
 constexpr TableEntry kQTY[] = {
     {"143", "herhalingen"}, {"46", "stuks"},         {"AED", "stuks (maal 1000)"},  {"DTD", "eenheden"},
     {"ITC", "chronisch"},   {"ITD", "herhalen tot"}, {"ITR", "aantal herhalingen"}, {"TOT", "totaal"},
 };
 constexpr TableEntry kRSL[] = {
-    {"0", "Binnen normaalwaarden"}, {"1", "Buiten normaalwaarden"},
+    {"0", "Binnen normaalwaarden"},
+    {"1", "Buiten normaalwaarden"},
 };
 constexpr TableEntry kS03[] = {
     {"CI", "C"}, {"EPI", "E"}, {"FAM", "F"}, {"MAR", "I"}, {"PRO", "P"},

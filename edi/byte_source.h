@@ -54,8 +54,7 @@ class FdSource final : public ByteSource {
   static constexpr std::size_t kReadAhead = 16 * 1024;
 
   // Reads fd from its own offset on, moving it.
-  explicit FdSource(int fd, std::string name = "")
-      : fd_(fd), name_(std::move(name)), ahead_(new char[kReadAhead]) {}
+  explicit FdSource(int fd, std::string name = "") : fd_(fd), name_(std::move(name)), ahead_(new char[kReadAhead]) {}
   // Reads the file open as fd from file offset at on (pread), leaving the
   // descriptor's offset alone: a reader resuming a file where another one
   // stands, which goes on undisturbed.
@@ -80,9 +79,9 @@ class FdSource final : public ByteSource {
   std::unique_ptr<char[]> ahead_;
   std::optional<std::uint64_t> at_;  // with pread: the file offset of the next byte to read ahead
   std::uint64_t taken_ = 0;          // bytes read from the file so far
-  std::size_t pos_ = 0;  // next byte of ahead_ to hand out
-  std::size_t end_ = 0;  // end of the bytes read ahead
-  util::Error err_;      // the end of input or the failure, once met
+  std::size_t pos_ = 0;              // next byte of ahead_ to hand out
+  std::size_t end_ = 0;              // end of the bytes read ahead
+  util::Error err_;                  // the end of input or the failure, once met
 };
 
 // Reads bytes held in memory, which must outlive the source. max_chunk caps

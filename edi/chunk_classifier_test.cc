@@ -32,10 +32,17 @@ TEST(ChunkClassifierTest, VectorAndPortableAgree) {
   std::mt19937 rng(7);
   for (int round = 0; round < 2000; ++round) {
     // Separators from a small alphabet, so that they often coincide.
-    auto pick = [&] { return static_cast<char>("+:'?\xe9\x80\xff" "a"[rng() % 8]); };
+    auto pick = [&] {
+      return static_cast<char>(
+          "+:'?\xe9\x80\xff"
+          "a"[rng() % 8]);
+    };
     ChunkClassifier c(pick(), pick(), pick(), pick(), rng() % 2 == 0);
     unsigned char chunk[kChunkBytes];
-    for (unsigned char& b : chunk) b = static_cast<unsigned char>("+:'?\xe9\x80\xff" "a\n\x7f"[rng() % 10]);
+    for (unsigned char& b : chunk)
+      b = static_cast<unsigned char>(
+          "+:'?\xe9\x80\xff"
+          "a\n\x7f"[rng() % 10]);
     ASSERT_EQ(c.Classify(chunk), c.ClassifyPortable(chunk)) << round;
   }
 }

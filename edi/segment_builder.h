@@ -38,7 +38,7 @@ class SegmentBuilder {
 
  private:
   std::string bytes_;
-  std::vector<std::uint32_t> value_starts_{0};  // first byte of each closed value, then of the open one
+  std::vector<std::uint32_t> value_starts_{0};    // first byte of each closed value, then of the open one
   std::vector<std::uint32_t> element_starts_{0};  // first value number of each element, then of the open one
   std::size_t value_start_ = 0;
 };

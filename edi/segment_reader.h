@@ -127,8 +127,8 @@ class SegmentReader {
   std::size_t end_ = 0;                   // end of buffered bytes
   std::uint64_t base_ = 0;                // source offset of buf_[0]
   std::uint64_t last_start_ = 0;          // source offset where the last segment began
-  util::Error err_;                // sticky failure of the byte source
-  unsigned char class_[256];       // what each input byte means (data, a separator, release, data to convert)
+  util::Error err_;                       // sticky failure of the byte source
+  unsigned char class_[256];              // what each input byte means (data, a separator, release, data to convert)
   ChunkClassifier chunks_{':', '+', '\'', '?', false};  // the same, sixteen bytes at a time
   // The segment being read byte by byte, when it does not fit the buffer.
   SegmentBuilder partial_;

@@ -127,7 +127,11 @@ TEST_P(ChunkedTest, ConversionFromLatin1) {
   EXPECT_EQ(ReadSegments(input + "1234", GetParam(), true).segments,
             (std::vector<Elements>{{{"UNB"}, {"\xc3\xa9\xc3\x83"}}}));
   // Separators are matched on the raw bytes, before conversion.
-  EXPECT_EQ(ReadSegments("UNA:\xe9.? \xa7" "A\xe9?\xa7\xe9" "B\xa7", GetParam(), true).segments,
+  EXPECT_EQ(ReadSegments("UNA:\xe9.? \xa7"
+                         "A\xe9?\xa7\xe9"
+                         "B\xa7",
+                         GetParam(), true)
+                .segments,
             (std::vector<Elements>{{{"A"}, {"\xc2\xa7"}, {"B"}}}));
 }
 

@@ -263,17 +263,13 @@ TEST(SegmentStartsTest, Usable) {
     bool want;
   };
   const Case cases[] = {
-      {"UNA:+.? '", "S06", true},
-      {"UNA|*.! ~", "S06", true},
-      {"UNA::.? '", "S06", false},   // two separators alike
-      {"UNA:+.: '", "S06", false},  // release character as a value separator
-      {"UNA:+.? :", "S06", false},
-      {"UNA:+.? \n", "S06", false},  // a line break as a separator
-      {"UNA\r+.? '", "S06", false},
-      {"UNA:+.\n '", "S06", false},
+      {"UNA:+.? '", "S06", true},   {"UNA|*.! ~", "S06", true},
+      {"UNA::.? '", "S06", false},                                 // two separators alike
+      {"UNA:+.: '", "S06", false},                                 // release character as a value separator
+      {"UNA:+.? :", "S06", false},  {"UNA:+.? \n", "S06", false},  // a line break as a separator
+      {"UNA\r+.? '", "S06", false}, {"UNA:+.\n '", "S06", false},
       {"UNA:0.? '", "S06", false},  // a separator among the tag's bytes
-      {"UNA:+.S '", "S06", false},
-      {"UNA:+.? 6", "S06", false},
+      {"UNA:+.S '", "S06", false},  {"UNA:+.? 6", "S06", false},
       {"UNA:+.? '", "", false},
   };
   for (const Case& c : cases) {

@@ -110,8 +110,7 @@ inline std::string CheckSegmentStarts(int fd, std::string_view bytes, std::strin
   // separators.
   MemorySource none{std::string_view()}, src(bytes);
   util::Result<SegmentReader> opened = SegmentReader::Open(bytes.size() >= 9 ? src : none);
-  SegmentReader like =
-      bytes.size() >= 9 ? std::move(opened.value) : SegmentReader::Continue(src, opened.value);
+  SegmentReader like = bytes.size() >= 9 ? std::move(opened.value) : SegmentReader::Continue(src, opened.value);
   std::uint64_t first = bytes.size() >= 9 && bytes.substr(0, 3) == "UNA" ? 9 : 0;
   while (first < bytes.size() && (bytes[first] == '\r' || bytes[first] == '\n')) ++first;
   struct Read {

@@ -12,9 +12,9 @@
 #include "deconstruct/dedup_medication.h"
 #include "deconstruct/journal.h"
 #include "deconstruct/medical_data_leaves.h"
-#include "deconstruct/prescription_leaf.h"
 #include "deconstruct/patient.h"
 #include "deconstruct/practitioner.h"
+#include "deconstruct/prescription_leaf.h"
 #include "edi/segment_builder.h"
 #include "structure/segment_group_testing.h"
 

@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<std::string> list{"a", "b\n"};
   static const std::map<std::string, double> map{{"x", 1.5}, {"y", -0.0}};
   const platform::Value args[] = {
-      platform::Value::Int(-42),        platform::Value::Float(1e21), platform::Value::String(text),
-      platform::Value::Bool(true),      platform::Value::Nil(),       platform::ValueOf(list),
-      platform::ValueOf(map),           platform::Value::Int(7),      platform::Value::Error("e"),
+      platform::Value::Int(-42),   platform::Value::Float(1e21), platform::Value::String(text),
+      platform::Value::Bool(true), platform::Value::Nil(),       platform::ValueOf(list),
+      platform::ValueOf(map),      platform::Value::Int(7),      platform::Value::Error("e"),
   };
   std::string out = platform::Sprintf(text, args);
 

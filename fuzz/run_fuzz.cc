@@ -18,9 +18,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     edi::FdSource file(fd, "input");
     document::ContactsOnWorkers how;
     if (from_file) {
-      if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size) || lseek(fd, 0, SEEK_SET) != 0) {
+      if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size) ||
+          lseek(fd, 0, SEEK_SET) != 0) {
         __builtin_trap();
       }
       how.workers = 2;
@@ -123,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::StderrSink* before = platform::SetThreadStderrSink(&o.page);
     try {
       o.error =
-          transcarta::Render(o.page, source, {*fixture.description, tmpl, extra, from_file ? &how : nullptr}, options).err.Text();
+          transcarta::Render(o.page, source, {*fixture.description, tmpl, extra, from_file ? &how : nullptr}, options)
+              .err.Text();
     } catch (const util::UnexpectedFailure& failure) {
       // A value too long for the reader is reported by the program as an
       // error block; any other unexpected failure is a fault.
@@ -137,7 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // may have passed a minute between them, but not twice).
   auto same = [](const Outcome& a, const Outcome& b) {
     auto timeless = [](std::string s) {
-      for (size_t at = s.find("\x01" "Creation: "); at != std::string::npos; at = s.find("\x01" "Creation: ", at)) {
+      for (size_t at = s.find("\x01"
+                              "Creation: ");
+           at != std::string::npos; at = s.find("\x01"
+                                                "Creation: ",
+                                                at)) {
         s.erase(at, s.find('\n', at) + 1 - at);
       }
       return s;
@@ -150,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     render(fixture.on_workers, many);
     render(fixture.tmpl, pieces, true);
     if (same(one, many) && same(one, pieces)) {
-      if (input.find("<zq") != std::string_view::npos && one.page.out.find("<zq") != std::string::npos) __builtin_trap();
+      if (input.find("<zq") != std::string_view::npos && one.page.out.find("<zq") != std::string::npos)
+        __builtin_trap();
       break;
     }
     if (attempt == 2) __builtin_trap();

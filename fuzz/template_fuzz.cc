@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/tmplrun/driver.h"
 #include "htmltemplate/template.h"
 #include "platform/dyn.h"
+#include "tools/tmplrun/driver.h"
 
 namespace {
 

@@ -41,10 +41,11 @@ struct Describe<Row> {
          .params = kParams,
          .result = &kStringType,
          .returns_error = true,
-         .call = [](const Value& self, std::span<const Value> args) {
-           if (self.As<Row>()->count == args[0].AsInt()) return CallResult{Value(), util::Error::New("row fails")};
-           return CallResult{Value::String("ok"), {}};
-         }},
+         .call =
+             [](const Value& self, std::span<const Value> args) {
+               if (self.As<Row>()->count == args[0].AsInt()) return CallResult{Value(), util::Error::New("row fails")};
+               return CallResult{Value::String("ok"), {}};
+             }},
     };
     static const Type t{.kind = Kind::Record, .name = "test.Row", .fields = fields, .methods = methods};
     return &t;

@@ -43,17 +43,19 @@ struct Describe<Item> {
         {.name = "Times",
          .params = kTimesParams,
          .result = &kIntType,
-         .call = [](const Value& self, std::span<const Value> args) {
-           return CallResult{Value::Int(self.As<Item>()->count * args[0].AsInt()), {}};
-         }},
+         .call =
+             [](const Value& self, std::span<const Value> args) {
+               return CallResult{Value::Int(self.As<Item>()->count * args[0].AsInt()), {}};
+             }},
         {.name = "Check",
          .params = kFailParams,
          .result = &kStringType,
          .returns_error = true,
-         .call = [](const Value& self, std::span<const Value> args) {
-           if (args[0].AsString() == self.As<Item>()->name) return CallResult{Value::String("ok"), {}};
-           return CallResult{Value(), util::Error::New("not " + std::string(args[0].AsString()))};
-         }},
+         .call =
+             [](const Value& self, std::span<const Value> args) {
+               if (args[0].AsString() == self.As<Item>()->name) return CallResult{Value::String("ok"), {}};
+               return CallResult{Value(), util::Error::New("not " + std::string(args[0].AsString()))};
+             }},
     };
     static const Type t{.kind = Kind::Record, .name = "test.Item", .fields = fields, .methods = methods};
     return &t;
@@ -122,7 +124,7 @@ TEST(TemplateRecords, OneFieldNodeOverChangingReceivers) {
   Item b{"b", 2};
   Page page = MakePage();
   std::map<std::string, std::string> map{{"Name", "m"}};
-  std::vector<Value> values = {platform::ValueOf(a), platform::ValueOf(a), platform::ValueOf(page),
+  std::vector<Value> values = {platform::ValueOf(a), platform::ValueOf(a),   platform::ValueOf(page),
                                platform::ValueOf(b), platform::ValueOf(map), platform::ValueOf(b)};
   Outcome o = RunText("{{range .}}{{.Name}};{{end}}", platform::ValueOf(values));
   EXPECT_FALSE(o.exec) << o.exec.Text();
@@ -138,9 +140,9 @@ TEST(TemplateRecords, FieldsMethodsAndPromotion) {
       {"{{.Title}}", "Title &lt;1&gt;"},
       {"{{.Name}}/{{.Item.Name}}", "main/main"},  // promoted from the embedded record
       {"{{range .Items}}{{.Name}}{{.Count}};{{end}}", "a1;b2;"},
-      {"{{.Times 4}}", "12"},                         // untyped constant converts to the int parameter
+      {"{{.Times 4}}", "12"},  // untyped constant converts to the int parameter
       {"{{(index .Items 1).Times 5}}", "10"},
-      {"{{range .Refs}}{{.Name}}{{end}}", "b"},    // through a pointer
+      {"{{range .Refs}}{{.Name}}{{end}}", "b"},  // through a pointer
       {"{{.Check \"main\"}}", "ok"},
       {"{{with .Items}}{{len .}}{{end}}", "2"},
       // A missing key of a typed map is no value as a field, its zero value through index.
@@ -218,11 +220,14 @@ TEST(TemplateApi, ParseAddsTemplatesAndLookupFindsThem) {
 
 TEST(TemplateApi, FunctionsMustBeRegisteredBeforeParse) {
   static constexpr const platform::Type* kParams[] = {&platform::kStringType};
-  FuncMap funcs = {{"shout", platform::Func{.name = "shout", .params = kParams, .result = &platform::kStringType,
-                                             .call = [](const platform::Func&, std::span<const Value> a) {
-                                               return platform::CallResult{
-                                                   Value::OwnedString(std::string(a[0].AsString()) + "!"), {}};
-                                             }}}};
+  FuncMap funcs = {
+      {"shout",
+       platform::Func{.name = "shout",
+                      .params = kParams,
+                      .result = &platform::kStringType,
+                      .call = [](const platform::Func&, std::span<const Value> a) {
+                        return platform::CallResult{Value::OwnedString(std::string(a[0].AsString()) + "!"), {}};
+                      }}}};
   Template late("t");
   EXPECT_TRUE(late.Parse("{{shout \"a\"}}"));
   Outcome o = RunText("{{shout \"a\"}} {{\"b\" | shout}} {{shout 1}}", Value(), funcs);

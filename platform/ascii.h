@@ -39,7 +39,7 @@ namespace ascii_internal {
 inline constexpr std::array<signed char, 256> kHexValues = [] {
   std::array<signed char, 256> t{};
   for (int c = 0; c < 256; ++c) {
-    t[c] = c >= '0' && c <= '9' ? static_cast<signed char>(c - '0')
+    t[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
            : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
            : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
                                   : -1;

@@ -59,9 +59,9 @@ Decimal FromScientific(std::string_view s) {
 // |v| rounded to `sig` significant digits (sig < 0: shortest round-trip).
 Decimal Digits(double v, int sig) {
   char buf[64];
-  std::to_chars_result r = sig < 0 ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific)
-                                   : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific,
-                                                   sig > 1 ? sig - 1 : 0);
+  std::to_chars_result r =
+      sig < 0 ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific)
+              : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, sig > 1 ? sig - 1 : 0);
   if (r.ec != std::errc()) {
     // More than the buffer can take: only for absurd precisions.
     std::string big(static_cast<size_t>(sig) + 16, '\0');
@@ -280,9 +280,7 @@ bool IsBuiltin(const Type* t) {
   return t == &kBoolType || t == &kIntType || t == &kInt64Type || t == &kFloat64Type || t == &kStringType;
 }
 
-bool IsStringVerb(char32_t verb) {
-  return verb == 'v' || verb == 's' || verb == 'x' || verb == 'X' || verb == 'q';
-}
+bool IsStringVerb(char32_t verb) { return verb == 'v' || verb == 's' || verb == 'x' || verb == 'X' || verb == 'q'; }
 
 // Does the value print through a text form (Error() or String())?
 bool HasTextForm(const Value& v) {

@@ -55,12 +55,10 @@ struct Describe<fmt_test::Named> {
   static const Type* Get() {
     using fmt_test::Named;
     static const Field fields[] = {{.name = "A", .get = &GetMember<&Named::a>}};
-    static const Type t{.kind = Kind::Record,
-                        .name = "main.S",
-                        .fields = fields,
-                        .text = [](const Value& v, std::string& out) {
-                          out += "S<" + v.As<Named>()->a + ">";
-                        }};
+    static const Type t{
+        .kind = Kind::Record, .name = "main.S", .fields = fields, .text = [](const Value& v, std::string& out) {
+          out += "S<" + v.As<Named>()->a + ">";
+        }};
     return &t;
   }
 };
@@ -129,8 +127,8 @@ TEST(FmtTest, ScalarVerbsMatchReference) {
     Value arg = r.kind == 'f' ? F(r.f) : r.kind == 'i' ? I(r.i) : r.kind == 'b' ? B(r.i != 0) : S(r.s);
     std::string got = Sprintf(r.format, {arg});
     if (got != r.want && ++failures <= 40) {
-      ADD_FAILURE() << "Sprintf(\"" << r.format << "\", " << Sprint({arg}) << ") = \"" << got << "\", want \""
-                    << r.want << "\"";
+      ADD_FAILURE() << "Sprintf(\"" << r.format << "\", " << Sprint({arg}) << ") = \"" << got << "\", want \"" << r.want
+                    << "\"";
     }
   }
   EXPECT_EQ(failures, 0);
@@ -199,7 +197,7 @@ TEST(FmtTest, RecordsListsMapsAndErrors) {
   EXPECT_EQ(Sprintf("%v|%v|%T|%T|%T", {ValueOf(mixed), ValueOf(nils), ValueOf(nils), npv, ValueOf(kv)}),
             "[<nil> 1]|[<nil> <nil>]|[]*main.Inner|*main.Inner|map[string]string");
   EXPECT_EQ(Sprintf("%s|%v|%T|%x", {Value::Typed(&kTemplateHTMLType, "<b>"), Value::Typed(&kTemplateJSType, "x"),
-                                     Value::Typed(&kTemplateHTMLType, ""), Value::Typed(&kTemplateHTMLType, "ab")}),
+                                    Value::Typed(&kTemplateHTMLType, ""), Value::Typed(&kTemplateHTMLType, "ab")}),
             "<b>|x|template.HTML|6162");
   EXPECT_EQ(Sprintf("%d", {Value::Typed(&kTemplateHTMLType, "x")}), "%!d(template.HTML=x)");
 }
@@ -220,7 +218,8 @@ TEST(FmtTest, RecordsInGoSyntax) {
   // A text form (a String method) is not used; hidden fields print too.
   Named z{"z"};
   Wrap w1{{"x"}, {"y"}, &z}, w2;
-  EXPECT_EQ(MaskAddresses(Sprintf("%#v", {ValueOf(w1)})), "main.W{X:main.S{A:\"x\"}, y:main.S{A:\"y\"}, Z:(*main.S)(ADDR)}");
+  EXPECT_EQ(MaskAddresses(Sprintf("%#v", {ValueOf(w1)})),
+            "main.W{X:main.S{A:\"x\"}, y:main.S{A:\"y\"}, Z:(*main.S)(ADDR)}");
   EXPECT_EQ(Sprintf("%#v", {ValueOf(w2)}), "main.W{X:main.S{A:\"\"}, y:main.S{A:\"\"}, Z:(*main.S)(nil)}");
   std::vector<Inner> list{{"a", 1}, {"b", -2}};
   std::map<std::string, Inner> map{{"k", {"v", 0}}};
@@ -242,17 +241,20 @@ TEST(FmtTest, ArgumentErrorsAndIndexes) {
     std::vector<Value> args;
     std::string_view want;
   } cases[] = {
-      {"%d|%s|%x|%e|%t|%c|%q", {S("x"), I(5), F(1.5), S("s"), I(3), S("c"), F(2.5)},
+      {"%d|%s|%x|%e|%t|%c|%q",
+       {S("x"), I(5), F(1.5), S("s"), I(3), S("c"), F(2.5)},
        "%!d(string=x)|%!s(int=5)|0x1.8p+00|%!e(string=s)|%!t(int=3)|%!c(string=c)|%!q(float64=2.5)"},
       {"%s %s|%d", {S("a")}, "a %!s(MISSING)|%!d(MISSING)"},
       {"%s\n", {S("a"), S("b"), I(3)}, "a\n%!(EXTRA string=b, int=3)"},
       {"x", {Value::Nil()}, "x%!(EXTRA <nil>)"},
       {"%s|%d|%v|%T", {Value::Nil(), Value::Nil(), Value::Nil(), Value::Nil()}, "%!s(<nil>)|%!d(<nil>)|<nil>|<nil>"},
-      {"%|%!|%z|%-|%5|100%%|%\n", {I(1), I(2), I(3)},
+      {"%|%!|%z|%-|%5|100%%|%\n",
+       {I(1), I(2), I(3)},
        "%!|(int=1)%!!(int=2)|%!z(int=3)|%!|(MISSING)%!|(MISSING)100%|%!\n(MISSING)"},
       {"abc%", {}, "abc%!(NOVERB)"},
       {"%-", {}, "%!(NOVERB)"},
-      {"%*d|%-*d|%.*f|%*s|%*d", {I(5), I(1), I(5), I(2), I(2), F(3.14159), I(-4), S("x"), S("w"), I(3)},
+      {"%*d|%-*d|%.*f|%*s|%*d",
+       {I(5), I(1), I(5), I(2), I(2), F(3.14159), I(-4), S("x"), S("w"), I(3)},
        "    1|2    |3.14|x   |%!(BADWIDTH)3"},
       {"%.*d", {S("p"), I(3)}, "%!(BADPREC)3"},
       {"%[2]d %[1]d|%[3]d|%[0]d", {I(1), I(2)}, "2 1|%!d(BADINDEX)|%!d(BADINDEX)"},
@@ -292,10 +294,11 @@ TEST(FmtTest, FloatLayouts) {
     int prec;
     std::string_view want;
   } cases[] = {
-      {1e6, 'g', -1, "1e+06"},  {123456, 'g', -1, "123456"}, {1e-4, 'g', -1, "0.0001"},
-      {1.5e-7, 'g', -1, "1.5e-07"}, {-0.0, 'g', -1, "-0"},   {kNaN, 'g', -1, "NaN"},
-      {-kInf, 'f', 2, "-Inf"},  {1e21, 'f', -1, "1000000000000000000000"}, {1e-7, 'e', -1, "1e-07"},
-      {2.5, 'f', 0, "2"},
+      {1e6, 'g', -1, "1e+06"},   {123456, 'g', -1, "123456"},
+      {1e-4, 'g', -1, "0.0001"}, {1.5e-7, 'g', -1, "1.5e-07"},
+      {-0.0, 'g', -1, "-0"},     {kNaN, 'g', -1, "NaN"},
+      {-kInf, 'f', 2, "-Inf"},   {1e21, 'f', -1, "1000000000000000000000"},
+      {1e-7, 'e', -1, "1e-07"},  {2.5, 'f', 0, "2"},
   };
   for (const Case& c : cases) {
     std::string out;

@@ -7,11 +7,21 @@ std::string HtmlEscape(std::string_view text, LineFeeds line_feeds, ZeroBytes ze
   out.reserve(text.size() + text.size() / 8);
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&#34;"; break;
-      case '\'': out += "&#39;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&#34;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
       case '\0':
         if (zero_bytes == ZeroBytes::kReplace) {
           out += "\xEF\xBF\xBD";
@@ -26,7 +36,8 @@ std::string HtmlEscape(std::string_view text, LineFeeds line_feeds, ZeroBytes ze
           out += c;
         }
         break;
-      default: out += c;
+      default:
+        out += c;
     }
   }
   return out;

@@ -16,7 +16,11 @@ TEST(HtmlEscape, EscapesInOnePass) {
       {"a<b & c>d", "a&lt;b &amp; c&gt;d", "a&lt;b &amp; c&gt;d"},
       {"\"q\" 'a'", "&#34;q&#34; &#39;a&#39;", "&#34;q&#34; &#39;a&#39;"},
       {"&lt;", "&amp;lt;", "&amp;lt;"},  // no double decoding
-      {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b", "a\xEF\xBF\xBD" "b"},
+      {std::string("a\0b", 3),
+       "a\xEF\xBF\xBD"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
       {"\xE9\n\t\x7f\r", "\xE9\n\t\x7f\r", "\xE9<br>\t\x7f\r"},  // other bytes copied
   };
   for (const Case& c : cases) {

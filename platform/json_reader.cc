@@ -255,14 +255,28 @@ class Reader {
       switch (e) {
         case '"':
         case '\\':
-        case '/': out.push_back(static_cast<char>(e)); continue;
-        case 'b': out.push_back('\b'); continue;
-        case 'f': out.push_back('\f'); continue;
-        case 'n': out.push_back('\n'); continue;
-        case 'r': out.push_back('\r'); continue;
-        case 't': out.push_back('\t'); continue;
-        case 'u': break;
-        default: return Invalid(e, "in string escape code");
+        case '/':
+          out.push_back(static_cast<char>(e));
+          continue;
+        case 'b':
+          out.push_back('\b');
+          continue;
+        case 'f':
+          out.push_back('\f');
+          continue;
+        case 'n':
+          out.push_back('\n');
+          continue;
+        case 'r':
+          out.push_back('\r');
+          continue;
+        case 't':
+          out.push_back('\t');
+          continue;
+        case 'u':
+          break;
+        default:
+          return Invalid(e, "in string escape code");
       }
       char32_t r;
       if (!ReadHex4(&r)) return false;
@@ -376,11 +390,21 @@ util::Result<Dyn> DecodeJsonObject(std::string_view text) {
       if (!b.type_error.empty()) r.err = util::Error::New(b.type_error);
       return r;
     }
-    case Dyn::Kind::Null: kind = b.type_error.empty() ? nullptr : "number"; break;
-    case Dyn::Kind::Array: kind = "array"; break;
-    case Dyn::Kind::String: kind = "string"; break;
-    case Dyn::Kind::Number: kind = "number"; break;
-    case Dyn::Kind::Bool: kind = "bool"; break;
+    case Dyn::Kind::Null:
+      kind = b.type_error.empty() ? nullptr : "number";
+      break;
+    case Dyn::Kind::Array:
+      kind = "array";
+      break;
+    case Dyn::Kind::String:
+      kind = "string";
+      break;
+    case Dyn::Kind::Number:
+      kind = "number";
+      break;
+    case Dyn::Kind::Bool:
+      kind = "bool";
+      break;
   }
   util::Result<Dyn> out{Dyn(Dyn::Object{}), util::Error()};
   if (kind) {

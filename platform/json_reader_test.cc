@@ -86,7 +86,9 @@ TEST(JsonReaderTest, StringsRepairedAsThePlatformDoes) {
       {R"("\ud800\udc00")", "\xf0\x90\x80\x80"},
       {R"("\uDBFF\uDFFF")", "\xf4\x8f\xbf\xbf"},
       {R"("\udc00x")", "\xef\xbf\xbdx"},
-      {R"("\ud800\u0041")", "\xef\xbf\xbd" "A"},
+      {R"("\ud800\u0041")",
+       "\xef\xbf\xbd"
+       "A"},
       {R"("\ud800\ud800")", "\xef\xbf\xbd\xef\xbf\xbd"},
       {"\"\xff\"", "\xef\xbf\xbd"},
       {"\"\xed\xa0\x80\"", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},

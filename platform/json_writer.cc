@@ -15,9 +15,9 @@
 #include "platform/bytes_value.h"
 #include "platform/fmt.h"
 #include "platform/quote.h"
-#include "platform/utf8.h"
 #include "platform/time.h"
 #include "platform/time_value.h"
+#include "platform/utf8.h"
 #include "util/ordered_jobs.h"
 
 namespace platform {
@@ -42,7 +42,6 @@ constexpr auto kEscapeClass = [] {
   for (int c = 0x80; c < 0x100; ++c) t.v[c] = 2;
   return t;
 }();
-
 
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
 constexpr uint64_t kHighs = 0x8080808080808080ULL;
@@ -448,11 +447,21 @@ void AppendJsonString(std::string& out, std::string_view s) {
       out += used == 1 ? "\\ufffd" : (c == 0xE2 && p[j + 2] == '\xa8') ? "\\u2028" : "\\u2029";
     } else {
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
         default: {
           char esc[6] = {'\\', 'u', '0', '0', kLowerHexDigits[c >> 4], kLowerHexDigits[c & 0xF]};
           out.append(esc, 6);

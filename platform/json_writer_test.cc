@@ -72,9 +72,10 @@ struct Describe<json_test::Outer> {
         {.name = "hid", .hidden = true, .get = &GetMember<&Outer::hid>},
         {.name = "L", .get = &GetMember<&Outer::l>},
         {.name = "E",
-         .get = [](const void* r) {
-           return Value::Of(NonNilList<std::vector<std::string>>(), &static_cast<const Outer*>(r)->e);
-         }},
+         .get =
+             [](const void* r) {
+               return Value::Of(NonNilList<std::vector<std::string>>(), &static_cast<const Outer*>(r)->e);
+             }},
         {.name = "P", .get = &GetMember<&Outer::p>},
         {.name = "M", .get = &GetMember<&Outer::m>},
         {.name = "T", .get = &GetMember<&Outer::t>},
@@ -188,9 +189,8 @@ TEST(JsonWriterTest, RecordsListsMapsAndTimes) {
   o.h = "<b>";
   o.f = 2;
   o.code = "outer";
-  const char* want =
-      R"({"code":"c","N":1,"Name":"n","L":null,"E":[],"P":null,"M":{"a":1,"b":2},)"
-      R"("T":"2021-03-04T10:11:12.5Z","H":"\u003cb\u003e","F":2,"Code":"outer"})";
+  const char* want = R"({"code":"c","N":1,"Name":"n","L":null,"E":[],"P":null,"M":{"a":1,"b":2},)"
+                     R"("T":"2021-03-04T10:11:12.5Z","H":"\u003cb\u003e","F":2,"Code":"outer"})";
   EXPECT_EQ(Json(ValueOf(o)), want);
   EXPECT_EQ(Json(ValueOf(&o)), want);
   Outer* np = nullptr;
@@ -244,7 +244,6 @@ TEST(JsonWriterTest, TimesAgreeWithTheirRfc3339Form) {
   // Just past the last representable moment in the zone's wall clock.
   EXPECT_TRUE(Json(ValueOf(Time::Date(9999, 12, 31, 23, 0, 0, 0).In(Zone::Fixed("E", 3600)))).starts_with("ERROR"));
 }
-
 
 // A long list written in parts on worker threads reads as written in one.
 TEST(JsonWriterTest, LongListsOnWorkersReadTheSame) {

@@ -1,5 +1,5 @@
-#include "platform/ascii.h"
 #include "platform/layout.h"
+#include "platform/ascii.h"
 
 #include <limits>
 
@@ -164,8 +164,9 @@ Chunk NextChunk(std::string_view layout, size_t pos) {
   return c;
 }
 
-constexpr std::string_view kLongMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                                  "July",    "August",   "September", "October", "November", "December"};
+constexpr std::string_view kLongMonthNames[12] = {"January",   "February", "March",    "April",
+                                                  "May",       "June",     "July",     "August",
+                                                  "September", "October",  "November", "December"};
 constexpr std::string_view kLongDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                "Thursday", "Friday", "Saturday"};
 
@@ -372,8 +373,7 @@ void AppendQuoted(std::string& out, std::string_view s) {
 }
 
 // parsing time "<value>" as "<layout>": cannot parse "<rest>" as "<elem>"
-util::Error CannotParse(std::string_view layout, std::string_view value, std::string_view rest,
-                        std::string_view elem) {
+util::Error CannotParse(std::string_view layout, std::string_view value, std::string_view rest, std::string_view elem) {
   std::string msg = "parsing time ";
   AppendQuoted(msg, value);
   msg.append(" as ");
@@ -595,9 +595,7 @@ bool ZoneOffsetByName(const Zone& local, std::string_view name, int64_t unix_sec
   return true;
 }
 
-Zone ZoneAt(const Zone& zone, int64_t unix_seconds) {
-  return zone.IsLocal() ? Zone::LocalAt(unix_seconds) : zone;
-}
+Zone ZoneAt(const Zone& zone, int64_t unix_seconds) { return zone.IsLocal() ? Zone::LocalAt(unix_seconds) : zone; }
 
 util::Result<Time> Parse(std::string_view layout, std::string_view value, Zone default_zone, Zone local) {
   const std::string_view full_layout = layout;

@@ -64,8 +64,9 @@ TEST(QuoteTest, ListsAndRunes) {
   struct Case {
     int64_t r;
     std::string_view want;
-  } runes[] = {{'a', "'a'"}, {'\'', R"('\'')"}, {'"', "'\"'"}, {'\n', R"('\n')"}, {0x7f, R"('\x7f')"},
-               {0x110000, "'\xef\xbf\xbd'"}, {-1, "'\xef\xbf\xbd'"}, {0xD800, "'\xef\xbf\xbd'"}};
+  } runes[] = {{'a', "'a'"},           {'\'', R"('\'')"},         {'"', "'\"'"},
+               {'\n', R"('\n')"},      {0x7f, R"('\x7f')"},       {0x110000, "'\xef\xbf\xbd'"},
+               {-1, "'\xef\xbf\xbd'"}, {0xD800, "'\xef\xbf\xbd'"}};
   for (const Case& c : runes) {
     out.clear();
     QuoteRuneTo(out, c.r);
@@ -75,7 +76,9 @@ TEST(QuoteTest, ListsAndRunes) {
 
 TEST(QuoteTest, DecodeRuneReplacesEachBadByte) {
   // Each byte of an ill-formed sequence counts as one replacement.
-  std::string_view s = "\xed\xa0\x80" "a\xe2\x82\xac\xf0\x9f";
+  std::string_view s =
+      "\xed\xa0\x80"
+      "a\xe2\x82\xac\xf0\x9f";
   std::vector<std::pair<char32_t, size_t>> got;
   for (size_t i = 0; i < s.size();) {
     DecodedRune d = DecodeRune(s, i);

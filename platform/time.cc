@@ -40,9 +40,9 @@ template <class T>
 T DaysFromCivil(T y, int m, T d) {
   y -= m <= 2;
   T era = FloorDiv<T>(y, 400);
-  T yoe = y - era * 400;                                  // 0..399
-  int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;      // 0..365, from March 1
-  T doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;          // 0..146096
+  T yoe = y - era * 400;                              // 0..399
+  int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;  // 0..365, from March 1
+  T doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;      // 0..146096
   return era * 146097 + doe + d - 1 - 719468;
 }
 
@@ -60,9 +60,7 @@ void CivilFromDays(int64_t z, int64_t* year, int* month, int* day) {
 }
 
 // The zone a time shows for the given instant: local zones are resolved.
-Zone ResolveAt(const Zone& zone, int64_t unix_seconds) {
-  return zone.IsLocal() ? Zone::LocalAt(unix_seconds) : zone;
-}
+Zone ResolveAt(const Zone& zone, int64_t unix_seconds) { return zone.IsLocal() ? Zone::LocalAt(unix_seconds) : zone; }
 
 std::string OutOfRangeName(std::string_view type, int64_t v) {
   return "%!" + std::string(type) + "(" + std::to_string(static_cast<uint64_t>(v)) + ")";
@@ -79,8 +77,9 @@ int DaysIn(int month, int64_t year) {
 }
 
 std::string MonthName(int64_t month) {
-  static constexpr std::string_view kNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                                  "July",    "August",   "September", "October", "November", "December"};
+  static constexpr std::string_view kNames[12] = {"January",   "February", "March",    "April",
+                                                  "May",       "June",     "July",     "August",
+                                                  "September", "October",  "November", "December"};
   if (month >= 1 && month <= 12) return std::string(kNames[month - 1]);
   return OutOfRangeName("Month", month);
 }
@@ -227,8 +226,8 @@ int64_t Time::Sub(const Time& u) const {
 
 Time Time::AddDate(int64_t years, int64_t months, int64_t days) const {
   CivilFields f = Fields();
-  return Date(WrapAdd(f.year, years), WrapAdd(f.month, months), WrapAdd(f.day, days), f.hour, f.minute, f.second,
-              nsec_, zone_.IsLocal() ? Zone::Local() : zone_);
+  return Date(WrapAdd(f.year, years), WrapAdd(f.month, months), WrapAdd(f.day, days), f.hour, f.minute, f.second, nsec_,
+              zone_.IsLocal() ? Zone::Local() : zone_);
 }
 
 int64_t Time::Remainder(int64_t d) const {

@@ -50,8 +50,8 @@ class Time {
   // their usual ranges are normalised (month 13 is January of the next year,
   // day 0 the last day of the previous month, ...). For the local zone the
   // offset in force at that wall clock is used.
-  static Time Date(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t min, int64_t sec,
-                   int64_t nsec, Zone zone = Zone::UTC());
+  static Time Date(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t min, int64_t sec, int64_t nsec,
+                   Zone zone = Zone::UTC());
   // The instant sec seconds and nsec nanoseconds after 1970-01-01 UTC, shown in
   // the local zone.
   static Time Unix(int64_t sec, int64_t nsec);
@@ -132,9 +132,9 @@ class Time {
   // Nanoseconds since the zero time, modulo d > 0 (never negative).
   int64_t Remainder(int64_t d) const;
 
-  int64_t sec_ = 0;    // seconds since January 1, year 1, 00:00:00 UTC
-  int32_t nsec_ = 0;   // 0..999999999
-  Zone zone_;          // for kLocal: resolved for this instant
+  int64_t sec_ = 0;   // seconds since January 1, year 1, 00:00:00 UTC
+  int32_t nsec_ = 0;  // 0..999999999
+  Zone zone_;         // for kLocal: resolved for this instant
 };
 
 // A duration of d nanoseconds in its text form: "0s", "1.5µs", "2ms",

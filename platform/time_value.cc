@@ -149,14 +149,17 @@ std::string LocationMemberName(const Zone& z) {
 
 constexpr Type kUint8Type{.kind = Kind::Int, .name = "uint8"};
 const Field kZoneFields[] = {
-    {.name = "name", .hidden = true, .get = [](const void* p) { return Value::OwnedString(std::string(ZoneOf(p).Name())); }},
+    {.name = "name",
+     .hidden = true,
+     .get = [](const void* p) { return Value::OwnedString(std::string(ZoneOf(p).Name())); }},
     {.name = "offset", .hidden = true, .get = [](const void* p) { return Value::Int(ZoneOf(p).Offset()); }},
     {.name = "isDST", .hidden = true, .get = [](const void*) { return Value::Bool(false); }},
 };
 const Type kZoneRecordType{.kind = Kind::Record, .name = "time.zone", .fields = kZoneFields};
 const Type kZonePointerType{.kind = Kind::Record, .name = "*time.zone", .pointer = true, .fields = kZoneFields};
 const Field kZoneTransFields[] = {
-    {.name = "when", .hidden = true,
+    {.name = "when",
+     .hidden = true,
      .get = [](const void*) { return Value::TypedInt(&kInt64Type, std::numeric_limits<int64_t>::min()); }},
     {.name = "index", .hidden = true, .get = [](const void*) { return Value::TypedInt(&kUint8Type, 0); }},
     {.name = "isstd", .hidden = true, .get = [](const void*) { return Value::Bool(false); }},
@@ -166,27 +169,40 @@ const Type kZoneTransType{.kind = Kind::Record, .name = "time.zoneTrans", .field
 // One entry for a fixed zone, none (a nil list) for the others.
 size_t TableLen(const void* p) { return HasTables(ZoneOf(p)) ? 1 : 0; }
 bool TableIsNil(const void* p) { return !HasTables(ZoneOf(p)); }
-const Type kZoneListType{.kind = Kind::List, .name = "[]time.zone", .elem = &kZoneRecordType, .list_len = TableLen,
+const Type kZoneListType{.kind = Kind::List,
+                         .name = "[]time.zone",
+                         .elem = &kZoneRecordType,
+                         .list_len = TableLen,
                          .list_at = [](const void* p, size_t) { return Value::Of(&kZoneRecordType, p); },
                          .list_is_nil = TableIsNil};
-const Type kZoneTransListType{.kind = Kind::List, .name = "[]time.zoneTrans", .elem = &kZoneTransType,
+const Type kZoneTransListType{.kind = Kind::List,
+                              .name = "[]time.zoneTrans",
+                              .elem = &kZoneTransType,
                               .list_len = TableLen,
                               .list_at = [](const void* p, size_t) { return Value::Of(&kZoneTransType, p); },
                               .list_is_nil = TableIsNil};
-Value CacheBound(const void* p, int64_t bound) { return Value::TypedInt(&kInt64Type, HasTables(ZoneOf(p)) ? bound : 0); }
+Value CacheBound(const void* p, int64_t bound) {
+  return Value::TypedInt(&kInt64Type, HasTables(ZoneOf(p)) ? bound : 0);
+}
 const Field kLocationFields[] = {
-    {.name = "name", .hidden = true, .get = [](const void* p) { return Value::OwnedString(LocationMemberName(ZoneOf(p))); }},
+    {.name = "name",
+     .hidden = true,
+     .get = [](const void* p) { return Value::OwnedString(LocationMemberName(ZoneOf(p))); }},
     {.name = "zone", .hidden = true, .get = [](const void* p) { return Value::Of(&kZoneListType, p); }},
     {.name = "tx", .hidden = true, .get = [](const void* p) { return Value::Of(&kZoneTransListType, p); }},
     {.name = "extend", .hidden = true, .get = [](const void*) { return Value::String(""); }},
-    {.name = "cacheStart", .hidden = true,
+    {.name = "cacheStart",
+     .hidden = true,
      .get = [](const void* p) { return CacheBound(p, std::numeric_limits<int64_t>::min()); }},
-    {.name = "cacheEnd", .hidden = true,
+    {.name = "cacheEnd",
+     .hidden = true,
      .get = [](const void* p) { return CacheBound(p, std::numeric_limits<int64_t>::max()); }},
-    {.name = "cacheZone", .hidden = true,
-     .get = [](const void* p) {
-       return HasTables(ZoneOf(p)) ? Value::Of(&kZonePointerType, p) : Value::NilOf(&kZonePointerType);
-     }},
+    {.name = "cacheZone",
+     .hidden = true,
+     .get =
+         [](const void* p) {
+           return HasTables(ZoneOf(p)) ? Value::Of(&kZonePointerType, p) : Value::NilOf(&kZonePointerType);
+         }},
 };
 
 CallResult LocationString(const Value& self, std::span<const Value>) {

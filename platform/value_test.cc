@@ -30,9 +30,10 @@ struct Describe<Inner> {
     static const Method methods[] = {
         {.name = "String",
          .result = &kStringType,
-         .call = [](const Value& self, std::span<const Value>) {
-           return CallResult{Value::OwnedString("<" + std::string(self.As<Inner>()->code) + ">"), {}};
-         }},
+         .call =
+             [](const Value& self, std::span<const Value>) {
+               return CallResult{Value::OwnedString("<" + std::string(self.As<Inner>()->code) + ">"), {}};
+             }},
     };
     static const Type t{.kind = Kind::Record, .name = "test.Inner", .fields = fields, .methods = methods};
     return &t;

@@ -42,7 +42,8 @@ constexpr const char* kNoTzSeen = "\x01";
 // "=" and TZ's value, or empty while TZ is unset. Compares without copying.
 bool TzChanged(std::string& seen) {
   const char* tz = std::getenv("TZ");
-  const bool same = tz == nullptr ? seen.empty() : seen.size() > 0 && seen[0] == '=' && seen.compare(1, seen.npos, tz) == 0;
+  const bool same =
+      tz == nullptr ? seen.empty() : seen.size() > 0 && seen[0] == '=' && seen.compare(1, seen.npos, tz) == 0;
   if (same) return false;
   seen = tz ? std::string("=") + tz : std::string();
   return true;
@@ -150,7 +151,7 @@ const std::vector<Zone>& LocalZoneHistory() {
   };
   // Local mean time before the first change, then every month from 1700 to
   // 2100; later years follow the zone's current rule.
-  add(-62135596800);  // year 1
+  add(-62135596800);                      // year 1
   constexpr int64_t kFrom = -8520336000;  // 1700-01-01
   constexpr int64_t kTo = 4102444800;     // 2100-01-01
   constexpr int64_t kMonth = 2629746;     // an average month in seconds

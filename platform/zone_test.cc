@@ -65,11 +65,11 @@ TEST_F(ZoneFiles, ZoneFileCheck) {
   EXPECT_FALSE(IsZoneFileData(""));
   EXPECT_FALSE(IsZoneFileData("TZif2"));
   EXPECT_FALSE(IsZoneFileData(TzifFile().substr(0, 50)));
-  EXPECT_FALSE(IsZoneFileData(TzifFile(0, 0, 0)));             // no zones
-  EXPECT_FALSE(IsZoneFileData(TzifFile(0, 1, 4, 9)));          // abbreviation out of range
-  EXPECT_FALSE(IsZoneFileData(TzifFile(0, 1, 0)));             // no abbreviation bytes
-  EXPECT_FALSE(IsZoneFileData(TzifFile('4')));                 // a version not read
-  EXPECT_FALSE(IsZoneFileData(TzifFile('2')));                 // no second block
+  EXPECT_FALSE(IsZoneFileData(TzifFile(0, 0, 0)));     // no zones
+  EXPECT_FALSE(IsZoneFileData(TzifFile(0, 1, 4, 9)));  // abbreviation out of range
+  EXPECT_FALSE(IsZoneFileData(TzifFile(0, 1, 0)));     // no abbreviation bytes
+  EXPECT_FALSE(IsZoneFileData(TzifFile('4')));         // a version not read
+  EXPECT_FALSE(IsZoneFileData(TzifFile('2')));         // no second block
   // Versions 2 and 3: the second block counts, the first is skipped.
   EXPECT_TRUE(IsZoneFileData(TzifFile('2') + TzifFile('2') + "\nABC-1\n"));
   EXPECT_TRUE(IsZoneFileData(TzifFile('3', 1, 4, 9) + TzifFile('3')));

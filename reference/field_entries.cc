@@ -75,8 +75,7 @@ constexpr Documentation kFields[] = {
      "The party's reference within the message (the number of its S01 group); contacts name their author by "
      "it, and `GetPractitionerName` looks it up.",
      ""},
-    {"Practitioner", "Name", "The name: initials, prefix and surname (or the organisation's name), as one text.",
-     ""},
+    {"Practitioner", "Name", "The name: initials, prefix and surname (or the organisation's name), as one text.", ""},
     {"Practitioner", "FuncType", "The party qualifier code as sent: `MS`, `MR`, `GP`, `PH`, `BV`, …", ""},
     {"Practitioner", "Function",
      "The Dutch description of `FuncType` (`Huisarts`, `Apotheek van inschrijving`, …); the code itself when "
@@ -199,8 +198,7 @@ constexpr Documentation kFields[] = {
      "that of the most recent prescription.",
      ""},
     {"MedicationPrescriptionLeaf", "EndDate", "The end (DTM 36); empty when not given.", ""},
-    {"MedicationPrescriptionLeaf", "Recipe",
-     "The medication's name; prescriptions fold by it, byte for byte.", ""},
+    {"MedicationPrescriptionLeaf", "Recipe", "The medication's name; prescriptions fold by it, byte for byte.", ""},
     {"MedicationPrescriptionLeaf", "Instructions", "The instructions for use (free text of subject PRE).", ""},
     {"MedicationPrescriptionLeaf", "Quantity", "The quantity prescribed, with its unit (`30 stuks`).", ""},
     {"MedicationPrescriptionLeaf", "Chronic", "True for chronic medication (S11 kind C).", ""},

@@ -9,8 +9,7 @@ namespace reference {
 namespace {
 
 constexpr Documentation kFunctions[] = {
-    {"", "MultiLine",
-     "Whether the text holds a line feed; a carriage return alone does not count.",
+    {"", "MultiLine", "Whether the text holds a line feed; a carriage return alone does not count.",
      R"({{MultiLine .Memo}} {{MultiLine .Patient.Name}})"},
     {"", "reformatDate",
      "Reads the text by the first layout and writes it by the second (see Layouts); `onbekend` when the text "
@@ -36,8 +35,7 @@ constexpr Documentation kFunctions[] = {
      "Keys are the JSON keys of this reference; `<`, `>` and `&` are written as `\\u003c`, `\\u003e`, "
      "`\\u0026`. The empty text when the value cannot be written. Outside a script the engine escapes it as text.",
      R"(<script>var born = {{JSON .Patient.Birthdate}};</script>)"},
-    {"", "HasEndDates",
-     "Whether any entry of a list of episodes or indicators has an `EndDate`.",
+    {"", "HasEndDates", "Whether any entry of a list of episodes or indicators has an `EndDate`.",
      R"({{HasEndDates .Episodes}} {{HasEndDates .Indicators}})"},
     {"", "EndDateInPast",
      "Whether the date can be read and lies before the moment of the run; false for an empty date.",

@@ -31,15 +31,13 @@ constexpr Documentation kMethods[] = {
      R"({{.Patient.Birthdate.Time.Year}})"},
 
     // ---- Records with a text form
-    {"Practitioner", "String", "The practitioner's `Name`; printing a practitioner prints this.",
-     R"({{.GP}})"},
+    {"Practitioner", "String", "The practitioner's `Name`; printing a practitioner prints this.", R"({{.GP}})"},
     {"Patient", "String",
      "`name=… birthdate=… gender=…` with `Name`, the birth date as YYYY-MM-DD and `Gender`; printing the "
      "patient prints this.",
      R"({{.Patient}})"},
     {"MedicationPrescription", "String",
-     "`start=… end=… recipe=… instr=… qty=… chronic=…`; printing an entry prints this.",
-     R"({{index .Medication 0}})"},
+     "`start=… end=… recipe=… instr=… qty=… chronic=…`; printing an entry prints this.", R"({{index .Medication 0}})"},
 
     // ---- The sorted lists
     {"MedicalGroups", "Len", "The number of entries, as `len` gives it.", R"({{.Episodes.Len}} = {{len .Episodes}})"},
@@ -47,12 +45,12 @@ constexpr Documentation kMethods[] = {
      "Whether entry i stands before entry j in the list's order: the higher `SortPriority`, then the later "
      "`Date`.",
      R"({{.Episodes.Less 0 1}} {{.Episodes.Less 1 0}})"},
-    {"MedicalGroups", "Swap",
-     "Exchanges two entries, for sorting. It gives no result, so a template cannot call it.", ""},
+    {"MedicalGroups", "Swap", "Exchanges two entries, for sorting. It gives no result, so a template cannot call it.",
+     ""},
     {"JournalEntries", "Len", "The number of contacts, as `len` gives it.", R"({{.Journal.Len}})"},
-    {"JournalEntries", "Less", "Whether contact i is later than contact j (by date).",
-     R"({{.Journal.Less 0 1}})"},
-    {"JournalEntries", "Swap", "Exchanges two contacts, for sorting. It gives no result, so a template cannot "
+    {"JournalEntries", "Less", "Whether contact i is later than contact j (by date).", R"({{.Journal.Less 0 1}})"},
+    {"JournalEntries", "Swap",
+     "Exchanges two contacts, for sorting. It gives no result, so a template cannot "
      "call it.",
      ""},
     {"MedicationPrescriptions", "Len", "The number of entries, as `len` gives it.", R"({{.Medication.Len}})"},
@@ -68,8 +66,7 @@ constexpr Documentation kMethods[] = {
      R"({{(.Created.AddDate 0 1 0).Format "2006-01-02"}})"},
     {"Time", "After", "Whether the time is after another.", ""},
     {"Time", "AppendFormat", "`Format` appended to a byte list; of no use in a template.", ""},
-    {"Time", "Before", "Whether the time is before another.",
-     R"({{.Created.Before .Patient.Birthdate.Time}})"},
+    {"Time", "Before", "Whether the time is before another.", R"({{.Created.Before .Patient.Birthdate.Time}})"},
     {"Time", "Clock", "Gives three results, so a template cannot call it: use `Hour`, `Minute`, `Second`.", ""},
     {"Time", "Date", "Gives three results, so a template cannot call it: use `Year`, `Month`, `Day`.", ""},
     {"Time", "Day", "The day of the month.", R"({{.Created.Day}})"},

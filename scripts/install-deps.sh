@@ -9,7 +9,7 @@ want=(g++ cmake ninja-build pkg-config libre2-dev)
 case "${1:-run}" in
   run) ;;
   package) want+=(dpkg-dev file) ;;
-  test) want+=(dpkg-dev file lintian man-db libgtest-dev libgmock-dev libbenchmark-dev clang-14 libc++-14-dev libc++abi-14-dev
+  test) want+=(dpkg-dev file lintian man-db clang-format-14 libgtest-dev libgmock-dev libbenchmark-dev clang-14 libc++-14-dev libc++abi-14-dev
                libclang-rt-14-dev python3)
         # The browser test of the example page (tests/browser): Chromium, pdftotext,
         # and node with npm for its test tools; npm only where no npm is installed

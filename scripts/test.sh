@@ -22,6 +22,8 @@ runtests() {
   ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
+# Every source in the project's style (.clang-format).
+git ls-files '*.cc' '*.h' | xargs clang-format-14 --dry-run --Werror
 build build/gcc -DCMAKE_CXX_COMPILER=g++
 runtests build/gcc
 # The example page in headless Chromium: print, phone widths, accessibility.

@@ -1,13 +1,14 @@
 // The searches by which the walker places a segment in the tree.
 #include "structure/errors.h"
-#include "structure/same_tag.h"
 #include "structure/format_node.h"
+#include "structure/same_tag.h"
 
 namespace structure {
 
 using Found = util::Result<const FormatNode*>;
 
-Found FormatNode::FindChild(const FormatNode* upto, const FormatNode* start, std::string_view name, std::string_view stop) const {
+Found FormatNode::FindChild(const FormatNode* upto, const FormatNode* start, std::string_view name,
+                            std::string_view stop) const {
   bool ahead = start == nullptr;
   for (const auto& child : children) {
     const FormatNode* c = child.get();
@@ -34,7 +35,8 @@ Found FormatNode::FindForward(std::string_view name) const {
   return {nullptr, ErrNotFound};
 }
 
-Found FormatNode::FindLimit(const FormatNode* upto, const FormatNode* from, std::string_view name, std::string_view stop) const {
+Found FormatNode::FindLimit(const FormatNode* upto, const FormatNode* from, std::string_view name,
+                            std::string_view stop) const {
   // The climb is a loop, so that a deep tree cannot exhaust the stack.
   for (const FormatNode* s = this;; from = s, s = s->parent) {
     Found f = s->FindChild(upto, from, name, stop);

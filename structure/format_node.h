@@ -17,8 +17,8 @@ namespace structure {
 // addresses are stable, so parent links stay valid. Not copyable.
 struct FormatNode {
   FormatNode* parent = nullptr;                       // the enclosing node; none for the root
-  std::string name;                             // the tag it matches, byte for byte
-  bool mandatory = false;                       // the walk must not pass over it
+  std::string name;                                   // the tag it matches, byte for byte
+  bool mandatory = false;                             // the walk must not pass over it
   std::vector<std::unique_ptr<FormatNode>> children;  // in message order
 
   FormatNode() = default;
@@ -45,7 +45,7 @@ struct FormatNode {
   // ErrGroupEnds at a child named stop, passed over ahead of start (children
   // before start are not tested). ErrNotFound after the last child.
   util::Result<const FormatNode*> FindChild(const FormatNode* upto, const FormatNode* start, std::string_view name,
-                                      std::string_view stop) const;
+                                            std::string_view stop) const;
   // This node when named name; else its children; else climbs towards the
   // root through FindLimit (no upto, empty stop). ErrNotFound at the root.
   util::Result<const FormatNode*> FindForward(std::string_view name) const;
@@ -53,7 +53,7 @@ struct FormatNode {
   // this node when named name; else the same on the parent with from = this.
   // ErrNotFound past the root.
   util::Result<const FormatNode*> FindLimit(const FormatNode* upto, const FormatNode* from, std::string_view name,
-                                      std::string_view stop) const;
+                                            std::string_view stop) const;
 };
 
 }  // namespace structure

@@ -56,15 +56,21 @@ class Builder : public platform::JsonHandler {
   util::Error StartObject() override {
     Frame& f = frames_.back();
     switch (f.kind) {
-      case Frame::kSkip: return Push(Frame::kSkip);
-      case Frame::kTop: return Push(Frame::kSpec);  // the file itself
-      case Frame::kNodeList: return PushNode(f.discard);
+      case Frame::kSkip:
+        return Push(Frame::kSkip);
+      case Frame::kTop:
+        return Push(Frame::kSpec);  // the file itself
+      case Frame::kNodeList:
+        return PushNode(f.discard);
       case Frame::kSpec:
       case Frame::kNode:
         switch (f.pending) {
-          case Field::kUnknown: return Push(Frame::kSkip);
-          case Field::kParent: return PushNode(true);
-          default: return TypeError("object");
+          case Field::kUnknown:
+            return Push(Frame::kSkip);
+          case Field::kParent:
+            return PushNode(true);
+          default:
+            return TypeError("object");
         }
     }
     return TypeError("object");
@@ -73,7 +79,8 @@ class Builder : public platform::JsonHandler {
   util::Error StartArray() override {
     Frame& f = frames_.back();
     switch (f.kind) {
-      case Frame::kSkip: return Push(Frame::kSkip);
+      case Frame::kSkip:
+        return Push(Frame::kSkip);
       case Frame::kSpec:
       case Frame::kNode:
         switch (f.pending) {
@@ -87,9 +94,11 @@ class Builder : public platform::JsonHandler {
             frames_.back().discard = discard;
             return util::Error();
           }
-          default: return TypeError("array");
+          default:
+            return TypeError("array");
         }
-      default: return TypeError("array");
+      default:
+        return TypeError("array");
     }
   }
 
@@ -108,8 +117,8 @@ class Builder : public platform::JsonHandler {
   struct Frame {
     enum Type { kTop, kSpec, kNode, kNodeList, kSkip } kind;
     explicit Frame(Type t) : kind(t) {}
-    bool discard = false;                      // inside a "parent" key: validated, then dropped
-    Field pending = Field::kUnknown;               // kSpec, kNode: the key whose value comes next
+    bool discard = false;                            // inside a "parent" key: validated, then dropped
+    Field pending = Field::kUnknown;                 // kSpec, kNode: the key whose value comes next
     std::unique_ptr<FormatNode> node;                // kNode
     std::vector<std::unique_ptr<FormatNode>> nodes;  // kNodeList
   };
@@ -135,19 +144,24 @@ class Builder : public platform::JsonHandler {
   util::Error TypeError(const char* what) {
     std::string where = "the file";
     const Frame& f = frames_.back();
-    static const char* const kNames[] = {"", "format", "name", "description", "mandatory",
-                                         "components", "children", "parent"};
-    if (f.kind == Frame::kSpec || f.kind == Frame::kNode) where = std::string("\"") + kNames[static_cast<int>(f.pending)] + "\"";
+    static const char* const kNames[] = {"",          "format",     "name",     "description",
+                                         "mandatory", "components", "children", "parent"};
+    if (f.kind == Frame::kSpec || f.kind == Frame::kNode)
+      where = std::string("\"") + kNames[static_cast<int>(f.pending)] + "\"";
     if (f.kind == Frame::kNodeList) where = "a node";
     return util::Error::New(std::string("cannot unmarshal ") + what + " into " + where);
   }
 
   static const char* KindName(Kind k) {
     switch (k) {
-      case Kind::kNull: return "null";
-      case Kind::kBool: return "bool";
-      case Kind::kNumber: return "number";
-      case Kind::kString: return "string";
+      case Kind::kNull:
+        return "null";
+      case Kind::kBool:
+        return "bool";
+      case Kind::kNumber:
+        return "number";
+      case Kind::kString:
+        return "string";
     }
     return "";
   }

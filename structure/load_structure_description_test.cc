@@ -46,22 +46,21 @@ TEST(LoadStructureDescriptionTest, Loads) {
       {R"({"FORMAT":[{"Name":"A","MANDATORY":true,"Children":[{"nAmE":"X"}]}]})", "$(A!(X))"},
       {R"({"format":[{"name":"A","name":"B","Name":"C"}]})", "$(C)"},
       {R"({"format":[{"name":"A","mandatory":true}],"Format":[{"name":"B"}]})", "$(B)"},
-      {R"({"format":[{"name":"A","children":[{"name":"X"}],"children":[{"name":"Y"},{"name":"Z"}]}]})",
-       "$(A(Y Z))"},
+      {R"({"format":[{"name":"A","children":[{"name":"X"}],"children":[{"name":"Y"},{"name":"Z"}]}]})", "$(A(Y Z))"},
       // Null stands for an absent value: texts and flags keep what they had,
       // lists become empty.
       {R"({"format":[{"name":"A","mandatory":true,"mandatory":null,"name":null}]})", "$(A!)"},
       {R"({"format":[{"name":"A","children":[{"name":"X"}],"children":null,"mandatory":null}]})", "$(A)"},
       // Unknown keys are ignored at both levels, whatever they hold.
-      {R"({"version":[1,{"a":null}],"format":[{"x":{"name":"no"},"name":"A","y":[[[]]],"z":1e5}],"w":"s"})",
-       "$(A)"},
+      {R"({"version":[1,{"a":null}],"format":[{"x":{"name":"no"},"name":"A","y":[[[]]],"z":1e5}],"w":"s"})", "$(A)"},
       // Same names are kept side by side.
       {R"({"format":[{"name":"S01"},{"name":"S01"}]})", "$(S01 S01)"},
       // A parent link must be a node or null and is dropped.
       {R"({"format":[{"Parent":{"name":"Z","children":[{"name":"Q"}]},"name":"A","children":[{"name":"X","parent":null}]}]})",
        "$(A(X))"},
       // Descriptions and components are checked for their kind, then dropped.
-      {"{\"format\":[{\"name\":\"A\",\"de\xC5\xBF" "cription\":\"first\",\"Description\":\"Beschrijving \xC3\xA9\","
+      {"{\"format\":[{\"name\":\"A\",\"de\xC5\xBF"
+       "cription\":\"first\",\"Description\":\"Beschrijving \xC3\xA9\","
        "\"components\":[1,\"s\",{\"k\":[true,null]},[[2.5]]]}]}",
        "$(A)"},
       // The long s folds to s, as in case-insensitive matching.
@@ -81,7 +80,8 @@ TEST(LoadStructureDescriptionTest, BadUnicodeBecomesReplacementCharacters) {
       "{\"format\":[{\"name\":\"\xE9\"},{\"name\":\"a\xED\xA0\x80\\ud800\\u0041\\ud83d\\ude00\\udc00\"}]}");
   EXPECT_EQ(root->children[0]->name, "\xEF\xBF\xBD");
   EXPECT_EQ(root->children[1]->name,
-            "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "A\xF0\x9F\x98\x80\xEF\xBF\xBD");
+            "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+            "A\xF0\x9F\x98\x80\xEF\xBF\xBD");
 }
 
 TEST(LoadStructureDescriptionTest, InvalidFilesAreUnexpectedFailures) {

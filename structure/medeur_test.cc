@@ -117,8 +117,7 @@ TEST(MedeurTest, HeaderOrdersAndTruncation) {
   const std::string head = "UNB+UNOC:3'UNH+1'BGM+EUR'DTM+137:202101010000:203'RFF+HIS:X'RFF+G1:Y'S02+1'PNA+PAT'";
   Walked w = WalkRecord(head + "S06+1'DTM+193:20210101:102'S11+1'FTX+LIN+++x'SPR+PRS+1'QTY+46:1'UNT+9+1'UNZ+1'");
   EXPECT_EQ(w.error, "");
-  EXPECT_EQ(w.transcript,
-            "UNH: UNH\nBGM: BGM DTM RFF RFF\nS02: S02 PNA\nS06: S06 DTM\nS11: S11 FTX SPR\n");
+  EXPECT_EQ(w.transcript, "UNH: UNH\nBGM: BGM DTM RFF RFF\nS02: S02 PNA\nS06: S06 DTM\nS11: S11 FTX SPR\n");
   EXPECT_EQ(w.current, "QTY");  // nothing places QTY after SPR: the contacts end
 
   // A record cut off before its trailer fails: the trailer is mandatory.

@@ -13,7 +13,9 @@ namespace {
 // one (byte i at bits 8i, length plus one in the top byte) for every
 // length, and tell apart tags that differ anywhere or only in length.
 TEST(TagKey, PacksEachByteInItsPlace) {
-  const std::string bytes = "\x01\x80\xff" "ABCDZ";
+  const std::string bytes =
+      "\x01\x80\xff"
+      "ABCDZ";
   for (size_t n = 0; n <= 7; ++n) {
     const std::string_view tag(bytes.data(), n);
     std::uint64_t want = std::uint64_t{n + 1} << 56;

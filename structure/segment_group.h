@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "edi/segment.h"
@@ -62,10 +62,10 @@ class SegmentGroup {
     void LayOut(std::vector<edi::Segment>& segments, std::vector<Entry>& entries,
                 std::vector<const edi::Segment*>* placed);
 
-    std::vector<edi::Segment> segments_;   // in message order
-    std::vector<std::uint32_t> tag_of_;    // the entry of each
-    std::vector<Entry> entries_;           // counts only; begins are set by LayOut
-    std::vector<edi::Segment> laid_out_;   // the group of FinishInPlace
+    std::vector<edi::Segment> segments_;  // in message order
+    std::vector<std::uint32_t> tag_of_;   // the entry of each
+    std::vector<Entry> entries_;          // counts only; begins are set by LayOut
+    std::vector<edi::Segment> laid_out_;  // the group of FinishInPlace
     std::vector<Entry> laid_out_entries_;
   };
 

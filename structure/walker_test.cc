@@ -107,7 +107,8 @@ TEST(WalkerTest, GroupsEndWhereTheTreeSaysSo) {
   };
   const Case cases[] = {
       // A repeated marker ends the group and opens the next one.
-      {"S01 NAD COM S01 NAD S02", {{"S01", ""}, {"S01", ""}, {"S01", ""}, {"S02", "S03"}},
+      {"S01 NAD COM S01 NAD S02",
+       {{"S01", ""}, {"S01", ""}, {"S01", ""}, {"S02", "S03"}},
        {"S01 NAD COM", "S01 NAD", kMissing, "S02"}},
       // A segment placed before the position ends the group.
       {"S01 COM NAD", {{"S01", ""}, {"S01", ""}}, {"S01 COM", kMissing}},

@@ -140,7 +140,9 @@ TEST_F(ContactsOnWorkersPageTest, SameEndForRecordsThatFailOrStopPartWay) {
   };
   for (const auto& c : cases) {
     const std::string one = Render(c.record, 0);
-    EXPECT_NE(one.find(c.expect), std::string::npos) << c.what << "\n" << one.substr(0, 300) << "..." << one.substr(one.size() > 300 ? one.size() - 300 : 0);
+    EXPECT_NE(one.find(c.expect), std::string::npos)
+        << c.what << "\n"
+        << one.substr(0, 300) << "..." << one.substr(one.size() > 300 ? one.size() - 300 : 0);
     for (std::uint64_t piece : {1, 900, 16 << 10}) {
       EXPECT_TRUE(Render(c.record, piece) == one) << c.what << ", piece " << piece;
     }

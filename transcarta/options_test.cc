@@ -160,7 +160,8 @@ TEST(ApplyOptionsFile, FaultsNameTheFileAndLineButNotTheValue) {
       {"csrf-token=se\0cret"sv, "options file o.conf:1: holds a zero byte\n"},
       {"# x\ntoken=secret\n", "options file o.conf:2: flag provided but not defined: -token\n"},
       {"-csrf-token=secret\n", "options file o.conf:1: flag provided but not defined: --csrf-token\n"},
-      {"fold-medication=no\n", "options file o.conf:1: invalid boolean value \"no\" for -fold-medication: parse error\n"},
+      {"fold-medication=no\n",
+       "options file o.conf:1: invalid boolean value \"no\" for -fold-medication: parse error\n"},
       {"options-file=x\n", "options file o.conf:1: -options-file cannot be set in an options file\n"},
       {"version=true\n", "options file o.conf:1: -version cannot be set in an options file\n"},
   };
@@ -179,8 +180,7 @@ TEST(ReadOptionsFile, AMissingFileIsNamed) {
   Options o;
   std::string diag;
   ASSERT_EQ(ParseOptions("prog", {"-options-file", "/nonexistent/o.conf"}, &o, &diag), FlagSet::Outcome::kOk);
-  EXPECT_EQ(ReadOptionsFile("prog", {"-options-file", "/nonexistent/o.conf"}, &o, &diag),
-            FlagSet::Outcome::kMalformed);
+  EXPECT_EQ(ReadOptionsFile("prog", {"-options-file", "/nonexistent/o.conf"}, &o, &diag), FlagSet::Outcome::kMalformed);
   EXPECT_EQ(diag, "options file /nonexistent/o.conf: open /nonexistent/o.conf: no such file or directory\n");
 }
 
@@ -209,8 +209,8 @@ TEST(UsageLine, LocalDateTimeProgramAndArguments) {
 }
 
 TEST(DecodeExtraData, ObjectMembersKeepTheirKinds) {
-  auto [v, err] = DecodeExtraData(
-      R"( {"s":"x","n":3,"f":-1.5e2,"b":true,"z":null,"l":[1,"a",[]],"m":{"k":{"d":2}},"s":"last"} )");
+  auto [v, err] =
+      DecodeExtraData(R"( {"s":"x","n":3,"f":-1.5e2,"b":true,"z":null,"l":[1,"a",[]],"m":{"k":{"d":2}},"s":"last"} )");
   ASSERT_FALSE(err);
   ASSERT_EQ(v.size(), 7u);
   EXPECT_EQ(v["s"], Dyn("last"));  // a repeated member: the later one wins

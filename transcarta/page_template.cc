@@ -81,8 +81,8 @@ CallResult Json(const Func&, std::span<const Value> args) {
   // Long lists are written on the workers the page's long ranges use.
   const bool long_list = v.kind() == platform::Kind::List && v.Len() >= platform::kJsonListOnWorkers;
   const std::size_t workers = long_list ? util::WorkerPool::PerCore(kMostWorkers) : 0;
-  util::Error err = workers > 0 ? platform::AppendJson(out, v, util::WorkerPool::Shared(workers))
-                                : platform::AppendJson(out, v);
+  util::Error err =
+      workers > 0 ? platform::AppendJson(out, v, util::WorkerPool::Shared(workers)) : platform::AppendJson(out, v);
   if (err) out.clear();
   return {Value::TypedOwned(htmltemplate::TrustedJS(), std::move(out)), {}};
 }
@@ -104,8 +104,7 @@ CallResult EndDateInPast(const Func&, std::span<const Value> args) {
 }
 
 const std::array<const Type*, 1> kOneText{&platform::kStringType};
-const std::array<const Type*, 3> kThreeTexts{&platform::kStringType, &platform::kStringType,
-                                             &platform::kStringType};
+const std::array<const Type*, 3> kThreeTexts{&platform::kStringType, &platform::kStringType, &platform::kStringType};
 const std::array<const Type*, 1> kAny{nullptr};
 
 htmltemplate::FuncMap MakeFunctions() {
@@ -118,10 +117,8 @@ htmltemplate::FuncMap MakeFunctions() {
       {.name = "MultiLine", .params = kOneText, .result = &platform::kBoolType, .call = MultiLine},
       {.name = "reformatDate", .params = kThreeTexts, .result = &platform::kStringType, .call = ReformatDate},
       {.name = "YieldDosage", .params = prescription, .result = &platform::kStringType, .call = YieldDosage},
-      {.name = "CalcTextareaHeight", .params = kOneText, .result = &platform::kIntType,
-       .call = CalcTextareaHeightFunc},
-      {.name = "Includes", .params = includes, .result = &platform::kBoolType, .returns_error = true,
-       .call = Includes},
+      {.name = "CalcTextareaHeight", .params = kOneText, .result = &platform::kIntType, .call = CalcTextareaHeightFunc},
+      {.name = "Includes", .params = includes, .result = &platform::kBoolType, .returns_error = true, .call = Includes},
       {.name = "ConvertLinebreaks", .params = kAny, .result = htmltemplate::TrustedHTML(), .call = ConvertLinebreaks},
       {.name = "JSON", .params = kAny, .result = htmltemplate::TrustedJS(), .call = Json},
       {.name = "HasEndDates", .params = groups, .result = &platform::kBoolType, .call = HasEndDates},
@@ -143,9 +140,7 @@ std::string ConvertLinebreaksText(std::string_view text) {
   return platform::HtmlEscape(text, platform::LineFeeds::kBreak, platform::ZeroBytes::kKeep);
 }
 
-int64_t CalcTextareaHeight(std::string_view text) {
-  return 1 + std::count(text.begin(), text.end(), '\n');
-}
+int64_t CalcTextareaHeight(std::string_view text) { return 1 + std::count(text.begin(), text.end(), '\n'); }
 
 PageTemplate ParseTemplate(const std::string& text) {
   htmltemplate::Template t(kTemplateName);

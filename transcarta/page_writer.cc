@@ -121,8 +121,6 @@ util::Error DumpError(std::string_view text) {
   return util::WriteAll(STDOUT_FILENO, ErrorBlock(text), "/dev/stdout");
 }
 
-void ReportWriteFailure(const util::Error& err) {
-  platform::WriteStderr(std::string(err.Text()) + "\n");
-}
+void ReportWriteFailure(const util::Error& err) { platform::WriteStderr(std::string(err.Text()) + "\n"); }
 
 }  // namespace transcarta

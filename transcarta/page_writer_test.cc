@@ -108,7 +108,8 @@ TEST(PageWriter, HoldsBackWhatItPassesOnUntilStandardErrorIsWritten) {
   const std::string want = "0123456789" + a + "w\n" + b + c + "e\n" + "d";
   const std::string got = sink.Content();
   EXPECT_EQ(got.size(), want.size());
-  EXPECT_TRUE(got == want) << "first difference at " << std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin();
+  EXPECT_TRUE(got == want) << "first difference at "
+                           << std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin();
 }
 
 TEST(PageWriter, HoldsBackOnlyIntoPipesAndSockets) {
@@ -158,7 +159,9 @@ TEST(ErrorBlock, EscapesInOnePass) {
       {"a<b & c>d", "a&lt;b &amp; c&gt;d"},
       {"\"q\" 'a'", "&#34;q&#34; &#39;a&#39;"},
       {"&lt;", "&amp;lt;"},  // no double decoding
-      {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},
+      {std::string("a\0b", 3),
+       "a\xEF\xBF\xBD"
+       "b"},
       {"\xE9\n\t\x7f", "\xE9\n\t\x7f"},  // other bytes copied
   };
   for (const Case& c : cases) {

@@ -101,8 +101,8 @@ int Run(const std::vector<std::string>& argv, PageWriter& page, bool* error_stat
   if (!err) {
     const std::optional<document::ContactsOnWorkers> on_workers = ContactsOnWorkersOnThisMachine();
     edi::FdSource source(input.fd(), input.name());
-    auto rendered = Render(page, source, {*description, page_template, extra, on_workers ? &*on_workers : nullptr},
-                           options);
+    auto rendered =
+        Render(page, source, {*description, page_template, extra, on_workers ? &*on_workers : nullptr}, options);
     err = rendered.err;
     document = std::move(rendered.value);
   }
@@ -114,8 +114,8 @@ int Run(const std::vector<std::string>& argv, PageWriter& page, bool* error_stat
 
 util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi::ByteSource& source,
                                                          const RenderInputs& inputs, const Options& options) {
-  auto [assembled, err] = document::AssembleInterchange(source, inputs.description, options.fold_medication,
-                                                        inputs.contacts_on_workers);
+  auto [assembled, err] =
+      document::AssembleInterchange(source, inputs.description, options.fold_medication, inputs.contacts_on_workers);
   util::Result<std::unique_ptr<document::Document>> out{std::make_unique<document::Document>(std::move(assembled)),
                                                         err};
   if (out.err) return out;

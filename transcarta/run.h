@@ -57,8 +57,8 @@ inline constexpr int kExitErrorStatus = 1;
 // that lives for the whole call.
 struct RenderInputs {
   const structure::FormatNode& description;  // the structure description
-  const PageTemplate& page_template;       // the loaded page template
-  const ExtraValues& extra;            // the decoded -extra-data
+  const PageTemplate& page_template;         // the loaded page template
+  const ExtraValues& extra;                  // the decoded -extra-data
   // How the contacts may be read on worker threads when the interchange is
   // a file; null to read them in place.
   const document::ContactsOnWorkers* contacts_on_workers = nullptr;

@@ -89,7 +89,8 @@ TEST(FdIo, NonBlockingPipesWaitForTheOtherEnd) {
 // (the program's own streams end by SIGPIPE instead; the whole-program
 // tests show that).
 TEST(FdIo, ClosedPipeAndFullDeviceAreFailuresElsewhere) {
-  struct sigaction ignore {}, before{};
+  struct sigaction ignore {
+  }, before{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(sigaction(SIGPIPE, &ignore, &before), 0);
   int fds[2];

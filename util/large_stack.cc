@@ -120,8 +120,8 @@ bool StartOn(const MappedStack& stack, Job* job, pthread_t* thread) {
   job->low = stack.low;
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
-  const bool started = pthread_attr_setstack(&attr, stack.low, stack.size) == 0 &&
-                       pthread_create(thread, &attr, RunJob, job) == 0;
+  const bool started =
+      pthread_attr_setstack(&attr, stack.low, stack.size) == 0 && pthread_create(thread, &attr, RunJob, job) == 0;
   pthread_attr_destroy(&attr);
   return started;
 }

@@ -42,9 +42,7 @@ namespace util {
 // Results held at once for `jobs` jobs on `workers` workers: enough for
 // every worker to be busy while the consumer takes the oldest, and a few to
 // spare, so that the memory held stays bounded however many jobs there are.
-inline std::size_t OrderedWindow(std::size_t jobs, std::size_t workers) {
-  return std::min(jobs, 2 * workers + 2);
-}
+inline std::size_t OrderedWindow(std::size_t jobs, std::size_t workers) { return std::min(jobs, 2 * workers + 2); }
 
 template <class Slot>
 class OrderedJobs {
@@ -52,7 +50,9 @@ class OrderedJobs {
   // `jobs` jobs over `pool`, in a window of OrderedWindow slots, or of
   // `window` when given (at least 1).
   OrderedJobs(WorkerPool& pool, std::size_t jobs, std::size_t window = 0)
-      : pool_(pool), jobs_(jobs), slots_(window != 0 ? window : std::max<std::size_t>(1, OrderedWindow(jobs, pool.size()))) {}
+      : pool_(pool),
+        jobs_(jobs),
+        slots_(window != 0 ? window : std::max<std::size_t>(1, OrderedWindow(jobs, pool.size()))) {}
 
   std::size_t window() const { return slots_.size(); }
 

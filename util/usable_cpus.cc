@@ -130,7 +130,6 @@ std::size_t CpusOfQuota(std::string_view text) {
   return static_cast<std::size_t>(std::max<std::uint64_t>(1, (quota + period - 1) / period));
 }
 
-
 std::size_t UsableCpus() {
   std::size_t cpus = std::thread::hardware_concurrency();
 #if defined(__linux__)

@@ -50,9 +50,7 @@ WorkerPool::~WorkerPool() {
   for (auto& t : threads_) t->Join();
 }
 
-bool WorkerPool::JobReady() const {
-  return run_ != nullptr && !stopping_ && next_ < jobs_ && next_ < taken_ + window_;
-}
+bool WorkerPool::JobReady() const { return run_ != nullptr && !stopping_ && next_ < jobs_ && next_ < taken_ + window_; }
 
 void WorkerPool::WorkerLoop(std::size_t worker) {
   on_worker = true;

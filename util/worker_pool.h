@@ -89,11 +89,11 @@ class WorkerPool {
   const Job* run_ = nullptr;            // the call's jobs; null between calls
   std::size_t jobs_ = 0;
   std::size_t window_ = 1;
-  std::size_t next_ = 0;      // the next job to hand out
-  std::size_t taken_ = 0;     // jobs the consumer has taken
-  std::size_t busy_ = 0;      // workers inside a job
-  bool stopping_ = false;     // no more jobs of this call
-  bool closing_ = false;      // the workers are to leave
+  std::size_t next_ = 0;   // the next job to hand out
+  std::size_t taken_ = 0;  // jobs the consumer has taken
+  std::size_t busy_ = 0;   // workers inside a job
+  bool stopping_ = false;  // no more jobs of this call
+  bool closing_ = false;   // the workers are to leave
   // Per slot: one more than the job last finished there. A worker sets it
   // before it takes the lock to report; the consumer reads it with the lock.
   std::unique_ptr<std::atomic<std::size_t>[]> done_;

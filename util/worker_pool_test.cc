@@ -104,12 +104,11 @@ TEST(WorkerPoolTest, WorkersFollowProcessorsAndAddressSpace) {
   struct {
     std::size_t threads, stack, left, workers;
   } fit[] = {
-      {6, 32 * kMiB, 480 * kMiB, 2},   // 512 MiB limit: two of 96 MiB in 240
-      {6, 64 * kMiB, 960 * kMiB, 3},   // 1 GiB
+      {6, 32 * kMiB, 480 * kMiB, 2},    // 512 MiB limit: two of 96 MiB in 240
+      {6, 64 * kMiB, 960 * kMiB, 3},    // 1 GiB
       {6, 512 * kMiB, 3900 * kMiB, 3},  // 4 GiB
-      {6, 0, 100 * kMiB, 0},           // no stack to be had
-      {6, 16 * kMiB, 100 * kMiB, 0},
-      {2, 64 * kMiB, std::size_t{1} << 40, 2},
+      {6, 0, 100 * kMiB, 0},            // no stack to be had
+      {6, 16 * kMiB, 100 * kMiB, 0},   {2, 64 * kMiB, std::size_t{1} << 40, 2},
   };
   for (const auto& c : fit) {
     EXPECT_EQ(WorkerPool::WorkersThatFit(c.threads, c.stack, c.left), c.workers) << c.left / kMiB;

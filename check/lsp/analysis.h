@@ -17,8 +17,8 @@ namespace check::lsp {
 struct TypedName {
   enum class What { kField, kVariable };
   What what = What::kField;
-  std::size_t begin = 0, end = 0;  // bytes: ".Name" with its dot, "$x"
-  std::string name;                 // "Name", "$x"
+  std::size_t begin = 0, end = 0;     // bytes: ".Name" with its dot, "$x"
+  std::string name;                   // "Name", "$x"
   std::vector<StaticType> receivers;  // of a field: the types it was read on
   std::vector<StaticType> values;     // the types it gave
 };
@@ -31,8 +31,8 @@ struct CommandDot {
 
 struct Analysis {
   std::vector<Finding> findings;
-  std::vector<TypedName> names;   // by begin
-  std::vector<CommandDot> dots;   // by at
+  std::vector<TypedName> names;  // by begin
+  std::vector<CommandDot> dots;  // by at
 };
 
 // The types of the Document, as the checker models them.

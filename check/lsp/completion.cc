@@ -22,10 +22,10 @@ constexpr std::string_view kProbe = "ZzCompletionProbe";
 
 constexpr std::chrono::milliseconds kProbeTime{200};
 
-constexpr std::string_view kBuiltins[] = {"and", "call", "eq",    "ge",    "gt",      "html", "index",
-                                          "js",  "le",   "len",   "lt",    "ne",      "not",  "or",
+constexpr std::string_view kBuiltins[] = {"and",   "call",   "eq",      "ge",    "gt",      "html", "index",
+                                          "js",    "le",     "len",     "lt",    "ne",      "not",  "or",
                                           "print", "printf", "println", "slice", "urlquery"};
-constexpr std::string_view kKeywords[] = {"block", "break", "continue", "define", "else", "end",
+constexpr std::string_view kKeywords[] = {"block", "break", "continue", "define",   "else", "end",
                                           "if",    "nil",   "range",    "template", "with"};
 
 // The text with a probe field read after the '.' at byte `dot` (in place
@@ -47,8 +47,7 @@ std::string Probe(std::string_view text, std::size_t dot, std::string_view close
 // with a probe field there, first with the rest of the text as it is, then
 // with the rest left out and the open blocks ended; else from the earlier
 // text.
-std::vector<StaticType> Receivers(std::string_view text, const Analysis& a, std::size_t dot,
-                                  const Earlier* earlier) {
+std::vector<StaticType> Receivers(std::string_view text, const Analysis& a, std::size_t dot, const Earlier* earlier) {
   std::vector<StaticType> found = ReceiversAt(a, dot);
   if (!found.empty()) return found;
   // The probes stop once they have taken longer than an editor waits for a
@@ -88,8 +87,8 @@ void AddMembers(const StaticType& receiver, Json& items, std::vector<std::string
     const std::string record(RecordName(receiver.type->name));
     std::string detail;
     if (m.method != nullptr) {
-      detail = (m.method->result != nullptr ? std::string(m.method->result->name) : "interface {}") +
-               " (method of " + record + ")";
+      detail = (m.method->result != nullptr ? std::string(m.method->result->name) : "interface {}") + " (method of " +
+               record + ")";
     } else {
       detail = TypeText(m.type) + " (" + record + ")";
     }

@@ -17,9 +17,7 @@ Json DefinitionAt(std::string_view uri, std::string_view text, std::size_t offse
     if (n.action != TemplateName::Action::kTemplate && n.name == call->name) def = &n;
   if (def == nullptr) return Json();
   LineIndex lines(text);
-  return Json::Object()
-      .Set("uri", Json::String(std::string(uri)))
-      .Set("range", RangeJson(lines, def->begin, def->end));
+  return Json::Object().Set("uri", Json::String(std::string(uri))).Set("range", RangeJson(lines, def->begin, def->end));
 }
 
 }  // namespace check::lsp

@@ -25,7 +25,9 @@ std::vector<std::string> Labels(const Json& list) {
   return out;
 }
 
-bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool Has(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 TEST(CompletionTest, OffersTheMembersOfTheStaticTypeBeforeTheDot) {
   const struct {
@@ -34,14 +36,14 @@ TEST(CompletionTest, OffersTheMembersOfTheStaticTypeBeforeTheDot) {
   } cases[] = {
       {"{{.|}}", "Patient", "Name"},
       {"{{.Patient.|}}", "Birthdate", "Patient"},
-      {"{{.Patient.Na|me}}", "Name", "Patient"},                               // checks as it is
+      {"{{.Patient.Na|me}}", "Name", "Patient"},                              // checks as it is
       {"{{.Patient.|", "Name", "Patient"},                                    // an unclosed action
       {"{{range .Episodes}}{{if .|\n<p>x</p>", "Title", "Patient"},           // open blocks
       {"{{range $i, $m := .Medication}}{{$m.|}}{{end}}", "Recipe", "Title"},  // a variable
       {"{{(index .Medication 0).|}}", "Chronic", "Title"},                    // a chain
       {"{{define \"p\"}}{{.|}}{{end}}{{template \"p\" .GP}}", "AGB", "Patient"},
       {"{{.Extra.|}}", "", "Patient"},  // known only at run time: nothing
-      {"<p>.|</p>", "", "Patient"},      // not in an action
+      {"<p>.|</p>", "", "Patient"},     // not in an action
       {"{{|}}", "YieldDosage", "Patient"},
       {"{{if and .A (pr|", "printf", "Patient"},
   };

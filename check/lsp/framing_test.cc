@@ -38,10 +38,10 @@ TEST(FrameReaderTest, DropsBadHeadersAndReadsOn) {
     std::string stream;
     std::vector<std::string> want;
   } cases[] = {
-      {"Content-Type: x\r\n\r\nContent-Length: 1\r\n\r\n1", {"<bad>", "1"}},   // no length
+      {"Content-Type: x\r\n\r\nContent-Length: 1\r\n\r\n1", {"<bad>", "1"}},     // no length
       {"Content-Length: -1\r\n\r\nContent-Length: 1\r\n\r\n2", {"<bad>", "2"}},  // not a number
-      {"Content-Length: 99999999999999\r\n\r\n", {"<bad>"}},                    // too large
-      {"garbage\r\n\r\nContent-Length: 1\r\n\r\n3", {"<bad>", "3"}},            // not a header
+      {"Content-Length: 99999999999999\r\n\r\n", {"<bad>"}},                     // too large
+      {"garbage\r\n\r\nContent-Length: 1\r\n\r\n3", {"<bad>", "3"}},             // not a header
       {std::string(kMostHeaderBytes + 10, 'x'), {"<bad>"}},                      // a header that never ends
       {"Content-Length: 10\r\n\r\nshort", {}},                                   // waits for the rest
   };

@@ -38,8 +38,8 @@ std::size_t LineIndex::LineEnd(std::size_t line) const {
 
 Position LineIndex::PositionOf(std::size_t offset) const {
   offset = std::min(offset, text_.size());
-  std::size_t line = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
-                                              starts_.begin()) - 1;
+  std::size_t line =
+      static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin()) - 1;
   std::size_t end = std::min(offset, LineEnd(line));
   Position p{line, 0};
   for (std::size_t i = starts_[line]; i < end;) {

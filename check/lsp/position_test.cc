@@ -14,8 +14,8 @@ TEST(LineIndexTest, CountsUtf16UnitsFromByteOffsets) {
     std::size_t offset;
     Position pos;
   } cases[] = {
-      {0, {0, 0}},  {1, {0, 1}},  {3, {0, 2}},  {6, {0, 3}},   {10, {0, 5}}, {11, {0, 6}},
-      {13, {1, 0}}, {14, {1, 1}}, {15, {2, 0}}, {17, {3, 0}},  {18, {3, 1}}, {19, {3, 2}},
+      {0, {0, 0}},  {1, {0, 1}},  {3, {0, 2}},  {6, {0, 3}},  {10, {0, 5}}, {11, {0, 6}},
+      {13, {1, 0}}, {14, {1, 1}}, {15, {2, 0}}, {17, {3, 0}}, {18, {3, 1}}, {19, {3, 2}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(lines.PositionOf(c.offset), c.pos) << c.offset;

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 
 #include "check/lsp/edit_map.h"
 #include "check/lsp/features.h"
@@ -172,16 +172,14 @@ void Server::Notification(std::string_view method, const Json& params) {
 }
 
 Json Server::Initialize() {
-  Json sync = Json::Object()
-                  .Set("openClose", Json::Bool(true))
-                  .Set("change", Json::Integer(kSyncIncremental));
-  Json capabilities = Json::Object()
-                          .Set("positionEncoding", Json::String("utf-16"))
-                          .Set("textDocumentSync", std::move(sync))
-                          .Set("hoverProvider", Json::Bool(true))
-                          .Set("completionProvider", Json::Object().Set("triggerCharacters",
-                                                                        Json::Array().Push(Json::String("."))))
-                          .Set("definitionProvider", Json::Bool(true));
+  Json sync = Json::Object().Set("openClose", Json::Bool(true)).Set("change", Json::Integer(kSyncIncremental));
+  Json capabilities =
+      Json::Object()
+          .Set("positionEncoding", Json::String("utf-16"))
+          .Set("textDocumentSync", std::move(sync))
+          .Set("hoverProvider", Json::Bool(true))
+          .Set("completionProvider", Json::Object().Set("triggerCharacters", Json::Array().Push(Json::String("."))))
+          .Set("definitionProvider", Json::Bool(true));
   return Json::Object()
       .Set("capabilities", std::move(capabilities))
       .Set("serverInfo", Json::Object().Set("name", Json::String("transcarta-check")));

@@ -93,10 +93,11 @@ TEST(ServerTest, PublishesDiagnosticsInUtf16AndAppliesIncrementalEdits) {
   EXPECT_EQ(d["severity"].AsNumber(), 1);
   EXPECT_EQ(d["message"].AsString(), "can't evaluate field Nmae in type deconstruct.Patient; did you mean Name?");
   // Replace "Nmae" with "Name"; two changes in one notification apply in order.
-  out = Exchange(s, {R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
-                     R"({"uri":"file:///t.html","version":2},"contentChanges":[)"
-                     R"({"range":{"start":{"line":0,"character":18},"end":{"line":0,"character":22}},"text":"Nxxe"},)"
-                     R"({"range":{"start":{"line":0,"character":19},"end":{"line":0,"character":21}},"text":"am"}]}})"});
+  out =
+      Exchange(s, {R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
+                   R"({"uri":"file:///t.html","version":2},"contentChanges":[)"
+                   R"({"range":{"start":{"line":0,"character":18},"end":{"line":0,"character":22}},"text":"Nxxe"},)"
+                   R"({"range":{"start":{"line":0,"character":19},"end":{"line":0,"character":21}},"text":"am"}]}})"});
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0]["params"]["version"].AsNumber(), 2);
   EXPECT_TRUE(out[0]["params"]["diagnostics"].Elements().empty()) << out[0].Text();

@@ -33,8 +33,8 @@ inline const platform::Type* TrustedSrcset() { return &kSrcsetType; }
 
 // Is `type` one of the trusted content types?
 inline bool IsTrusted(const platform::Type* type) {
-  return type == &kHTMLType || type == &kHTMLAttrType || type == &kJSType || type == &kJSStrType ||
-         type == &kCSSType || type == &kURLType || type == &kSrcsetType;
+  return type == &kHTMLType || type == &kHTMLAttrType || type == &kJSType || type == &kJSStrType || type == &kCSSType ||
+         type == &kURLType || type == &kSrcsetType;
 }
 
 // What a text is known to be safe as. kPlain is untrusted text; kUnsafe marks

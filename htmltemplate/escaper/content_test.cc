@@ -17,9 +17,9 @@ TEST(ContentTest, TrustedTypesAndTheirKinds) {
     ContentType kind;
   };
   const Case cases[] = {
-      {TrustedHTML(), ContentType::kHTML},   {TrustedHTMLAttr(), ContentType::kHTMLAttr},
-      {TrustedJS(), ContentType::kJS},       {TrustedJSStr(), ContentType::kJSStr},
-      {TrustedCSS(), ContentType::kCSS},     {TrustedURL(), ContentType::kURL},
+      {TrustedHTML(), ContentType::kHTML},     {TrustedHTMLAttr(), ContentType::kHTMLAttr},
+      {TrustedJS(), ContentType::kJS},         {TrustedJSStr(), ContentType::kJSStr},
+      {TrustedCSS(), ContentType::kCSS},       {TrustedURL(), ContentType::kURL},
       {TrustedSrcset(), ContentType::kSrcset},
   };
   for (const Case& c : cases) {

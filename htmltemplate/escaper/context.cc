@@ -4,85 +4,134 @@ namespace htmltemplate {
 
 std::string_view Name(State s) {
   switch (s) {
-    case State::kText: return "stateText";
-    case State::kTag: return "stateTag";
-    case State::kAttrName: return "stateAttrName";
-    case State::kAfterName: return "stateAfterName";
-    case State::kBeforeValue: return "stateBeforeValue";
-    case State::kHTMLCmt: return "stateHTMLCmt";
-    case State::kRCDATA: return "stateRCDATA";
-    case State::kAttr: return "stateAttr";
-    case State::kURL: return "stateURL";
-    case State::kSrcset: return "stateSrcset";
-    case State::kJS: return "stateJS";
-    case State::kJSDqStr: return "stateJSDqStr";
-    case State::kJSSqStr: return "stateJSSqStr";
-    case State::kJSBqStr: return "stateJSBqStr";
-    case State::kJSRegexp: return "stateJSRegexp";
-    case State::kJSBlockCmt: return "stateJSBlockCmt";
-    case State::kJSLineCmt: return "stateJSLineCmt";
-    case State::kCSS: return "stateCSS";
-    case State::kCSSDqStr: return "stateCSSDqStr";
-    case State::kCSSSqStr: return "stateCSSSqStr";
-    case State::kCSSDqURL: return "stateCSSDqURL";
-    case State::kCSSSqURL: return "stateCSSSqURL";
-    case State::kCSSURL: return "stateCSSURL";
-    case State::kCSSBlockCmt: return "stateCSSBlockCmt";
-    case State::kCSSLineCmt: return "stateCSSLineCmt";
-    case State::kError: return "stateError";
-    case State::kDead: return "stateDead";
+    case State::kText:
+      return "stateText";
+    case State::kTag:
+      return "stateTag";
+    case State::kAttrName:
+      return "stateAttrName";
+    case State::kAfterName:
+      return "stateAfterName";
+    case State::kBeforeValue:
+      return "stateBeforeValue";
+    case State::kHTMLCmt:
+      return "stateHTMLCmt";
+    case State::kRCDATA:
+      return "stateRCDATA";
+    case State::kAttr:
+      return "stateAttr";
+    case State::kURL:
+      return "stateURL";
+    case State::kSrcset:
+      return "stateSrcset";
+    case State::kJS:
+      return "stateJS";
+    case State::kJSDqStr:
+      return "stateJSDqStr";
+    case State::kJSSqStr:
+      return "stateJSSqStr";
+    case State::kJSBqStr:
+      return "stateJSBqStr";
+    case State::kJSRegexp:
+      return "stateJSRegexp";
+    case State::kJSBlockCmt:
+      return "stateJSBlockCmt";
+    case State::kJSLineCmt:
+      return "stateJSLineCmt";
+    case State::kCSS:
+      return "stateCSS";
+    case State::kCSSDqStr:
+      return "stateCSSDqStr";
+    case State::kCSSSqStr:
+      return "stateCSSSqStr";
+    case State::kCSSDqURL:
+      return "stateCSSDqURL";
+    case State::kCSSSqURL:
+      return "stateCSSSqURL";
+    case State::kCSSURL:
+      return "stateCSSURL";
+    case State::kCSSBlockCmt:
+      return "stateCSSBlockCmt";
+    case State::kCSSLineCmt:
+      return "stateCSSLineCmt";
+    case State::kError:
+      return "stateError";
+    case State::kDead:
+      return "stateDead";
   }
   return "state?";
 }
 
 std::string_view Name(Delim d) {
   switch (d) {
-    case Delim::kNone: return "delimNone";
-    case Delim::kDoubleQuote: return "delimDoubleQuote";
-    case Delim::kSingleQuote: return "delimSingleQuote";
-    case Delim::kSpaceOrTagEnd: return "delimSpaceOrTagEnd";
+    case Delim::kNone:
+      return "delimNone";
+    case Delim::kDoubleQuote:
+      return "delimDoubleQuote";
+    case Delim::kSingleQuote:
+      return "delimSingleQuote";
+    case Delim::kSpaceOrTagEnd:
+      return "delimSpaceOrTagEnd";
   }
   return "delim?";
 }
 
 std::string_view Name(UrlPart u) {
   switch (u) {
-    case UrlPart::kNone: return "urlPartNone";
-    case UrlPart::kPreQuery: return "urlPartPreQuery";
-    case UrlPart::kQueryOrFrag: return "urlPartQueryOrFrag";
-    case UrlPart::kUnknown: return "urlPartUnknown";
+    case UrlPart::kNone:
+      return "urlPartNone";
+    case UrlPart::kPreQuery:
+      return "urlPartPreQuery";
+    case UrlPart::kQueryOrFrag:
+      return "urlPartQueryOrFrag";
+    case UrlPart::kUnknown:
+      return "urlPartUnknown";
   }
   return "urlPart?";
 }
 
 std::string_view Name(JsCtx j) {
   switch (j) {
-    case JsCtx::kRegexp: return "jsCtxRegexp";
-    case JsCtx::kDivOp: return "jsCtxDivOp";
-    case JsCtx::kUnknown: return "jsCtxUnknown";
+    case JsCtx::kRegexp:
+      return "jsCtxRegexp";
+    case JsCtx::kDivOp:
+      return "jsCtxDivOp";
+    case JsCtx::kUnknown:
+      return "jsCtxUnknown";
   }
   return "jsCtx?";
 }
 
 std::string_view Name(Attr a) {
   switch (a) {
-    case Attr::kNone: return "attrNone";
-    case Attr::kScript: return "attrScript";
-    case Attr::kScriptType: return "attrScriptType";
-    case Attr::kStyle: return "attrStyle";
-    case Attr::kURL: return "attrURL";
-    case Attr::kSrcset: return "attrSrcset";
+    case Attr::kNone:
+      return "attrNone";
+    case Attr::kScript:
+      return "attrScript";
+    case Attr::kScriptType:
+      return "attrScriptType";
+    case Attr::kStyle:
+      return "attrStyle";
+    case Attr::kURL:
+      return "attrURL";
+    case Attr::kSrcset:
+      return "attrSrcset";
   }
   return "attr?";
 }
 
 std::string_view Name(Element e) {
   switch (e) {
-    case Element::kNone: return "elementNone";
-    case Element::kScript: return "elementScript";
-    case Element::kStyle: return "elementStyle";
-    case Element::kTextarea: return "elementTextarea";
-    case Element::kTitle: return "elementTitle";
+    case Element::kNone:
+      return "elementNone";
+    case Element::kScript:
+      return "elementScript";
+    case Element::kStyle:
+      return "elementStyle";
+    case Element::kTextarea:
+      return "elementTextarea";
+    case Element::kTitle:
+      return "elementTitle";
   }
   return "element?";
 }
@@ -156,10 +205,14 @@ bool IsComment(State s) {
 // The state an attribute value of each kind starts in.
 State AttrStartState(Attr a) {
   switch (a) {
-    case Attr::kScript: return State::kJS;
-    case Attr::kStyle: return State::kCSS;
-    case Attr::kURL: return State::kURL;
-    case Attr::kSrcset: return State::kSrcset;
+    case Attr::kScript:
+      return State::kJS;
+    case Attr::kStyle:
+      return State::kCSS;
+    case Attr::kURL:
+      return State::kURL;
+    case Attr::kSrcset:
+      return State::kSrcset;
     case Attr::kNone:
     case Attr::kScriptType:
       break;

@@ -93,8 +93,8 @@ struct Context {
 
   // Equality of everything but `node`; errors compare by identity.
   bool Eq(const Context& o) const {
-    return state == o.state && delim == o.delim && url_part == o.url_part && js_ctx == o.js_ctx &&
-           attr == o.attr && element == o.element && err == o.err;
+    return state == o.state && delim == o.delim && url_part == o.url_part && js_ctx == o.js_ctx && attr == o.attr &&
+           element == o.element && err == o.err;
   }
 
   // A context in the error state with the given description and place.

@@ -21,7 +21,8 @@ TEST(Context, Mangle) {
 }
 
 TEST(Context, Nudge) {
-  EXPECT_EQ(Nudge(After("<a ")).ToString(), "{stateAttrName delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}");
+  EXPECT_EQ(Nudge(After("<a ")).ToString(),
+            "{stateAttrName delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}");
   EXPECT_EQ(Nudge(After("<a onclick=")).ToString(),
             "{stateJS delimSpaceOrTagEnd urlPartNone jsCtxRegexp attrNone elementNone <nil>}");
   EXPECT_EQ(Nudge(After("<a href ")).ToString(),

@@ -9,10 +9,9 @@ namespace htmltemplate {
 namespace {
 
 constexpr ByteTable kCSS = MakeByteTable({
-    {0, "\\0"},    {'\t', "\\9"},  {'\n', "\\a"},  {'\f', "\\c"},  {'\r', "\\d"},
-    {'"', "\\22"}, {'&', "\\26"},  {'\'', "\\27"}, {'(', "\\28"},  {')', "\\29"},
-    {'+', "\\2b"}, {'/', "\\2f"},  {':', "\\3a"},  {';', "\\3b"},  {'<', "\\3c"},
-    {'>', "\\3e"}, {'\\', "\\\\"}, {'{', "\\7b"},  {'}', "\\7d"},
+    {0, "\\0"},     {'\t', "\\9"}, {'\n', "\\a"},  {'\f', "\\c"}, {'\r', "\\d"}, {'"', "\\22"}, {'&', "\\26"},
+    {'\'', "\\27"}, {'(', "\\28"}, {')', "\\29"},  {'+', "\\2b"}, {'/', "\\2f"}, {':', "\\3a"}, {';', "\\3b"},
+    {'<', "\\3c"},  {'>', "\\3e"}, {'\\', "\\\\"}, {'{', "\\7b"}, {'}', "\\7d"},
 });
 
 bool IsCSSSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
@@ -21,7 +20,10 @@ bool IsCSSSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r
 std::string_view SkipCSSSpace(std::string_view s) {
   if (s.empty()) return s;
   switch (s[0]) {
-    case '\t': case '\n': case '\f': case ' ':
+    case '\t':
+    case '\n':
+    case '\f':
+    case ' ':
       return s.substr(1);
     case '\r':
       return s.substr(s.size() > 1 && s[1] == '\n' ? 2 : 1);
@@ -78,7 +80,8 @@ void EscapeCSS(std::string_view s, ContentType, std::string* out) {
     out->append(r);
     written = i + 1;
     // A hex escape ends at the next non-hex character or white space.
-    if (r != "\\\\" && (written == s.size() || platform::IsHexDigit(s[written]) || IsCSSSpace(s[written]))) out->push_back(' ');
+    if (r != "\\\\" && (written == s.size() || platform::IsHexDigit(s[written]) || IsCSSSpace(s[written])))
+      out->push_back(' ');
   }
   out->append(s.data() + written, s.size() - written);
 }
@@ -96,8 +99,20 @@ void FilterCSSValue(std::string_view s, ContentType type, std::string* out) {
   for (size_t i = 0; i < decoded.size(); ++i) {
     char c = decoded[i];
     switch (c) {
-      case 0: case '"': case '\'': case '(': case ')': case '/': case ';': case '@':
-      case '[': case '\\': case ']': case '`': case '{': case '}':
+      case 0:
+      case '"':
+      case '\'':
+      case '(':
+      case ')':
+      case '/':
+      case ';':
+      case '@':
+      case '[':
+      case '\\':
+      case ']':
+      case '`':
+      case '{':
+      case '}':
         out->append(kFilterFailsafe);
         return;
       case '-':

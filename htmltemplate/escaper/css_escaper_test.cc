@@ -34,7 +34,9 @@ TEST(CssEscaper, DecodeCSS) {
       {"\\A B", "\nB"},
       {"\\41\r\nB", "AB"},
       {"\\000041x", "Ax"},
-      {"\\110000", "\xF0\x91\x80\x80" "0"},  // past U+10FFFF: the last digit is text
+      {"\\110000",
+       "\xF0\x91\x80\x80"
+       "0"},  // past U+10FFFF: the last digit is text
       {"\\d800", "\xEF\xBF\xBD"},
       {"\\\"\\\\\\z", "\"\\z"},
       {"a\\", "a"},

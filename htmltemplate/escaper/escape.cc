@@ -100,7 +100,8 @@ void EnsurePipelineContains(PipeNode& p, std::vector<EscaperRef> s) {
       if (p.cmds.size() == 1 && last.args.size() > 1) {
         // The escaper's arguments are printed first, then escaped.
         Node& first = *last.args[0];
-        auto eval = std::make_unique<IdentifierNode>(first.pos, first.line, std::string(EscaperName(EscaperId::kEvalArgs)));
+        auto eval =
+            std::make_unique<IdentifierNode>(first.pos, first.line, std::string(EscaperName(EscaperId::kEvalArgs)));
         eval->func = EscaperFunc(EscaperId::kEvalArgs);
         eval->append_text = EscaperAppender(EscaperId::kEvalArgs);
         last.args[0] = std::move(eval);
@@ -210,13 +211,20 @@ class Escaper {
 
   Context Escape(Context c, Node* n) {
     switch (n->type) {
-      case NodeType::Action: return EscapeAction(c, &n->As<ActionNode>());
-      case NodeType::Text: return EscapeText(c, &n->As<TextNode>());
-      case NodeType::List: return EscapeList(c, &n->As<ListNode>());
-      case NodeType::If: return EscapeBranch(c, &n->As<IfNode>(), "if");
-      case NodeType::Range: return EscapeBranch(c, &n->As<RangeNode>(), "range");
-      case NodeType::With: return EscapeBranch(c, &n->As<WithNode>(), "with");
-      case NodeType::Template: return EscapeTemplateCall(c, &n->As<TemplateNode>());
+      case NodeType::Action:
+        return EscapeAction(c, &n->As<ActionNode>());
+      case NodeType::Text:
+        return EscapeText(c, &n->As<TextNode>());
+      case NodeType::List:
+        return EscapeList(c, &n->As<ListNode>());
+      case NodeType::If:
+        return EscapeBranch(c, &n->As<IfNode>(), "if");
+      case NodeType::Range:
+        return EscapeBranch(c, &n->As<RangeNode>(), "range");
+      case NodeType::With:
+        return EscapeBranch(c, &n->As<WithNode>(), "with");
+      case NodeType::Template:
+        return EscapeTemplateCall(c, &n->As<TemplateNode>());
       case NodeType::Break:
       case NodeType::Continue: {
         if (range_ == nullptr) util::Fail("{{break}} or {{continue}} outside {{range}}");
@@ -234,8 +242,10 @@ class Escaper {
         dead.state = State::kDead;
         return dead;
       }
-      case NodeType::Comment: return c;
-      default: util::Fail("unexpected node in template body: " + NodeString(*n));
+      case NodeType::Comment:
+        return c;
+      default:
+        util::Fail("unexpected node in template body: " + NodeString(*n));
     }
   }
 

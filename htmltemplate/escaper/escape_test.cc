@@ -90,8 +90,9 @@ TEST(Escape, CalledTemplatesAreCopiedPerContext) {
 }
 
 TEST(Escape, RecursiveTemplateReachesAFixedPoint) {
-  TemplateSet set = ParseSet("{{define \"r\"}}{{if .}}<b>{{template \"r\" .x}}{{else}}<i>{{end}}{{end}}"
-                             "<p>{{template \"r\" .}}</p>");
+  TemplateSet set = ParseSet(
+      "{{define \"r\"}}{{if .}}<b>{{template \"r\" .x}}{{else}}<i>{{end}}{{end}}"
+      "<p>{{template \"r\" .}}</p>");
   EXPECT_FALSE(EscapeTemplates(set, "t"));
 }
 
@@ -101,15 +102,17 @@ TEST(Escape, ErrorsChangeNothing) {
   } cases[] = {
       {"<a href=\"{{if .}}?{{end}}{{.}}\">",
        "html/template:t:1:27: {{.}} appears in an ambiguous context within a URL"},
-      {"{{if .}}<b{{end}}", "html/template:t:1:5: {{if}} branches end in different contexts: "
-                            "{stateTag delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}, "
-                            "{stateText delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}"},
+      {"{{if .}}<b{{end}}",
+       "html/template:t:1:5: {{if}} branches end in different contexts: "
+       "{stateTag delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}, "
+       "{stateText delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}"},
       {"<script>x = `{{.}}`</script>", "html/template:t:1:15: {{.}} appears in a JS template literal"},
       {"{{. | html | print}}", "html/template:t:1:2: predefined escaper \"html\" disallowed in template"},
       {"<p title={{html .}}>", "html/template:t:1:11: predefined escaper \"html\" disallowed in template"},
       {"<script>{{if .}}x{{end}}/</script>", "html/template:t: '/' could start a division or regexp: \"/\""},
-      {"<p title=\"{{.}}", "html/template:t: ends in a non-text context: "
-                          "{stateAttr delimDoubleQuote urlPartNone jsCtxRegexp attrNone elementNone <nil>}"},
+      {"<p title=\"{{.}}",
+       "html/template:t: ends in a non-text context: "
+       "{stateAttr delimDoubleQuote urlPartNone jsCtxRegexp attrNone elementNone <nil>}"},
       {"{{template \"nope\"}}", "html/template:t:1:11: no such template \"nope\""},  // the error points at the name
       {"{{define \"r\"}}<p title=\"{{template \"r\"}}{{end}}{{template \"r\"}}",
        "html/template:t: \"<\" in attribute name: \"<p title=\\\"\""},

@@ -68,12 +68,14 @@ constexpr EscaperInfo kInfos[] = {
 constexpr size_t kCount = sizeof(kInfos) / sizeof(kInfos[0]);
 
 constexpr std::string_view kNames[kCount] = {
-    "_html_template_attrescaper",     "_html_template_commentescaper", "_html_template_cssescaper",
-    "_html_template_cssvaluefilter",  "_html_template_htmlnamefilter", "_html_template_htmlescaper",
-    "_html_template_jsregexpescaper", "_html_template_jsstrescaper",   "_html_template_jsvalescaper",
-    "_html_template_nospaceescaper",  "_html_template_rcdataescaper",  "_html_template_srcsetescaper",
-    "_html_template_urlescaper",      "_html_template_urlfilter",      "_html_template_urlnormalizer",
-    "_eval_args_",
+    "_html_template_attrescaper",     "_html_template_commentescaper",
+    "_html_template_cssescaper",      "_html_template_cssvaluefilter",
+    "_html_template_htmlnamefilter",  "_html_template_htmlescaper",
+    "_html_template_jsregexpescaper", "_html_template_jsstrescaper",
+    "_html_template_jsvalescaper",    "_html_template_nospaceescaper",
+    "_html_template_rcdataescaper",   "_html_template_srcsetescaper",
+    "_html_template_urlescaper",      "_html_template_urlfilter",
+    "_html_template_urlnormalizer",   "_eval_args_",
 };
 
 constexpr bool InOrder() {
@@ -120,7 +122,8 @@ platform::CallResult CallEscaper(const platform::Func& self, std::span<const Val
   }
   // A large result (a whole record list as JSON) is handed over rather than
   // copied; the scratch text then starts afresh.
-  if (scratch.size() >= kHandOverBytes) return {Value::OwnedString(std::exchange(scratch, std::string())), util::Error()};
+  if (scratch.size() >= kHandOverBytes)
+    return {Value::OwnedString(std::exchange(scratch, std::string())), util::Error()};
   return {Value::OwnedString(scratch), util::Error()};
 }
 

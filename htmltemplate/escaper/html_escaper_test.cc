@@ -23,7 +23,9 @@ constexpr ContentType kHTML = ContentType::kHTML;
 TEST(HtmlEscaper, Table) {
   const Case cases[] = {
       {"text specials", EscapeHTML, "\"&'+<>=`", kPlain, "&#34;&amp;&#39;&#43;&lt;&gt;=`"},
-      {"text NUL", EscapeHTML, std::string_view("a\0b", 3), kPlain, "a\xEF\xBF\xBD" "b"},
+      {"text NUL", EscapeHTML, std::string_view("a\0b", 3), kPlain,
+       "a\xEF\xBF\xBD"
+       "b"},
       {"text keeps invalid UTF-8", EscapeHTML, "\xC3 \xFF", kPlain, "\xC3 \xFF"},
       {"text trusted HTML", EscapeHTML, "<b>&amp;</b>", kHTML, "<b>&amp;</b>"},
       {"text trusted attr escaped", EscapeHTML, "<b>", ContentType::kHTMLAttr, "&lt;b&gt;"},

@@ -11,29 +11,45 @@ namespace htmltemplate {
 namespace {
 
 // Control characters as JS escapes; \t, \n, \f and \r in their short form.
-#define TC_LOW_CONTROLS                                                                                     \
-  {0x00, "\\u0000"}, {0x01, "\\u0001"}, {0x02, "\\u0002"}, {0x03, "\\u0003"}, {0x04, "\\u0004"},             \
-      {0x05, "\\u0005"}, {0x06, "\\u0006"}, {0x07, "\\u0007"}, {0x08, "\\u0008"}, {'\t', "\\t"},             \
-      {'\n', "\\n"}, {0x0B, "\\u000b"}, {'\f', "\\f"}, {'\r', "\\r"}, {0x0E, "\\u000e"}, {0x0F, "\\u000f"}, \
-      {0x10, "\\u0010"}, {0x11, "\\u0011"}, {0x12, "\\u0012"}, {0x13, "\\u0013"}, {0x14, "\\u0014"},         \
-      {0x15, "\\u0015"}, {0x16, "\\u0016"}, {0x17, "\\u0017"}, {0x18, "\\u0018"}, {0x19, "\\u0019"},         \
-      {0x1A, "\\u001a"}, {0x1B, "\\u001b"}, {0x1C, "\\u001c"}, {0x1D, "\\u001d"}, {0x1E, "\\u001e"},         \
-      {0x1F, "\\u001f"}
+#define TC_LOW_CONTROLS                                                                                             \
+  {0x00, "\\u0000"}, {0x01, "\\u0001"}, {0x02, "\\u0002"}, {0x03, "\\u0003"}, {0x04, "\\u0004"}, {0x05, "\\u0005"}, \
+      {0x06, "\\u0006"}, {0x07, "\\u0007"}, {0x08, "\\u0008"}, {'\t', "\\t"}, {'\n', "\\n"}, {0x0B, "\\u000b"},     \
+      {'\f', "\\f"}, {'\r', "\\r"}, {0x0E, "\\u000e"}, {0x0F, "\\u000f"}, {0x10, "\\u0010"}, {0x11, "\\u0011"},     \
+      {0x12, "\\u0012"}, {0x13, "\\u0013"}, {0x14, "\\u0014"}, {0x15, "\\u0015"}, {0x16, "\\u0016"},                \
+      {0x17, "\\u0017"}, {0x18, "\\u0018"}, {0x19, "\\u0019"}, {0x1A, "\\u001a"}, {0x1B, "\\u001b"},                \
+      {0x1C, "\\u001c"}, {0x1D, "\\u001d"}, {0x1E, "\\u001e"}, {                                                    \
+    0x1F, "\\u001f"                                                                                                 \
+  }
 
 constexpr ByteTable kJSStr = MakeByteTable({
-    TC_LOW_CONTROLS, {'"', "\\u0022"}, {'&', "\\u0026"}, {'\'', "\\u0027"}, {'+', "\\u002b"}, {'/', "\\/"},
-    {'<', "\\u003c"}, {'>', "\\u003e"}, {'\\', "\\\\"}, {'`', "\\u0060"},
+    TC_LOW_CONTROLS,
+    {'"', "\\u0022"},
+    {'&', "\\u0026"},
+    {'\'', "\\u0027"},
+    {'+', "\\u002b"},
+    {'/', "\\/"},
+    {'<', "\\u003c"},
+    {'>', "\\u003e"},
+    {'\\', "\\\\"},
+    {'`', "\\u0060"},
 });
 // Trusted string content: its backslashes already start escapes.
 constexpr ByteTable kJSStrNorm = MakeByteTable({
-    TC_LOW_CONTROLS, {'"', "\\u0022"}, {'&', "\\u0026"}, {'\'', "\\u0027"}, {'+', "\\u002b"}, {'/', "\\/"},
-    {'<', "\\u003c"}, {'>', "\\u003e"}, {'`', "\\u0060"},
+    TC_LOW_CONTROLS,
+    {'"', "\\u0022"},
+    {'&', "\\u0026"},
+    {'\'', "\\u0027"},
+    {'+', "\\u002b"},
+    {'/', "\\/"},
+    {'<', "\\u003c"},
+    {'>', "\\u003e"},
+    {'`', "\\u0060"},
 });
 constexpr ByteTable kJSRegexp = MakeByteTable({
-    TC_LOW_CONTROLS, {'"', "\\u0022"}, {'$', "\\$"}, {'&', "\\u0026"}, {'\'', "\\u0027"}, {'(', "\\("},
-    {')', "\\)"}, {'*', "\\*"}, {'+', "\\u002b"}, {'-', "\\-"}, {'.', "\\."}, {'/', "\\/"}, {'<', "\\u003c"},
-    {'>', "\\u003e"}, {'?', "\\?"}, {'[', "\\["}, {'\\', "\\\\"}, {']', "\\]"}, {'^', "\\^"}, {'{', "\\{"},
-    {'|', "\\|"}, {'}', "\\}"},
+    TC_LOW_CONTROLS,  {'"', "\\u0022"}, {'$', "\\$"},     {'&', "\\u0026"}, {'\'', "\\u0027"}, {'(', "\\("},
+    {')', "\\)"},     {'*', "\\*"},     {'+', "\\u002b"}, {'-', "\\-"},     {'.', "\\."},      {'/', "\\/"},
+    {'<', "\\u003c"}, {'>', "\\u003e"}, {'?', "\\?"},     {'[', "\\["},     {'\\', "\\\\"},    {']', "\\]"},
+    {'^', "\\^"},     {'{', "\\{"},     {'|', "\\|"},     {'}', "\\}"},
 });
 
 #undef TC_LOW_CONTROLS
@@ -103,8 +119,8 @@ void FinishJSValueInPlace(std::string* out, size_t mark) {
     return;
   }
   // JSON texts start and end with ASCII (a quote, bracket, digit or letter).
-  const bool pad = IsJSIdentPart(static_cast<unsigned char>(json.front())) ||
-                   IsJSIdentPart(static_cast<unsigned char>(json.back()));
+  const bool pad =
+      IsJSIdentPart(static_cast<unsigned char>(json.front())) || IsJSIdentPart(static_cast<unsigned char>(json.back()));
   // Rare: the text from the first separator on is written again, with each
   // separator as its escape.
   if (size_t first = FindLineSeparator(json, 0); first != std::string_view::npos) {

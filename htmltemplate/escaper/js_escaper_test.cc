@@ -58,7 +58,9 @@ TEST(JsEscaper, AppendJSValue) {
       {"[1]", "[1]"},
       {"null", " null "},
       {"", " null "},
-      {"\"a\xE2\x80\xA8" "b\"", "\"a\\u2028b\""},
+      {"\"a\xE2\x80\xA8"
+       "b\"",
+       "\"a\\u2028b\""},
       {"true\xE2\x80\xA9", " true\\u2029 "},
   };
   for (const auto& c : cases) {
@@ -83,12 +85,10 @@ template <>
 struct platform::Describe<htmltemplate::Named> {
   static const Type* Get() {
     static const Field fields[] = {{.name = "Name", .get = &GetMember<&htmltemplate::Named::name>}};
-    static const Type t{.kind = Kind::Record,
-                        .name = "x.Named",
-                        .fields = fields,
-                        .text = [](const Value& v, std::string& out) {
-                          out += "named:" + v.As<htmltemplate::Named>()->name;
-                        }};
+    static const Type t{
+        .kind = Kind::Record, .name = "x.Named", .fields = fields, .text = [](const Value& v, std::string& out) {
+          out += "named:" + v.As<htmltemplate::Named>()->name;
+        }};
     return &t;
   }
 };
@@ -138,7 +138,9 @@ TEST(JsEscaper, AppendJSValueOfKeepsWhatOutHolds) {
     std::string want;
   } cases[] = {
       {Value::Int(12), "x= 12 "},
-      {Value::String("a\xE2\x80\xA8" "b"), "x=\"a\\u2028b\""},
+      {Value::String("a\xE2\x80\xA8"
+                     "b"),
+       "x=\"a\\u2028b\""},
       {Value::Float(1.0 / 0.0), "x= /* json: unsupported value: +Inf */null "},
       {Value(), "x= null "},
   };

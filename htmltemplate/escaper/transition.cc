@@ -28,9 +28,17 @@ size_t EatWhiteSpace(std::string_view s, size_t i) {
 size_t EatAttrName(std::string_view s, size_t i, char* bad) {
   for (size_t j = i; j < s.size(); ++j) {
     switch (s[j]) {
-      case ' ': case '\t': case '\n': case '\f': case '\r': case '=': case '>':
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\f':
+      case '\r':
+      case '=':
+      case '>':
         return j;
-      case '\'': case '"': case '<':
+      case '\'':
+      case '"':
+      case '<':
         *bad = s[j];
         return npos;
       default:
@@ -72,22 +80,31 @@ size_t EatTagName(std::string_view s, size_t i, Element* e) {
 
 State ElementContentState(Element e) {
   switch (e) {
-    case Element::kScript: return State::kJS;
-    case Element::kStyle: return State::kCSS;
+    case Element::kScript:
+      return State::kJS;
+    case Element::kStyle:
+      return State::kCSS;
     case Element::kTextarea:
-    case Element::kTitle: return State::kRCDATA;
-    case Element::kNone: break;
+    case Element::kTitle:
+      return State::kRCDATA;
+    case Element::kNone:
+      break;
   }
   return State::kText;
 }
 
 std::string_view EndTagName(Element e) {
   switch (e) {
-    case Element::kScript: return "script";
-    case Element::kStyle: return "style";
-    case Element::kTextarea: return "textarea";
-    case Element::kTitle: return "title";
-    case Element::kNone: break;
+    case Element::kScript:
+      return "script";
+    case Element::kStyle:
+      return "style";
+    case Element::kTextarea:
+      return "textarea";
+    case Element::kTitle:
+      return "title";
+    case Element::kNone:
+      break;
   }
   return "";
 }
@@ -155,11 +172,20 @@ Step TTag(const Context& c, std::string_view s) {
     next.attr = Attr::kScriptType;
   } else {
     switch (AttrTypeOf(name)) {
-      case ContentType::kURL: next.attr = Attr::kURL; break;
-      case ContentType::kCSS: next.attr = Attr::kStyle; break;
-      case ContentType::kJS: next.attr = Attr::kScript; break;
-      case ContentType::kSrcset: next.attr = Attr::kSrcset; break;
-      default: break;
+      case ContentType::kURL:
+        next.attr = Attr::kURL;
+        break;
+      case ContentType::kCSS:
+        next.attr = Attr::kStyle;
+        break;
+      case ContentType::kJS:
+        next.attr = Attr::kScript;
+        break;
+      case ContentType::kSrcset:
+        next.attr = Attr::kSrcset;
+        break;
+      default:
+        break;
     }
   }
   next.state = j == s.size() ? State::kAttrName : State::kAfterName;
@@ -258,9 +284,18 @@ Step TJS(Context c, std::string_view s) {
   }
   c.js_ctx = NextJSCtx(s.substr(0, i), c.js_ctx);
   switch (s[i]) {
-    case '"': c.state = State::kJSDqStr; c.js_ctx = JsCtx::kRegexp; break;
-    case '\'': c.state = State::kJSSqStr; c.js_ctx = JsCtx::kRegexp; break;
-    case '`': c.state = State::kJSBqStr; c.js_ctx = JsCtx::kRegexp; break;
+    case '"':
+      c.state = State::kJSDqStr;
+      c.js_ctx = JsCtx::kRegexp;
+      break;
+    case '\'':
+      c.state = State::kJSSqStr;
+      c.js_ctx = JsCtx::kRegexp;
+      break;
+    case '`':
+      c.state = State::kJSBqStr;
+      c.js_ctx = JsCtx::kRegexp;
+      break;
     case '/':
       if (i + 1 < s.size() && s[i + 1] == '/') {
         c.state = State::kJSLineCmt;
@@ -288,10 +323,18 @@ Step TJS(Context c, std::string_view s) {
 Step TJSDelimited(Context c, std::string_view s) {
   std::string_view specials;
   switch (c.state) {
-    case State::kJSSqStr: specials = "\\'"; break;
-    case State::kJSBqStr: specials = "\\`"; break;
-    case State::kJSRegexp: specials = "\\/[]"; break;
-    default: specials = "\\\""; break;
+    case State::kJSSqStr:
+      specials = "\\'";
+      break;
+    case State::kJSBqStr:
+      specials = "\\`";
+      break;
+    case State::kJSRegexp:
+      specials = "\\/[]";
+      break;
+    default:
+      specials = "\\\"";
+      break;
   }
   size_t k = 0;
   bool in_charset = false;
@@ -305,8 +348,12 @@ Step TJSDelimited(Context c, std::string_view s) {
           return {BadHTML("unfinished escape sequence in JS string: " + Quote(s)), s.size()};
         }
         break;
-      case '[': in_charset = true; break;
-      case ']': in_charset = false; break;
+      case '[':
+        in_charset = true;
+        break;
+      case ']':
+        in_charset = false;
+        break;
       default:
         // The closing delimiter, unless inside a regexp charset.
         if (!in_charset) {
@@ -345,7 +392,8 @@ Step TLineCmt(Context c, std::string_view s) {
     i = npos;
     for (size_t j = 0; j < s.size(); ++j) {
       if (s[j] == '\n' || s[j] == '\r' ||
-          (s[j] == '\xE2' && s.substr(j + 1, 1) == "\x80" && (s.substr(j + 2, 1) == "\xA8" || s.substr(j + 2, 1) == "\xA9"))) {
+          (s[j] == '\xE2' && s.substr(j + 1, 1) == "\x80" &&
+           (s.substr(j + 2, 1) == "\xA8" || s.substr(j + 2, 1) == "\xA9"))) {
         i = j;
         break;
       }
@@ -446,9 +494,13 @@ Step TCSSStr(Context c, std::string_view s) {
   std::string_view end_and_esc;
   switch (c.state) {
     case State::kCSSDqStr:
-    case State::kCSSDqURL: end_and_esc = "\\\""; break;
+    case State::kCSSDqURL:
+      end_and_esc = "\\\"";
+      break;
     case State::kCSSSqStr:
-    case State::kCSSSqURL: end_and_esc = "\\'"; break;
+    case State::kCSSSqURL:
+      end_and_esc = "\\'";
+      break;
     default:
       // An unquoted url( ends at white space or ')'.
       end_and_esc = std::string_view("\\\t\n\f\r )", 7);
@@ -504,11 +556,10 @@ size_t IndexTagEnd(std::string_view s, std::string_view tag) {
 JsCtx NextJSCtx(std::string_view s, JsCtx preceding) {
   // Trailing white space (including U+2028 and U+2029) says nothing.
   for (;;) {
-    if (!s.empty() && (s.back() == '\t' || s.back() == '\n' || s.back() == '\f' || s.back() == '\r' ||
-                       s.back() == ' ')) {
+    if (!s.empty() &&
+        (s.back() == '\t' || s.back() == '\n' || s.back() == '\f' || s.back() == '\r' || s.back() == ' ')) {
       s.remove_suffix(1);
-    } else if (s.size() >= 3 && s.substr(s.size() - 3, 2) == "\xE2\x80" &&
-               (s.back() == '\xA8' || s.back() == '\xA9')) {
+    } else if (s.size() >= 3 && s.substr(s.size() - 3, 2) == "\xE2\x80" && (s.back() == '\xA8' || s.back() == '\xA9')) {
       s.remove_suffix(3);
     } else {
       break;
@@ -530,8 +581,24 @@ JsCtx NextJSCtx(std::string_view s, JsCtx preceding) {
       // "42." is a number.
       if (n != 1 && s[n - 2] >= '0' && s[n - 2] <= '9') return JsCtx::kDivOp;
       return JsCtx::kRegexp;
-    case ',': case '<': case '>': case '=': case '*': case '%': case '&': case '|': case '^': case '?':
-    case '!': case '~': case '(': case '[': case ':': case ';': case '{': case '}':
+    case ',':
+    case '<':
+    case '>':
+    case '=':
+    case '*':
+    case '%':
+    case '&':
+    case '|':
+    case '^':
+    case '?':
+    case '!':
+    case '~':
+    case '(':
+    case '[':
+    case ':':
+    case ';':
+    case '{':
+    case '}':
       return JsCtx::kRegexp;
     default: {
       size_t j = n;
@@ -541,8 +608,8 @@ JsCtx NextJSCtx(std::string_view s, JsCtx preceding) {
         --j;
       }
       static constexpr std::string_view kKeywords[] = {
-          "break", "case", "continue", "delete", "do", "else", "finally",
-          "in", "instanceof", "return", "throw", "try", "typeof", "void",
+          "break", "case",       "continue", "delete", "do",  "else",   "finally",
+          "in",    "instanceof", "return",   "throw",  "try", "typeof", "void",
       };
       std::string_view word = s.substr(j);
       for (std::string_view kw : kKeywords) {
@@ -555,33 +622,49 @@ JsCtx NextJSCtx(std::string_view s, JsCtx preceding) {
 
 Step Transition(const Context& c, std::string_view s) {
   switch (c.state) {
-    case State::kText: return TText(c, s);
-    case State::kTag: return TTag(c, s);
-    case State::kAttrName: return TAttrName(c, s);
-    case State::kAfterName: return TAfterName(c, s);
-    case State::kBeforeValue: return TBeforeValue(c, s);
-    case State::kHTMLCmt: return THTMLCmt(c, s);
-    case State::kRCDATA: return TSpecialTagEnd(c, s);
-    case State::kAttr: return {c, s.size()};
+    case State::kText:
+      return TText(c, s);
+    case State::kTag:
+      return TTag(c, s);
+    case State::kAttrName:
+      return TAttrName(c, s);
+    case State::kAfterName:
+      return TAfterName(c, s);
+    case State::kBeforeValue:
+      return TBeforeValue(c, s);
+    case State::kHTMLCmt:
+      return THTMLCmt(c, s);
+    case State::kRCDATA:
+      return TSpecialTagEnd(c, s);
+    case State::kAttr:
+      return {c, s.size()};
     case State::kURL:
-    case State::kSrcset: return TURL(c, s);
-    case State::kJS: return TJS(c, s);
+    case State::kSrcset:
+      return TURL(c, s);
+    case State::kJS:
+      return TJS(c, s);
     case State::kJSDqStr:
     case State::kJSSqStr:
     case State::kJSBqStr:
-    case State::kJSRegexp: return TJSDelimited(c, s);
+    case State::kJSRegexp:
+      return TJSDelimited(c, s);
     case State::kJSBlockCmt:
-    case State::kCSSBlockCmt: return TBlockCmt(c, s);
+    case State::kCSSBlockCmt:
+      return TBlockCmt(c, s);
     case State::kJSLineCmt:
-    case State::kCSSLineCmt: return TLineCmt(c, s);
-    case State::kCSS: return TCSS(c, s);
+    case State::kCSSLineCmt:
+      return TLineCmt(c, s);
+    case State::kCSS:
+      return TCSS(c, s);
     case State::kCSSDqStr:
     case State::kCSSSqStr:
     case State::kCSSDqURL:
     case State::kCSSSqURL:
-    case State::kCSSURL: return TCSSStr(c, s);
+    case State::kCSSURL:
+      return TCSSStr(c, s);
     case State::kError:
-    case State::kDead: break;
+    case State::kDead:
+      break;
   }
   return {c, s.size()};
 }

@@ -42,7 +42,8 @@ TEST(Transition, ContextAfterText) {
       {"<a onclick=\"x/", "{stateJS delimDoubleQuote urlPartNone jsCtxRegexp attrScript elementNone <nil>}"},
       {"<a style='url(", "{stateCSSURL delimSingleQuote urlPartNone jsCtxRegexp attrStyle elementNone <nil>}"},
       {"<a style=\"", "{stateCSS delimDoubleQuote urlPartNone jsCtxRegexp attrStyle elementNone <nil>}"},
-      {"<a style=\"color:&quot;", "{stateCSSDqStr delimDoubleQuote urlPartNone jsCtxRegexp attrStyle elementNone <nil>}"},
+      {"<a style=\"color:&quot;",
+       "{stateCSSDqStr delimDoubleQuote urlPartNone jsCtxRegexp attrStyle elementNone <nil>}"},
       {"<a style=\"x:'", "{stateCSSSqStr delimDoubleQuote urlPartNone jsCtxRegexp attrStyle elementNone <nil>}"},
       {"<a title ", "{stateAfterName delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}"},
       {"<a title", "{stateAttrName delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}"},
@@ -53,10 +54,12 @@ TEST(Transition, ContextAfterText) {
       {"<a title=x", "{stateAttr delimSpaceOrTagEnd urlPartNone jsCtxRegexp attrNone elementNone <nil>}"},
       {"<a", "{stateTag delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}"},
       {"<img srcset=\"", "{stateSrcset delimDoubleQuote urlPartNone jsCtxRegexp attrSrcset elementNone <nil>}"},
-      {"<img srcset=\"a?b", "{stateSrcset delimDoubleQuote urlPartQueryOrFrag jsCtxRegexp attrSrcset elementNone <nil>}"},
+      {"<img srcset=\"a?b",
+       "{stateSrcset delimDoubleQuote urlPartQueryOrFrag jsCtxRegexp attrSrcset elementNone <nil>}"},
       {"<p><b>", "{stateText delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}"},
       {"<script type=\"module\">", "{stateJS delimNone urlPartNone jsCtxRegexp attrNone elementScript <nil>}"},
-      {"<script type=\"text/javascript\" ", "{stateTag delimNone urlPartNone jsCtxRegexp attrNone elementScript <nil>}"},
+      {"<script type=\"text/javascript\" ",
+       "{stateTag delimNone urlPartNone jsCtxRegexp attrNone elementScript <nil>}"},
       {"<script type=\"text/plain\">", "{stateText delimNone urlPartNone jsCtxRegexp attrNone elementNone <nil>}"},
       {"<script type=module>", "{stateJS delimNone urlPartNone jsCtxRegexp attrNone elementScript <nil>}"},
       {"<script>", "{stateJS delimNone urlPartNone jsCtxRegexp attrNone elementScript <nil>}"},
@@ -95,15 +98,15 @@ TEST(Transition, ContextAfterText) {
 
 TEST(Transition, Errors) {
   const std::string_view cases[] = {
-      "<a \"x",                  // quote in an attribute name
-      "<a b<c",                  // '<' in an attribute name
-      "<a =x",                   // '=' without a name
-      "<a title=x'y",            // quote in an unquoted value
-      "<a title=x=y",            // '=' in an unquoted value
-      "<a title=x`y",            // '`' in an unquoted value
-      "<script>'a\\",            // escape cut off in a string
-      "<script>/[a",             // open regexp charset
-      "<style>p{x:'a\\",         // escape cut off in a CSS string
+      "<a \"x",           // quote in an attribute name
+      "<a b<c",           // '<' in an attribute name
+      "<a =x",            // '=' without a name
+      "<a title=x'y",     // quote in an unquoted value
+      "<a title=x=y",     // '=' in an unquoted value
+      "<a title=x`y",     // '`' in an unquoted value
+      "<script>'a\\",     // escape cut off in a string
+      "<script>/[a",      // open regexp charset
+      "<style>p{x:'a\\",  // escape cut off in a CSS string
   };
   for (std::string_view text : cases) {
     Context c = After(text);
@@ -124,14 +127,14 @@ TEST(Transition, NextJSCtx) {
     std::string_view text;
     JsCtx want;
   } cases[] = {
-      {"x", JsCtx::kDivOp},        {"x ", JsCtx::kDivOp},     {"x\xE2\x80\xA8", JsCtx::kDivOp},
-      {"1", JsCtx::kDivOp},        {"42.", JsCtx::kDivOp},     {"a.", JsCtx::kRegexp},
-      {".", JsCtx::kRegexp},       {"a+", JsCtx::kRegexp},     {"a++", JsCtx::kDivOp},
-      {"a+++", JsCtx::kRegexp},    {"--", JsCtx::kDivOp},      {"(", JsCtx::kRegexp},
-      {")", JsCtx::kDivOp},        {"]", JsCtx::kDivOp},       {"}", JsCtx::kRegexp},
-      {"return", JsCtx::kRegexp},  {"xreturn", JsCtx::kDivOp}, {"typeof", JsCtx::kRegexp},
-      {"in", JsCtx::kRegexp},      {"$in", JsCtx::kDivOp},     {"a\v", JsCtx::kDivOp},
-      {"=", JsCtx::kRegexp},       {"!", JsCtx::kRegexp},      {"?", JsCtx::kRegexp},
+      {"x", JsCtx::kDivOp},       {"x ", JsCtx::kDivOp},      {"x\xE2\x80\xA8", JsCtx::kDivOp},
+      {"1", JsCtx::kDivOp},       {"42.", JsCtx::kDivOp},     {"a.", JsCtx::kRegexp},
+      {".", JsCtx::kRegexp},      {"a+", JsCtx::kRegexp},     {"a++", JsCtx::kDivOp},
+      {"a+++", JsCtx::kRegexp},   {"--", JsCtx::kDivOp},      {"(", JsCtx::kRegexp},
+      {")", JsCtx::kDivOp},       {"]", JsCtx::kDivOp},       {"}", JsCtx::kRegexp},
+      {"return", JsCtx::kRegexp}, {"xreturn", JsCtx::kDivOp}, {"typeof", JsCtx::kRegexp},
+      {"in", JsCtx::kRegexp},     {"$in", JsCtx::kDivOp},     {"a\v", JsCtx::kDivOp},
+      {"=", JsCtx::kRegexp},      {"!", JsCtx::kRegexp},      {"?", JsCtx::kRegexp},
   };
   for (const auto& c : cases) EXPECT_EQ(NextJSCtx(c.text, JsCtx::kUnknown), c.want) << c.text;
   EXPECT_EQ(NextJSCtx(" \t\n", JsCtx::kUnknown), JsCtx::kUnknown);

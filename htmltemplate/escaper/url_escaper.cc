@@ -70,7 +70,8 @@ bool ProcessURL(std::string_view s, bool norm, std::string* out) {
     if (cls == kKeep) continue;
     if (cls == kReserved && norm) continue;
     // When normalising, a valid escape stays as it is.
-    if (c == '%' && norm && i + 2 < s.size() && platform::IsHexDigit(s[i + 1]) && platform::IsHexDigit(s[i + 2])) continue;
+    if (c == '%' && norm && i + 2 < s.size() && platform::IsHexDigit(s[i + 1]) && platform::IsHexDigit(s[i + 2]))
+      continue;
     out->append(s.data() + written, i - written);
     out->push_back('%');
     out->push_back(platform::kLowerHexDigits[c >> 4]);

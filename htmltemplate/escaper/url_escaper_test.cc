@@ -14,11 +14,26 @@ TEST(UrlEscaper, IsSafeURL) {
     std::string_view url;
     bool safe;
   } cases[] = {
-      {"http://a/", true},      {"HTTPS://a/", true},     {"MailTo:x@y", true},   {"/a:b", true},
-      {"a/b:c", true},          {"no-scheme", true},      {"", true},             {"javascript:x", false},
-      {"JavaScript:x", false},  {" javascript:x", false}, {"data:x", false},      {"httpx:y", false},
-      {"https\xC5\xBF:x", false}, {"http\xC5\xBF" "s:x", false},
-      {"htt\xC5\xBF:x", false}, {"\xC5\xBF" "ttp:x", false},
+      {"http://a/", true},
+      {"HTTPS://a/", true},
+      {"MailTo:x@y", true},
+      {"/a:b", true},
+      {"a/b:c", true},
+      {"no-scheme", true},
+      {"", true},
+      {"javascript:x", false},
+      {"JavaScript:x", false},
+      {" javascript:x", false},
+      {"data:x", false},
+      {"httpx:y", false},
+      {"https\xC5\xBF:x", false},
+      {"http\xC5\xBF"
+       "s:x",
+       false},
+      {"htt\xC5\xBF:x", false},
+      {"\xC5\xBF"
+       "ttp:x",
+       false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsSafeURL(c.url), c.safe) << c.url;
   // Unicode case folding: U+017F (long s) matches 's'.
@@ -44,8 +59,7 @@ TEST(UrlEscaper, Table) {
        "%20%22%27%28%29%3c%3e%5c%5e%60%7b%7c%7d%7f%c3%a9"},
       {"normalize keeps valid escapes", NormalizeURL, "%41%4g%%2", ContentType::kPlain, "%41%254g%25%252"},
       {"normalize escape at end", NormalizeURL, "a%4", ContentType::kPlain, "a%254"},
-      {"escape encodes reserved", EscapeURL, "a b&c=d/e?f#g%41", ContentType::kPlain,
-       "a%20b%26c%3dd%2fe%3ff%23g%2541"},
+      {"escape encodes reserved", EscapeURL, "a b&c=d/e?f#g%41", ContentType::kPlain, "a%20b%26c%3dd%2fe%3ff%23g%2541"},
       {"escape trusted only normalises", EscapeURL, "a b&c=%41", ContentType::kURL, "a%20b&c=%41"},
       {"srcset candidates", FilterAndEscapeSrcset, " a.png 1x, b c.png 2x,javascript:x 1x,d.png,e%.png 1.5x",
        ContentType::kPlain, " a.png 1x,#ZgotmplZ,#ZgotmplZ,d.png,#ZgotmplZ"},

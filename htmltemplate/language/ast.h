@@ -85,9 +85,9 @@ using NodePtr = std::unique_ptr<Node>;
 // Opaque to everyone else. Filled only off the workers and read on them (the
 // rules for code on a worker are in util/ordered_jobs.h).
 struct NameCache {
-  const void* type = nullptr;   // the receiver's record type
-  const void* field = nullptr;  // the field found
-  const void* via = nullptr;    // the receiver's embedded field holding it; null for its own
+  const void* type = nullptr;    // the receiver's record type
+  const void* field = nullptr;   // the field found
+  const void* via = nullptr;     // the receiver's embedded field holding it; null for its own
   const void* holder = nullptr;  // the embedded record's type, with via
 };
 
@@ -129,8 +129,25 @@ struct VariableNode final : Node {
 // None for named functions and for operands that are not identifiers.
 enum class Builtin : std::uint8_t {
   None,
-  And, Or, Not, Len, Index, Slice, Print, Printf, Println,
-  Html, Js, Urlquery, Call, Eq, Ne, Lt, Le, Gt, Ge,
+  And,
+  Or,
+  Not,
+  Len,
+  Index,
+  Slice,
+  Print,
+  Printf,
+  Println,
+  Html,
+  Js,
+  Urlquery,
+  Call,
+  Eq,
+  Ne,
+  Lt,
+  Le,
+  Gt,
+  Ge,
 };
 
 struct IdentifierNode final : Node {
@@ -183,7 +200,7 @@ struct FieldNode final : Node {
   FieldNode(std::size_t p, int l) : Node(NodeType::Field, p, l) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<FieldNode>(*this); }
 
-  std::vector<std::string> ident;  // .a.b is {"a", "b"}
+  std::vector<std::string> ident;        // .a.b is {"a", "b"}
   mutable std::vector<NameCache> cache;  // per ident, for the executor
 };
 
@@ -192,8 +209,8 @@ struct ChainNode final : Node {
   ChainNode(const ChainNode& o) : Node(o), node(o.node->Clone()), field(o.field), cache(o.cache) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<ChainNode>(*this); }
 
-  NodePtr node;                    // the operand whose fields are read
-  std::vector<std::string> field;  // (x).a.b is {"a", "b"}
+  NodePtr node;                          // the operand whose fields are read
+  std::vector<std::string> field;        // (x).a.b is {"a", "b"}
   mutable std::vector<NameCache> cache;  // per field, for the executor
 };
 
@@ -218,16 +235,16 @@ struct BoolNode final : Node {
 // at once: "1" is an int, a uint and a float; "1.5" only a float; 'a' an int
 // (a char).
 struct Number {
-  bool is_int = false;    // fits int64
-  bool is_uint = false;   // fits uint64
-  bool is_float = false;  // representable as float64
+  bool is_int = false;      // fits int64
+  bool is_uint = false;     // fits uint64
+  bool is_float = false;    // representable as float64
   bool is_complex = false;  // written as an imaginary or complex constant
-  bool is_char = false;   // written as a character constant
+  bool is_char = false;     // written as a character constant
   std::int64_t int64 = 0;
   std::uint64_t uint64 = 0;
   double float64 = 0;
   double real = 0, imag = 0;  // of a complex constant
-  std::string text;  // as written
+  std::string text;           // as written
 };
 
 struct NumberNode final : Node, Number {
@@ -307,9 +324,9 @@ struct Tree {
   // "parse_name:line:col", as execution errors begin.
   std::string Location(const Node& n) const { return PositionOf(n).Text(); }
 
-  std::string name;                          // the template's name
-  std::string parse_name;                    // the top-level template being parsed when this was made
-  std::unique_ptr<ListNode> root;            // the body; never null once parsed
+  std::string name;                           // the template's name
+  std::string parse_name;                     // the top-level template being parsed when this was made
+  std::unique_ptr<ListNode> root;             // the body; never null once parsed
   std::shared_ptr<const std::string> source;  // the text parsed, for positions
 };
 

@@ -279,7 +279,8 @@ util::Result<std::int64_t> IndexArg(const Value& index, std::size_t cap) {
     return {0, util::Error::New(error_text::IndexWithType(v.type()->name))};
   }
   std::int64_t x = v.AsInt();
-  if (x < 0 || static_cast<std::uint64_t>(x) > cap) return {x, util::Error::New("index out of range: " + std::to_string(x))};
+  if (x < 0 || static_cast<std::uint64_t>(x) > cap)
+    return {x, util::Error::New("index out of range: " + std::to_string(x))};
   return {x, {}};
 }
 
@@ -340,12 +341,12 @@ CallResult Slice(std::span<const Value> args) {
     if (r.err) return Fail(r.err);
     idx[i] = r.value;
   }
-  if (idx[0] > idx[1])
-    return Fail("invalid slice index: " + std::to_string(idx[0]) + " > " + std::to_string(idx[1]));
+  if (idx[0] > idx[1]) return Fail("invalid slice index: " + std::to_string(idx[0]) + " > " + std::to_string(idx[1]));
   if (n == 3 && idx[1] > idx[2])
     return Fail("invalid slice index: " + std::to_string(idx[1]) + " > " + std::to_string(idx[2]));
   auto lo = static_cast<std::size_t>(idx[0]), hi = static_cast<std::size_t>(idx[1]);
-  if (item.kind() == Kind::String) return {Value::TypedOwned(item.type(), std::string(item.AsString().substr(lo, hi - lo))), {}};
+  if (item.kind() == Kind::String)
+    return {Value::TypedOwned(item.type(), std::string(item.AsString().substr(lo, hi - lo))), {}};
   auto view = std::make_shared<const ListSlice>(ListSlice{item, lo, hi});
   return {Value::Owned(SliceTypeOf(SlicedType(item.type())), view), {}};
 }
@@ -375,7 +376,6 @@ CallResult Len(const Value& arg) {
 }
 
 // ---- printing
-
 
 // Arguments of ...interface{} parameters: no value passes as nil.
 std::vector<Value> AsInterfaces(std::span<const Value> args) {
@@ -473,7 +473,12 @@ bool IsTrue(const Value& v) {
 bool CanBeNil(const Type* param) {
   if (param == nullptr || param == &platform::kInterfaceType || param->pointer) return true;
   switch (param->kind) {
-    case Kind::Nil: case Kind::List: case Kind::Map: case Kind::Func: case Kind::Error: case Kind::Invalid:
+    case Kind::Nil:
+    case Kind::List:
+    case Kind::Map:
+    case Kind::Func:
+    case Kind::Error:
+    case Kind::Invalid:
       return true;
     default:
       return false;
@@ -586,13 +591,27 @@ std::string JsEscapeArgs(std::span<const Value> args) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\'': out += "\\'"; break;
-        case '"': out += "\\\""; break;
-        case '<': out += "\\u003C"; break;
-        case '>': out += "\\u003E"; break;
-        case '&': out += "\\u0026"; break;
-        case '=': out += "\\u003D"; break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\'':
+          out += "\\'";
+          break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '<':
+          out += "\\u003C";
+          break;
+        case '>':
+          out += "\\u003E";
+          break;
+        case '&':
+          out += "\\u0026";
+          break;
+        case '=':
+          out += "\\u003D";
+          break;
         default:
           if (c < ' ') {
             AppendHexEscape(out, "\\u", c, 4);

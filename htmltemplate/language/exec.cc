@@ -1,8 +1,8 @@
 #include "htmltemplate/language/exec.h"
 
 #include <algorithm>
-#include <chrono>
 #include <array>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -392,7 +392,8 @@ class Executor {
       ex_->w_ = &out;
       ex_->err_ = {};
       for (std::size_t i = lo; i < hi; ++i) {
-        if (ex_->Iteration(r_, decl_at_, boxed_, Value::Int(static_cast<std::int64_t>(i)), list_.At(i)) == Flow::Error) {
+        if (ex_->Iteration(r_, decl_at_, boxed_, Value::Int(static_cast<std::int64_t>(i)), list_.At(i)) ==
+            Flow::Error) {
           err = ex_->err_;
           return false;
         }
@@ -610,8 +611,8 @@ class Executor {
   // map; so is every value a step reads out of an interface {} map.
   // `call_at`: the node a method's failure names (else the current node).
   std::optional<Value> EvalFieldChain(const Value& dot, const Value& receiver, std::span<const std::string> ident,
-                                      std::vector<NameCache>& cache, std::span<const NodePtr> args,
-                                      const Value* final, bool boxed = false, const Node* call_at = nullptr) {
+                                      std::vector<NameCache>& cache, std::span<const NodePtr> args, const Value* final,
+                                      bool boxed = false, const Node* call_at = nullptr) {
     std::size_t n = ident.size();
     // A worker reads the caches the tree has and fills a copy of its own
     // (util/ordered_jobs.h: shared caches are filled only off the workers).
@@ -650,9 +651,12 @@ class Executor {
       // A record's method is found through a nil pointer, and calling it fails.
       if (receiver.type()->pointer && receiver.type()->kind == Kind::Record) {
         if (const platform::Method* m = receiver.FindMethod(name, nullptr)) {
-          return EvalCall(dot, name, m->params, m->variadic, args, final, [&](std::span<const Value>) {
-            return CallResult{Value(), NilReceiverError(receiver.type(), name)};
-          }, nullptr, call_at, m->results);
+          return EvalCall(
+              dot, name, m->params, m->variadic, args, final,
+              [&](std::span<const Value>) {
+                return CallResult{Value(), NilReceiverError(receiver.type(), name)};
+              },
+              nullptr, call_at, m->results);
         }
       }
       // A name that is neither method nor field is no nil pointer's fault.
@@ -661,15 +665,15 @@ class Executor {
           Value::Of(rt->target != nullptr ? rt->target : rt, rt->zero).FindField(name, nullptr) == nullptr) {
         return Error(error_text::CantEvaluateField(name, rt->name));
       }
-      return Error("nil pointer evaluating " + std::string(TypeName(receiver.type() == &platform::kNilType
-                                                                      ? nullptr
-                                                                      : receiver.type())) +
-                   "." + name);
+      return Error("nil pointer evaluating " +
+                   std::string(TypeName(receiver.type() == &platform::kNilType ? nullptr : receiver.type())) + "." +
+                   name);
     }
     Value recv;
     if (const platform::Method* m = receiver.FindMethod(name, &recv)) {
-      return EvalCall(dot, name, m->params, m->variadic, args, final,
-                      [&](std::span<const Value> argv) { return recv.Call(*m, argv); }, nullptr, call_at, m->results);
+      return EvalCall(
+          dot, name, m->params, m->variadic, args, final,
+          [&](std::span<const Value> argv) { return recv.Call(*m, argv); }, nullptr, call_at, m->results);
     }
     switch (receiver.kind()) {
       case Kind::Record: {
@@ -700,8 +704,7 @@ class Executor {
         }
         break;
       }
-      case Kind::Map:
-      {
+      case Kind::Map: {
         if (has_args) return Error(error_text::NotAMethodWithArguments(name));
         // A missing key is no value, whatever the element type.
         bool found = false;
@@ -726,8 +729,9 @@ class Executor {
       if (it == funcs_.end()) return Error(error_text::NotADefinedFunction(id.ident));
       f = &it->second;
     }
-    return EvalCall(dot, id.ident, f->params, f->variadic, args, final,
-                    [&](std::span<const Value> argv) { return f->call(*f, argv); }, &id);
+    return EvalCall(
+        dot, id.ident, f->params, f->variadic, args, final,
+        [&](std::span<const Value> argv) { return f->call(*f, argv); }, &id);
   }
 
   // Calls a function or method after checking and converting its arguments
@@ -888,7 +892,8 @@ class Executor {
         if (n.type == NodeType::Number && n.As<NumberNode>().is_float) return Value::Float(n.As<NumberNode>().float64);
         return Error(error_text::ExpectedFound("float", NodeString(n)));
       case Kind::Int:
-        if (n.type == NodeType::Number && n.As<NumberNode>().is_int) return Value::TypedInt(t, n.As<NumberNode>().int64);
+        if (n.type == NodeType::Number && n.As<NumberNode>().is_int)
+          return Value::TypedInt(t, n.As<NumberNode>().int64);
         return Error(error_text::ExpectedFound("integer", NodeString(n)));
       case Kind::String:
         if (n.type == NodeType::String) return Value::Typed(t, n.As<StringNode>().text);
@@ -961,8 +966,7 @@ class Executor {
   CallResult CallFunctionValue(std::span<const Value> args) {
     Value fn = IndirectInterface(args[0]);
     if (!fn.IsValid()) return {Value(), util::Error::New(std::string(error_text::kCallOfNil))};
-    if (fn.kind() != Kind::Func)
-      return {Value(), util::Error::New(error_text::NonFunction(fn.type()->name))};
+    if (fn.kind() != Kind::Func) return {Value(), util::Error::New(error_text::NonFunction(fn.type()->name))};
     const auto* f = fn.As<platform::Func>();
     if (f->variadic && f->params.empty()) return {Value(), util::Error::New("variadic function without parameters")};
     std::span<const Value> rest = args.subspan(1);

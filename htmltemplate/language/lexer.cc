@@ -302,10 +302,18 @@ class Lexer {
       ItemType type;
     };
     static constexpr Entry kWords[] = {
-        {"block", ItemType::Block}, {"break", ItemType::Break}, {"continue", ItemType::Continue},
-        {"define", ItemType::Define}, {"else", ItemType::Else}, {"end", ItemType::End},
-        {"if", ItemType::If}, {"nil", ItemType::Nil}, {"range", ItemType::Range},
-        {"template", ItemType::Template}, {"with", ItemType::With}, {"true", ItemType::Bool},
+        {"block", ItemType::Block},
+        {"break", ItemType::Break},
+        {"continue", ItemType::Continue},
+        {"define", ItemType::Define},
+        {"else", ItemType::Else},
+        {"end", ItemType::End},
+        {"if", ItemType::If},
+        {"nil", ItemType::Nil},
+        {"range", ItemType::Range},
+        {"template", ItemType::Template},
+        {"with", ItemType::With},
+        {"true", ItemType::Bool},
         {"false", ItemType::Bool},
     };
     for (const auto& e : kWords)
@@ -414,9 +422,17 @@ class Lexer {
   bool ContinuesOperand() const {
     if (items_.empty() || items_.back().pos + items_.back().val.size() != pos_) return false;
     switch (items_.back().type) {
-      case ItemType::Field: case ItemType::Variable: case ItemType::Dot: case ItemType::RightParen:
-      case ItemType::String: case ItemType::RawString: case ItemType::Char: case ItemType::Number:
-      case ItemType::Bool: case ItemType::Nil: case ItemType::Identifier:
+      case ItemType::Field:
+      case ItemType::Variable:
+      case ItemType::Dot:
+      case ItemType::RightParen:
+      case ItemType::String:
+      case ItemType::RawString:
+      case ItemType::Char:
+      case ItemType::Number:
+      case ItemType::Bool:
+      case ItemType::Nil:
+      case ItemType::Identifier:
         return true;
       default:
         return false;
@@ -441,12 +457,12 @@ class Lexer {
 
   std::string_view src_;
   std::string_view name_;  // the template's name, for "started at NAME:LINE"
-  util::Error err_;  // backs the Error item's text
+  util::Error err_;        // backs the Error item's text
   std::size_t pos_ = 0;
   int line_ = 1;
-  int action_line_ = 1;  // the line of the current action's left delimiter
+  int action_line_ = 1;           // the line of the current action's left delimiter
   std::size_t action_start_ = 0;  // the index of its first item
-  int control_line_ = 0;  // the start line of the last action if it opened {{if}}, {{range}}, {{with}}
+  int control_line_ = 0;          // the start line of the last action if it opened {{if}}, {{range}}, {{with}}
   std::vector<Item> items_;
 };
 

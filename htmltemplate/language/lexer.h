@@ -14,7 +14,7 @@
 namespace htmltemplate {
 
 enum class ItemType {
-  Error,       // val is the message; lexing stops
+  Error,  // val is the message; lexing stops
   Eof,
   Text,        // plain text, already trimmed
   LeftDelim,   // {{ (with its trim marker, if any)
@@ -32,11 +32,21 @@ enum class ItemType {
   Pipe,        // |
   LeftParen,
   RightParen,
-  Assign,      // =
-  Declare,     // :=
-  OtherChar,   // another printable ASCII character, such as ','
+  Assign,     // =
+  Declare,    // :=
+  OtherChar,  // another printable ASCII character, such as ','
   // Keywords.
-  Block, Break, Continue, Define, Else, End, If, Nil, Range, Template, With,
+  Block,
+  Break,
+  Continue,
+  Define,
+  Else,
+  End,
+  If,
+  Nil,
+  Range,
+  Template,
+  With,
 };
 
 struct Item {

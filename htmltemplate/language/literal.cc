@@ -45,14 +45,30 @@ bool UnquoteChar(std::string_view s, std::size_t* i, char quote, char32_t* value
   char e = s[*i + 1];
   *i += 2;
   switch (e) {
-    case 'a': *value = '\a'; return true;
-    case 'b': *value = '\b'; return true;
-    case 'f': *value = '\f'; return true;
-    case 'n': *value = '\n'; return true;
-    case 'r': *value = '\r'; return true;
-    case 't': *value = '\t'; return true;
-    case 'v': *value = '\v'; return true;
-    case '\\': *value = '\\'; return true;
+    case 'a':
+      *value = '\a';
+      return true;
+    case 'b':
+      *value = '\b';
+      return true;
+    case 'f':
+      *value = '\f';
+      return true;
+    case 'n':
+      *value = '\n';
+      return true;
+    case 'r':
+      *value = '\r';
+      return true;
+    case 't':
+      *value = '\t';
+      return true;
+    case 'v':
+      *value = '\v';
+      return true;
+    case '\\':
+      *value = '\\';
+      return true;
     case '\'':
     case '"':
       *value = static_cast<char32_t>(e);
@@ -149,10 +165,14 @@ bool ParseIntegerLiteral(std::string_view s, bool* neg, bool* has_sign, std::uin
   unsigned base = 10;
   if (s.size() >= 2 && s[0] == '0') {
     char p = static_cast<char>(s[1] | 0x20);
-    if (p == 'x') base = 16, s.remove_prefix(2);
-    else if (p == 'o') base = 8, s.remove_prefix(2);
-    else if (p == 'b') base = 2, s.remove_prefix(2);
-    else base = 8, s.remove_prefix(1);
+    if (p == 'x')
+      base = 16, s.remove_prefix(2);
+    else if (p == 'o')
+      base = 8, s.remove_prefix(2);
+    else if (p == 'b')
+      base = 2, s.remove_prefix(2);
+    else
+      base = 8, s.remove_prefix(1);
   }
   std::uint64_t v = 0;
   bool any = false;
@@ -297,7 +317,8 @@ util::Result<Number> ParseNumber(std::string_view text, bool is_char) {
       // an 'i', a sign alone or an octal or binary prefix stops that.
       for (std::string_view p : parts) {
         std::size_t i = p[0] == '+' || p[0] == '-' ? 1 : 0;
-        bool prefixed = p.size() >= i + 2 && p[i] == '0' && std::string_view("bBoO").find(p[i + 1]) != std::string_view::npos;
+        bool prefixed =
+            p.size() >= i + 2 && p[i] == '0' && std::string_view("bBoO").find(p[i + 1]) != std::string_view::npos;
         if (i == p.size() || prefixed || p.find('i') != std::string_view::npos) {
           return {{}, util::Error::New("syntax error scanning complex number")};
         }
@@ -306,8 +327,9 @@ util::Result<Number> ParseNumber(std::string_view text, bool is_char) {
       for (int i = 0; i < 2; ++i) {
         bool range = false;
         if (!ParseFloatLiteral(parts[i], &values[i], &range)) {
-          return {{}, util::Error::New("strconv.ParseFloat: parsing " + Quoted(parts[i]) +
-                                       (range ? ": value out of range" : ": invalid syntax"))};
+          return {{},
+                  util::Error::New("strconv.ParseFloat: parsing " + Quoted(parts[i]) +
+                                   (range ? ": value out of range" : ": invalid syntax"))};
         }
       }
       SetComplex(n, values[0], values[1]);

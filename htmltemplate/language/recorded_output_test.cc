@@ -39,10 +39,9 @@ TEST(RecordedOutputTest, LargeWritesStayWholeAndDiagnosticsKeepTheirPlace) {
   platform::StderrSink* before = platform::SetThreadStderrSink(&log);
   EXPECT_FALSE(rec.HandOn(log));
   platform::SetThreadStderrSink(before);
-  const std::vector<std::string> want = {
-      "W6:abc", "E:one\n", "W" + std::to_string(big) + ":xxx",
-      // The small writes after it are joined, then cut at the buffer size.
-      "W" + std::to_string(util::kWriteBufferSize) + ":yyy", "W1:z", "E:two\n"};
+  const std::vector<std::string> want = {"W6:abc", "E:one\n", "W" + std::to_string(big) + ":xxx",
+                                         // The small writes after it are joined, then cut at the buffer size.
+                                         "W" + std::to_string(util::kWriteBufferSize) + ":yyy", "W1:z", "E:two\n"};
   EXPECT_EQ(log.events, want);
 
   // A failing write stops the hand-over: nothing after it is written.

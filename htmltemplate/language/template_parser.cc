@@ -24,10 +24,18 @@ std::string Describe(const Item& it) {
       return "EOF";
     case ItemType::Error:
       return std::string(it.val);
-    case ItemType::Dot: case ItemType::Block: case ItemType::Break: case ItemType::Continue: case ItemType::Define:
-    case ItemType::Else: case ItemType::End: case ItemType::If: case ItemType::Nil:
-    case ItemType::Range: case ItemType::Template: case ItemType::With:
-    {
+    case ItemType::Dot:
+    case ItemType::Block:
+    case ItemType::Break:
+    case ItemType::Continue:
+    case ItemType::Define:
+    case ItemType::Else:
+    case ItemType::End:
+    case ItemType::If:
+    case ItemType::Nil:
+    case ItemType::Range:
+    case ItemType::Template:
+    case ItemType::With: {
       std::string out = "<";
       out += it.val;
       out += '>';
@@ -78,8 +86,10 @@ class Parser {
   // ---- tokens
   const Item& Next() {
     const Item& it = items_[idx_];
-    if (idx_ + 1 < items_.size()) ++idx_;
-    else at_end_ = true;
+    if (idx_ + 1 < items_.size())
+      ++idx_;
+    else
+      at_end_ = true;
     return it;
   }
   const Item& NextNonSpace() {
@@ -405,9 +415,17 @@ class Parser {
         return pipe;
       }
       switch (it.type) {
-        case ItemType::Bool: case ItemType::Char: case ItemType::Dot: case ItemType::Field:
-        case ItemType::Identifier: case ItemType::Number: case ItemType::Nil: case ItemType::RawString:
-        case ItemType::String: case ItemType::Variable: case ItemType::LeftParen: {
+        case ItemType::Bool:
+        case ItemType::Char:
+        case ItemType::Dot:
+        case ItemType::Field:
+        case ItemType::Identifier:
+        case ItemType::Number:
+        case ItemType::Nil:
+        case ItemType::RawString:
+        case ItemType::String:
+        case ItemType::Variable:
+        case ItemType::LeftParen: {
           Backup();
           auto cmd = Command();
           if (!cmd) return nullptr;
@@ -434,7 +452,11 @@ class Parser {
     }
     for (std::size_t i = 1; i < pipe.cmds.size(); ++i) {
       switch (pipe.cmds[i]->args[0]->type) {
-        case NodeType::Bool: case NodeType::Dot: case NodeType::Nil: case NodeType::Number: case NodeType::String:
+        case NodeType::Bool:
+        case NodeType::Dot:
+        case NodeType::Nil:
+        case NodeType::Number:
+        case NodeType::String:
           Error("non executable command in pipeline stage " + std::to_string(i + 1));
           return false;
         default:
@@ -490,7 +512,11 @@ class Parser {
         v.insert(v.end(), fields.begin(), fields.end());
         return node;
       }
-      case NodeType::Bool: case NodeType::String: case NodeType::Number: case NodeType::Nil: case NodeType::Dot:
+      case NodeType::Bool:
+      case NodeType::String:
+      case NodeType::Number:
+      case NodeType::Nil:
+      case NodeType::Dot:
         // On the line of the token after the fields, which was read to end them.
         return ErrorAt(Peek().line, "unexpected . after term " + platform::Quote(NodeString(*node)));
       default: {

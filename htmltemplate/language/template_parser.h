@@ -28,7 +28,6 @@ inline constexpr std::string_view kParseErrorPrefix = "template: ";
 // name that is also defined with content elsewhere in the same text is an
 // error. Errors read "template: name:line: message"; their place names the
 // line only.
-ParsedTemplates Parse(std::string_view name, std::string_view text,
-                      const FuncMap& funcs);
+ParsedTemplates Parse(std::string_view name, std::string_view text, const FuncMap& funcs);
 
 }  // namespace htmltemplate

@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--seed" || a == "--size" || a == "--contacts" || a == "--syntax" || a == "--his" ||
-        a == "--out") {
+    if (a == "--seed" || a == "--size" || a == "--contacts" || a == "--syntax" || a == "--his" || a == "--out") {
       const char* v = value();
       if (!v) return Usage(("missing value for " + a).c_str());
       uint64_t n = 0;

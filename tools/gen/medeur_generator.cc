@@ -36,15 +36,15 @@ class Rng {
 };
 
 // Texts are written as Latin-1 bytes: \xE9 is e with an acute accent, etc.
-const std::array<const char*, 16> kLastNames = {
-    "Jansen", "de Vries", "Bakker", "Visser", "Smit", "Meijer", "de Boer", "Mulder",
-    "de Groot", "Bos", "\xD6zdemir", "Peters", "Hendriks", "van Dijk", "Dekker", "M\xFCller"};
-const std::array<const char*, 12> kFirstNames = {"Jan", "Geertje", "Pieter", "Anna", "Ren\xE9", "Zo\xEB",
-                                                 "Mohammed", "Sanne", "Jo\xEBl", "Fatma", "Kees", "Ineke"};
-const std::array<const char*, 8> kStreets = {"Kerkstraat", "Lindelaan", "Stationsplein", "Dorpsweg",
-                                             "Molenstraat", "Parallelweg", "Beukenlaan", "Havenkade"};
-const std::array<const char*, 8> kCities = {"Amersfoort", "Utrecht", "Zwolle", "Leeuwarden",
-                                            "Den Haag", "Groningen", "'s-Hertogenbosch", "Hengelo"};
+const std::array<const char*, 16> kLastNames = {"Jansen",   "de Vries", "Bakker",   "Visser",   "Smit",       "Meijer",
+                                                "de Boer",  "Mulder",   "de Groot", "Bos",      "\xD6zdemir", "Peters",
+                                                "Hendriks", "van Dijk", "Dekker",   "M\xFCller"};
+const std::array<const char*, 12> kFirstNames = {"Jan",      "Geertje", "Pieter",  "Anna",  "Ren\xE9", "Zo\xEB",
+                                                 "Mohammed", "Sanne",   "Jo\xEBl", "Fatma", "Kees",    "Ineke"};
+const std::array<const char*, 8> kStreets = {"Kerkstraat",  "Lindelaan",   "Stationsplein", "Dorpsweg",
+                                             "Molenstraat", "Parallelweg", "Beukenlaan",    "Havenkade"};
+const std::array<const char*, 8> kCities = {"Amersfoort", "Utrecht",   "Zwolle",           "Leeuwarden",
+                                            "Den Haag",   "Groningen", "'s-Hertogenbosch", "Hengelo"};
 const std::array<const char*, 5> kSystems = {"MEDICOM", "PROMEDICO", "MICROHIS", "OMNIHIS", "HISX"};
 
 struct Diagnosis {
@@ -75,9 +75,9 @@ const std::array<Medicine, 8> kMedicines = {{{"2167751", "PARACETAMOL TABLET 500
                                              {"2013584", "OMEPRAZOL CAPSULE MSR 20MG"},
                                              {"1442015", "AMOXICILLINE CAPSULE 500MG"},
                                              {"1894668", "HYDROCORTISON CREME 1%"}}};
-const std::array<const char*, 6> kInstructions = {"1 maal daags 1 tablet", "3 maal daags 1 tablet",
-                                                  "zo nodig max 6 per dag", "2 maal daags dun aanbrengen",
-                                                  "3DD1", "1+1 bij het eten"};
+const std::array<const char*, 6> kInstructions = {
+    "1 maal daags 1 tablet", "3 maal daags 1 tablet", "zo nodig max 6 per dag", "2 maal daags dun aanbrengen", "3DD1",
+    "1+1 bij het eten"};
 
 const std::array<const char*, 12> kJournalTexts = {
     "Sinds een week drukkende hoofdpijn, vooral 's ochtends. Geen misselijkheid.",
@@ -99,11 +99,11 @@ struct MeasurementKind {
   int lo, hi;
 };
 const std::array<MeasurementKind, 6> kMeasurements = {{{"Systolische bloeddruk (", "mmHg", 100, 190},
-                                                   {"Diastolische bloeddruk (", "mmHg", 60, 110},
-                                                   {"Glucose nuchter (", "mmol/l", 4, 12},
-                                                   {"Cholesterol/HDL-ratio", "", 2, 8},
-                                                   {"Gewicht", "kg", 50, 120},
-                                                   {"Hartfrequentie (", "/min", 50, 110}}};
+                                                       {"Diastolische bloeddruk (", "mmHg", 60, 110},
+                                                       {"Glucose nuchter (", "mmol/l", 4, 12},
+                                                       {"Cholesterol/HDL-ratio", "", 2, 8},
+                                                       {"Gewicht", "kg", 50, 120},
+                                                       {"Hartfrequentie (", "/min", 50, 110}}};
 
 const std::array<const char*, 5> kContactKinds = {"Consult", "Telefonisch consult", "Visite", "overig", "OVERIG"};
 
@@ -215,13 +215,12 @@ void InterchangeWriter::Practitioners() {
     if (q == "PH") {
       name = "Apotheek " + Released(rng_.Pick(kStreets)) + ":::";
     } else {
-      name = Released(rng_.Pick(kLastNames)) + ":" + std::string(1, static_cast<char>('A' + rng_.Below(26))) + ".:" +
-             (rng_.Chance(30) ? "van" : "");
+      name = Released(rng_.Pick(kLastNames)) + ":" + std::string(1, static_cast<char>('A' + rng_.Below(26))) +
+             ".:" + (rng_.Chance(30) ? "van" : "");
     }
     Seg({"NAD", q, agb + ":AGB", "", name});
     if (rng_.Chance(20)) {
-      Seg({"ADR", ":PO", ":" + std::to_string(rng_.Between(1, 9999)), Released(rng_.Pick(kCities)),
-           Digits(4) + "AB"});
+      Seg({"ADR", ":PO", ":" + std::to_string(rng_.Between(1, 9999)), Released(rng_.Pick(kCities)), Digits(4) + "AB"});
     } else {
       Seg({"ADR", ":1", ":" + Released(rng_.Pick(kStreets)) + ":" + std::to_string(rng_.Between(1, 200)),
            Released(rng_.Pick(kCities)), Digits(4) + "KL"});
@@ -241,7 +240,8 @@ void InterchangeWriter::Patient() {
   Seg({"PDI", std::to_string(rng_.Pick(std::array<int, 4>{0, 1, 2, 9}))});
   Seg({"ADR", ":1", ":" + Released(rng_.Pick(kStreets)) + ":" + std::to_string(rng_.Between(1, 200)) + "a",
        Released(rng_.Pick(kCities)), Digits(4) + "CV"});
-  Seg({"COM", "0" + Digits(2) + "-" + Digits(7) + ":TE", "06-" + Digits(8) + ":09", "p" + Digits(3) + "@example.nl:EM"});
+  Seg({"COM", "0" + Digits(2) + "-" + Digits(7) + ":TE", "06-" + Digits(8) + ":09",
+       "p" + Digits(3) + "@example.nl:EM"});
   Ftx("ZZZ", "Verzekeraar: Zilveren Kruis");
   Ftx("ZZZ", "Polisnummer: " + Digits(9));
   Ftx("ZZZ", "Allergie\xEBn en intoleranties zie episodelijst. Pati\xEBnte woont zelfstandig.");
@@ -371,10 +371,20 @@ bool ParseSize(std::string_view text, uint64_t* size) {
   if (text.empty()) return false;
   uint64_t unit = 1;
   switch (text.back()) {
-    case 'k': case 'K': unit = 1ull << 10; break;
-    case 'm': case 'M': unit = 1ull << 20; break;
-    case 'g': case 'G': unit = 1ull << 30; break;
-    default: break;
+    case 'k':
+    case 'K':
+      unit = 1ull << 10;
+      break;
+    case 'm':
+    case 'M':
+      unit = 1ull << 20;
+      break;
+    case 'g':
+    case 'G':
+      unit = 1ull << 30;
+      break;
+    default:
+      break;
   }
   if (unit != 1) text.remove_suffix(1);
   if (text.empty() || text.size() > 12) return false;

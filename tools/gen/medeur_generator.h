@@ -17,9 +17,9 @@ struct GeneratorOptions {
   uint64_t size = 0;
   // Number of contacts when size is 0.
   uint64_t contacts = 20;
-  bool una = false;        // begin with a service string advice
-  bool newlines = true;    // a line feed after each terminator
-  bool crlf = false;       // carriage return and line feed instead
+  bool una = false;             // begin with a service string advice
+  bool newlines = true;         // a line feed after each terminator
+  bool crlf = false;            // carriage return and line feed instead
   std::string syntax = "UNOC";  // UNB syntax identifier
   std::string his;              // sending system (RFF+HIS); empty: picked from the seed
 };

@@ -94,9 +94,9 @@ TEST(Generate, WellFormedInterchangeWithEveryGroup) {
         }
       }
     }
-    for (const char* tag : {"BGM", "RFF", "DTM", "S01", "NAD", "ADR", "COM", "S02", "PNA", "PDI", "FTX", "S03",
-                            "S04", "CIN", "S06", "S07", "S08", "INV", "RSL", "S09", "S10", "S11", "CLI", "SPC",
-                            "QTY", "SPR"}) {
+    for (const char* tag :
+         {"BGM", "RFF", "DTM", "S01", "NAD", "ADR", "COM", "S02", "PNA", "PDI", "FTX", "S03", "S04",
+          "CIN", "S06", "S07", "S08", "INV", "RSL", "S09", "S10", "S11", "CLI", "SPC", "QTY", "SPR"}) {
       EXPECT_GT(tags[tag], 0) << tag;
     }
     EXPECT_EQ(tags["S06"], 200);

@@ -144,8 +144,7 @@ class Walk {
     out_.records.push_back(std::move(r));
   }
 
-  static CatalogueField Row(const platform::Field& f, std::string_view declared_in, bool promoted,
-                            const Value& value) {
+  static CatalogueField Row(const platform::Field& f, std::string_view declared_in, bool promoted, const Value& value) {
     CatalogueField row;
     row.field = &f;
     row.declared_in = declared_in;
@@ -165,8 +164,8 @@ class Walk {
 
 Catalogue CatalogueOf(const Value& root) { return Walk().Run(root); }
 
-std::string Signature(std::string_view name, std::span<const Type* const> params, bool variadic,
-                      const Type* result, bool returns_error, int results) {
+std::string Signature(std::string_view name, std::span<const Type* const> params, bool variadic, const Type* result,
+                      bool returns_error, int results) {
   std::string s(name);
   s += '(';
   for (size_t i = 0; i < params.size(); ++i) {

@@ -121,7 +121,6 @@ std::string TypeCell(const CatalogueField& f, const Catalogue& catalogue) {
   return Code(f.type_name);
 }
 
-
 constexpr std::string_view kErrorBlock = "<div class=\"error\">";
 
 // Runs a snippet on the sample; what it printed, or the failure to run it.
@@ -154,8 +153,9 @@ class PageWriter {
       out_ << ".\n\n| Field | Type | JSON key | Meaning | Example |\n|---|---|---|---|---|\n";
       for (const CatalogueField& f : r.fields) {
         const Documentation* doc = FindField(f.declared_in, f.field->name);
-        if (!doc) return util::Error::New("no documentation for field " + std::string(f.field->name) + " of " +
-                                          std::string(f.declared_in) + " (reference/field_entries.cc)");
+        if (!doc)
+          return util::Error::New("no documentation for field " + std::string(f.field->name) + " of " +
+                                  std::string(f.declared_in) + " (reference/field_entries.cc)");
         out_ << "| " << Code(f.field->name) << " | " << TypeCell(f, catalogue_) << " | "
              << (f.json.front() == '"' ? Code(f.json) : f.json) << " | " << Cell(doc->meaning) << " | "
              << FieldExample(f.sample, doc) << " |\n";
@@ -172,10 +172,12 @@ class PageWriter {
       out_ << "| Method | Meaning | Example | On the sample |\n|---|---|---|---|\n";
       for (const platform::Method& method : m.type->methods) {
         const Documentation* doc = FindMethod(m.short_name, method.name);
-        if (!doc) return util::Error::New("no documentation for method " + std::string(method.name) + " of " +
-                                          std::string(m.short_name) + " (reference/method_entries.cc)");
-        out_ << "| " << Code(Signature(method.name, method.params, method.variadic, method.result,
-                                       method.returns_error, method.results))
+        if (!doc)
+          return util::Error::New("no documentation for method " + std::string(method.name) + " of " +
+                                  std::string(m.short_name) + " (reference/method_entries.cc)");
+        out_ << "| "
+             << Code(Signature(method.name, method.params, method.variadic, method.result, method.returns_error,
+                               method.results))
              << " | " << Cell(doc->meaning) << " | ";
         if (doc->example.empty()) {
           out_ << " | |\n";

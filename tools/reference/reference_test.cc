@@ -45,8 +45,9 @@ TEST_F(ReferenceTest, EveryFieldOfEveryRecordIsDocumented) {
   // Records the walk must reach, whatever the sample holds.
   std::set<std::string_view> records;
   for (const CatalogueRecord& r : catalogue_->records) records.insert(r.short_name);
-  for (std::string_view want : {"Document", "Practitioner", "Patient", "PatientName", "Address", "KeyValue", "EdiDate",
-                                "MedicalGroup", "JournalEntry", "JournalLine", "Measurement", "MedicationPrescription"}) {
+  for (std::string_view want :
+       {"Document", "Practitioner", "Patient", "PatientName", "Address", "KeyValue", "EdiDate", "MedicalGroup",
+        "JournalEntry", "JournalLine", "Measurement", "MedicationPrescription"}) {
     EXPECT_TRUE(records.count(want)) << want;
   }
   // No entry documents a field that is gone.

@@ -81,8 +81,8 @@ util::Result<std::unique_ptr<SampleDocument>> SampleDocument::Load(const std::st
   util::StringWriter writer(&page);
   QuietSink quiet;
   platform::StderrSink* before = platform::SetThreadStderrSink(&quiet);
-  auto rendered = transcarta::Render(writer, source, {*sample->description_, page_template, sample->extra_},
-                                     transcarta::Options{});
+  auto rendered =
+      transcarta::Render(writer, source, {*sample->description_, page_template, sample->extra_}, transcarta::Options{});
   platform::SetThreadStderrSink(before);
   if (rendered.err) return {nullptr, rendered.err};
   sample->doc_ = std::move(rendered.value);

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/tmplrun/driver.h"
 #include "platform/dyn.h"
+#include "tools/tmplrun/driver.h"
 
 namespace htmltemplate {
 namespace {
@@ -73,8 +73,9 @@ void RunFile(const std::string& path, bool required) {
     bool ok = r.status == c.status && r.output == c.output && (!c.has_error || r.error + "\n" == c.error);
     if (!ok) {
       ++failed;
-      ADD_FAILURE() << c.name << "\n  template: " << c.tmpl << "\n  want status " << c.status << " output ["
-                    << c.output << "]\n  got  status " << r.status << " output [" << r.output << "]\n  want error [" << c.error << "]\n  got  error [" << r.error << "]";
+      ADD_FAILURE() << c.name << "\n  template: " << c.tmpl << "\n  want status " << c.status << " output [" << c.output
+                    << "]\n  got  status " << r.status << " output [" << r.output << "]\n  want error [" << c.error
+                    << "]\n  got  error [" << r.error << "]";
     }
   }
   EXPECT_EQ(failed, 0) << "of " << cases.size() << " cases in " << path;

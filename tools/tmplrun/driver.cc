@@ -48,8 +48,11 @@ const FuncMap& DriverFuncs() {
       {"safeCSS", TrustFunc("safeCSS", TrustedCSS())},
       {"safeURL", TrustFunc("safeURL", TrustedURL())},
       {"safeSrcset", TrustFunc("safeSrcset", TrustedSrcset())},
-      {"fail", platform::Func{.name = "fail", .params = kStringParam, .result = &platform::kStringType,
-                              .returns_error = true, .call = &FailWith}},
+      {"fail", platform::Func{.name = "fail",
+                              .params = kStringParam,
+                              .result = &platform::kStringType,
+                              .returns_error = true,
+                              .call = &FailWith}},
       {"int", platform::Func{.name = "int", .params = kFloatParam, .result = &platform::kIntType, .call = &ToInt}},
   };
   return funcs;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "deconstruct/field_value.h"
+#include "deconstruct/prescription_leaf.h"
 #include "edi/byte_source.h"
 #include "edi/segment_reader.h"
-#include "deconstruct/prescription_leaf.h"
 #include "platform/warn.h"
 #include "transcarta/document/contact_walk.h"
 #include "transcarta/document/sort.h"

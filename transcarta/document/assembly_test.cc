@@ -81,13 +81,13 @@ TEST(Assemble, WalkerErrorsPassUpUnchanged) {
   auto mandatory = structure::LoadStructureDescription(
       R"({"format":[{"name":"UNH"},{"name":"BGM"},{"name":"S01","children":[{"name":"NAD"},{"name":"ADR","mandatory":true},{"name":"COM"}]},{"name":"S02","children":[{"name":"PNA"}]}]})");
   a = AssembleMessage(Message("S01+1'\nNAD+GP+++Jansen'\nCOM+1:TE'\n" + std::string(kPatient)),
-               {.description = mandatory.get()});
+                      {.description = mandatory.get()});
   EXPECT_EQ(a.err, structure::ErrSkippedMandatoryNode) << a.err.Text();
 }
 
 TEST(ParsePreamble, ReadsHISAndCreationTime) {
-  auto a = AssembleMessage(std::string(kHead) + "RFF+HIS:MEDICOM'\nDTM+137:20210304:102'\n" +
-                    std::string(kPatient) + "UNT+1+1'\n");
+  auto a = AssembleMessage(std::string(kHead) + "RFF+HIS:MEDICOM'\nDTM+137:20210304:102'\n" + std::string(kPatient) +
+                           "UNT+1+1'\n");
   ASSERT_FALSE(a.err) << a.err.Text();
   EXPECT_EQ(a.doc.HIS, "MEDICOM");
   EXPECT_TRUE(a.doc.Created.Equal(platform::Time::Date(2021, 3, 4, 0, 0, 0, 0)));
@@ -153,17 +153,17 @@ TEST(ParsePreamble, TetrahisSwitchesConversionOffUnderLatin1) {
 }
 
 TEST(ParsePractitioners, PlacesEachGroupByItsPartyFunction) {
-  auto a = AssembleMessage(Message(
-      "S01+1'\nNAD+MS+++Eerste'\n"
-      "S01+2'\nNAD+MS+++Tweede'\n"
-      "S01+3'\nNAD+MR+++Ontvanger'\n"
-      "S01'\nNAD+GP+++Zonder'\n"  // a GP without anchor leaves the slot open
-      "S01+5'\nNAD+GP+++Bakker'\n"
-      "S01+6'\nNAD+PH+++Apotheek'\n"
-      "S01+7'\nNAD+BV+++Smit'\n"
-      "S01+8'\nNAD+GP+++Visser'\n"
-      "S01+9'\nNAD+PH+++Tweede apotheek'\n" +
-      std::string(kPatient)));
+  auto a =
+      AssembleMessage(Message("S01+1'\nNAD+MS+++Eerste'\n"
+                              "S01+2'\nNAD+MS+++Tweede'\n"
+                              "S01+3'\nNAD+MR+++Ontvanger'\n"
+                              "S01'\nNAD+GP+++Zonder'\n"  // a GP without anchor leaves the slot open
+                              "S01+5'\nNAD+GP+++Bakker'\n"
+                              "S01+6'\nNAD+PH+++Apotheek'\n"
+                              "S01+7'\nNAD+BV+++Smit'\n"
+                              "S01+8'\nNAD+GP+++Visser'\n"
+                              "S01+9'\nNAD+PH+++Tweede apotheek'\n" +
+                              std::string(kPatient)));
   ASSERT_FALSE(a.err) << a.err.Text();
   const Document& d = a.doc;
   EXPECT_EQ(d.Sender.Name, "Tweede");
@@ -180,12 +180,12 @@ TEST(ParsePractitioners, PlacesEachGroupByItsPartyFunction) {
 }
 
 TEST(GetPractitionerName, LooksAtGPPharmacyAndTheList) {
-  auto a = AssembleMessage(Message(
-      "S01+1'\nNAD+MS+++Afzender'\n"
-      "S01+3'\nNAD+GP+++Bakker'\n"
-      "S01+4'\nNAD+PH+++Apotheek'\n"
-      "S01+5'\nNAD+BV+++Smit'\n" +
-      std::string(kPatient)));
+  auto a =
+      AssembleMessage(Message("S01+1'\nNAD+MS+++Afzender'\n"
+                              "S01+3'\nNAD+GP+++Bakker'\n"
+                              "S01+4'\nNAD+PH+++Apotheek'\n"
+                              "S01+5'\nNAD+BV+++Smit'\n" +
+                              std::string(kPatient)));
   ASSERT_FALSE(a.err) << a.err.Text();
   struct Case {
     const char* anchor;

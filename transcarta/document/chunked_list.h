@@ -50,8 +50,7 @@ class ChunkedList {
     }
     return *this;
   }
-  ChunkedList(ChunkedList&& other) noexcept
-      : chunks_(std::move(other.chunks_)), size_(std::exchange(other.size_, 0)) {}
+  ChunkedList(ChunkedList&& other) noexcept : chunks_(std::move(other.chunks_)), size_(std::exchange(other.size_, 0)) {}
   ChunkedList& operator=(ChunkedList&& other) noexcept {
     if (this != &other) {
       chunks_ = std::move(other.chunks_);
@@ -122,8 +121,7 @@ class ChunkedList {
     Iter(List* list, size_type i) : list_(list), i_(i) {}
     // An iterator converts to the const iterator at the same position.
     template <bool kOther>
-      requires(kConst && !kOther)
-    Iter(const Iter<kOther>& o) : list_(o.list_), i_(o.i_) {}
+    requires(kConst && !kOther) Iter(const Iter<kOther>& o) : list_(o.list_), i_(o.i_) {}
 
     reference operator*() const { return (*list_)[i_]; }
     pointer operator->() const { return &(*list_)[i_]; }

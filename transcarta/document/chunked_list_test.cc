@@ -44,9 +44,8 @@ TEST(ChunkedList, IteratesInOrderAcrossChunksAndSortsWithTheStandardAlgorithms) 
     EXPECT_EQ(l.end() - l.begin(), n);
 
     std::reverse(l.begin(), l.end());
-    std::stable_sort(l.begin(), l.end(), [](const std::string& a, const std::string& b) {
-      return std::stoi(a) < std::stoi(b);
-    });
+    std::stable_sort(l.begin(), l.end(),
+                     [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
     EXPECT_EQ(std::vector<std::string>(l.begin(), l.end()), want) << n;
   }
   const List c = Numbers(9);

@@ -24,9 +24,9 @@ TEST(CompositeMedicalGroup, TypeAndPriorityByKindThenQualifier) {
     int priority;
   };
   const Case cases[] = {
-      {"EPI", "E", "DI", "E", 50},    {"EPI", "E", "MED", "E", 50}, {"PRO", "P", "DI", "E+", 100},
-      {"CI", "C", "MED", "A", 0},     {"FAM", "F", "GRA", "A", 0},  {"MAR", "I", "STA", "A", 0},
-      {"CI", "C", "DI", "C", 0},      {"XYZ", "XYZ", "DI", "XYZ", 0}, {"epi", "epi", "DI", "epi", 0},
+      {"EPI", "E", "DI", "E", 50}, {"EPI", "E", "MED", "E", 50},   {"PRO", "P", "DI", "E+", 100},
+      {"CI", "C", "MED", "A", 0},  {"FAM", "F", "GRA", "A", 0},    {"MAR", "I", "STA", "A", 0},
+      {"CI", "C", "DI", "C", 0},   {"XYZ", "XYZ", "DI", "XYZ", 0}, {"epi", "epi", "DI", "epi", 0},
       {"CI", "C", "med", "C", 0},
   };
   for (const Case& c : cases) {
@@ -88,7 +88,8 @@ TEST(ParseMedicalData, FilesEachEntryAndSorts) {
   ASSERT_FALSE(a.err) << a.err.Text();
   const Document& d = a.doc;
 
-  EXPECT_EQ(Titles(d.Episodes), (std::vector<std::string>{"Probleem", "Recent", "Astma", "Hooikoorts", "Zonder datum"}));
+  EXPECT_EQ(Titles(d.Episodes),
+            (std::vector<std::string>{"Probleem", "Recent", "Astma", "Hooikoorts", "Zonder datum"}));
   EXPECT_EQ(d.Episodes[0].Type, "E+");
   EXPECT_EQ(d.Episodes[0].SortPriority, 100);
   // Two entries of one head share its anchor, dates and type.

@@ -23,13 +23,9 @@ struct JournalRow {
   ReadAs as;
 };
 constexpr JournalRow kJournalRows[] = {
-    {"S07", "S08", ReadAs::Line},
-    {"S08", "S09", ReadAs::Measurement},
-    {"S09", "S10", ReadAs::Line},
-    {"S10", "S11", ReadAs::Line},
-    {"S11", "", ReadAs::Prescription},
+    {"S07", "S08", ReadAs::Line}, {"S08", "S09", ReadAs::Measurement}, {"S09", "S10", ReadAs::Line},
+    {"S10", "S11", ReadAs::Line}, {"S11", "", ReadAs::Prescription},
 };
-
 
 // "overig" in any letter case, as lowering it rune by rune decides: ASCII
 // letters, and the capital I with a dot above (U+0130), the one other rune

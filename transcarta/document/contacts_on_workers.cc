@@ -14,8 +14,8 @@
 #include "structure/same_tag.h"
 #include "transcarta/document/contact_walk.h"
 #include "transcarta/document/medication_filing.h"
-#include "util/unexpected.h"
 #include "util/ordered_jobs.h"
+#include "util/unexpected.h"
 #include "util/worker_pool.h"
 
 namespace document {
@@ -43,8 +43,8 @@ enum class PieceEnd {
 
 struct PieceResult {
   PieceEnd end = PieceEnd::kEmpty;
-  std::uint64_t start = 0;     // where its first contact begins
-  std::uint64_t boundary = 0;  // where the next piece's first contact begins (kBoundary)
+  std::uint64_t start = 0;                          // where its first contact begins
+  std::uint64_t boundary = 0;                       // where the next piece's first contact begins (kBoundary)
   const structure::FormatNode* position = nullptr;  // the walker's position there
   util::Error err;
   deconstruct::TextArena texts;
@@ -71,7 +71,9 @@ class PieceFiling final : public ContactFiling {
 class HeldWarnings final : public platform::StderrSink {
  public:
   explicit HeldWarnings(PieceResult& r) : r_(r) {}
-  void Take(std::string_view text) override { r_.warnings.push_back(HeldWarning{r_.prescriptions.size(), std::string(text)}); }
+  void Take(std::string_view text) override {
+    r_.warnings.push_back(HeldWarning{r_.prescriptions.size(), std::string(text)});
+  }
 
  private:
   PieceResult& r_;

@@ -25,15 +25,15 @@ constexpr std::string_view kPrescription =
     "S11+1+C'\nCLI+VRS+2167751:HPK::PARACETAMOL 500MG'\nQTY+46:30'\nDTM+7:20211115:102'\nFTX+PRE+++3dd1'\n";
 
 TEST(ParseContact, LinesMeasurementsAndPrescriptions) {
-  auto a = testing::AssembleMessage(WithContacts(
-      "S06+1+:::Consult'\nDTM+193:20211115:102'\nRFF+G1:3'\n"
-      "S07+1+S'\nFTX+ZZZ+++Hoofdpijn'\nRFF+G3:E2'\n"
-      "S07+2+O'\nRFF+G3:E2'\n"  // no text: no line
-      "S07+3+O'\nFTX+ZZZ+++RR 152/94'\nFTX+ZZZ+++Pols 72'\n"
-      "S08+1'\nINV+1+:::Glucose ('\nRSL+NV+5.6++:::mmol/l+1'\nRFF+G3:E1'\n"
-      "S09+1+E'\nFTX+ZZZ+++Spanningshoofdpijn'\n"
-      "S10+1+P'\nFTX+ZZZ+++Controle'\n" +
-      std::string(kPrescription)));
+  auto a =
+      testing::AssembleMessage(WithContacts("S06+1+:::Consult'\nDTM+193:20211115:102'\nRFF+G1:3'\n"
+                                            "S07+1+S'\nFTX+ZZZ+++Hoofdpijn'\nRFF+G3:E2'\n"
+                                            "S07+2+O'\nRFF+G3:E2'\n"  // no text: no line
+                                            "S07+3+O'\nFTX+ZZZ+++RR 152/94'\nFTX+ZZZ+++Pols 72'\n"
+                                            "S08+1'\nINV+1+:::Glucose ('\nRSL+NV+5.6++:::mmol/l+1'\nRFF+G3:E1'\n"
+                                            "S09+1+E'\nFTX+ZZZ+++Spanningshoofdpijn'\n"
+                                            "S10+1+P'\nFTX+ZZZ+++Controle'\n" +
+                                            std::string(kPrescription)));
   ASSERT_FALSE(a.err) << a.err.Text();
   const Document& d = a.doc;
   ASSERT_EQ(d.Journal.size(), 1u);
@@ -57,17 +57,17 @@ TEST(ParseContact, LinesMeasurementsAndPrescriptions) {
 }
 
 TEST(ParseContact, KindAuthorAndDroppedEntries) {
-  auto a = testing::AssembleMessage(WithContacts(
-      "S06+1+:::overig'\nDTM+193:20210106:102'\nRFF+G1:3'\nS07+1+S'\nFTX+ZZZ+++a'\n"
-      "S06+2+:::Overig'\nDTM+193:20210105:102'\nRFF+G1:77'\nS07+1+S'\nFTX+ZZZ+++b'\n"
-      "S06+3+:::OVERIG'\nDTM+193:20210104:102'\nS07+1+S'\nFTX+ZZZ+++c'\n"
-      "S06+4+:::overige'\nDTM+193:20210103:102'\nS07+1+S'\nFTX+ZZZ+++d'\n"
-      "S06+7+:::OVER\xC4\xB0G'\nDTM+193:20210103:102'\nS07+1+S'\nFTX+ZZZ+++g'\n"  // U+0130 lowers to i
-      "S06+8+:::\xC3\xB6verig'\nDTM+193:20210103:102'\nS07+1+S'\nFTX+ZZZ+++h'\n"
-      "S06+5+:::Consult'\nDTM+193:20210102:102'\n" +  // only a prescription: no entry
-      std::string(kPrescription) +
-      "S06+6+:::Consult'\nDTM+193:20210101:102'\nS07+1+S'\n"  // no line with text: no entry
-      ));
+  auto a = testing::AssembleMessage(
+      WithContacts("S06+1+:::overig'\nDTM+193:20210106:102'\nRFF+G1:3'\nS07+1+S'\nFTX+ZZZ+++a'\n"
+                   "S06+2+:::Overig'\nDTM+193:20210105:102'\nRFF+G1:77'\nS07+1+S'\nFTX+ZZZ+++b'\n"
+                   "S06+3+:::OVERIG'\nDTM+193:20210104:102'\nS07+1+S'\nFTX+ZZZ+++c'\n"
+                   "S06+4+:::overige'\nDTM+193:20210103:102'\nS07+1+S'\nFTX+ZZZ+++d'\n"
+                   "S06+7+:::OVER\xC4\xB0G'\nDTM+193:20210103:102'\nS07+1+S'\nFTX+ZZZ+++g'\n"  // U+0130 lowers to i
+                   "S06+8+:::\xC3\xB6verig'\nDTM+193:20210103:102'\nS07+1+S'\nFTX+ZZZ+++h'\n"
+                   "S06+5+:::Consult'\nDTM+193:20210102:102'\n" +  // only a prescription: no entry
+                   std::string(kPrescription) +
+                   "S06+6+:::Consult'\nDTM+193:20210101:102'\nS07+1+S'\n"  // no line with text: no entry
+                   ));
   ASSERT_FALSE(a.err) << a.err.Text();
   const JournalEntries& j = a.doc.Journal;
   ASSERT_EQ(j.size(), 6u);
@@ -85,12 +85,12 @@ TEST(ParseContact, KindAuthorAndDroppedEntries) {
 }
 
 TEST(ParseContact, GroupOutOfOrderEndsTheContacts) {
-  auto a = testing::AssembleMessage(WithContacts(
-      "S06+1+:::Consult'\nDTM+193:20210101:102'\n"
-      "S07+1+S'\nFTX+ZZZ+++Eerste'\n"
-      "S08+1'\nINV+1+:::Gewicht'\nRSL+NV+80++:::kg'\n"
-      "S07+2+S'\nFTX+ZZZ+++Te laat'\n"
-      "S06+2+:::Consult'\nDTM+193:20210102:102'\nS07+1+S'\nFTX+ZZZ+++Nooit gelezen'\n"));
+  auto a = testing::AssembleMessage(
+      WithContacts("S06+1+:::Consult'\nDTM+193:20210101:102'\n"
+                   "S07+1+S'\nFTX+ZZZ+++Eerste'\n"
+                   "S08+1'\nINV+1+:::Gewicht'\nRSL+NV+80++:::kg'\n"
+                   "S07+2+S'\nFTX+ZZZ+++Te laat'\n"
+                   "S06+2+:::Consult'\nDTM+193:20210102:102'\nS07+1+S'\nFTX+ZZZ+++Nooit gelezen'\n"));
   ASSERT_FALSE(a.err) << a.err.Text();
   ASSERT_EQ(a.doc.Journal.size(), 1u);
   ASSERT_EQ(a.doc.Journal[0].Lines.size(), 1u);
@@ -119,7 +119,7 @@ TEST(ParseContact, WalkerErrorInsideAContactEndsTheAssembly) {
     {"name":"S06","children":[{"name":"DTM"},
       {"name":"S07","children":[{"name":"FTX"},{"name":"RFF","mandatory":true},{"name":"QTY"}]}]}]})");
   auto a = testing::AssembleMessage(WithContacts("S06+1'\nS07+1+S'\nFTX+ZZZ+++a'\nQTY+1:1'\n"),
-                             {.description = description.get()});
+                                    {.description = description.get()});
   EXPECT_EQ(a.err, structure::ErrSkippedMandatoryNode) << a.err.Text();
 }
 

@@ -33,23 +33,23 @@ using EpisodeSet = std::unordered_map<std::string, bool>;
 // refer to. Movable (the references stay valid), not copyable. The field
 // names are the names templates use.
 struct Document {
-  std::string Encoding;                   // "ASCII", "ISO-8859-1" or "UTF-8"
-  std::string HIS;                        // the sending system (RFF HIS of BGM)
-  platform::Time Created;                 // DTM 137 of BGM, else the time of the run
-  deconstruct::Practitioner GP;           // the general practitioner
-  deconstruct::Practitioner Pharmacy;     // the pharmacy
+  std::string Encoding;                                  // "ASCII", "ISO-8859-1" or "UTF-8"
+  std::string HIS;                                       // the sending system (RFF HIS of BGM)
+  platform::Time Created;                                // DTM 137 of BGM, else the time of the run
+  deconstruct::Practitioner GP;                          // the general practitioner
+  deconstruct::Practitioner Pharmacy;                    // the pharmacy
   std::vector<deconstruct::Practitioner> Practitioners;  // the other parties, in message order
   deconstruct::Patient Patient;
-  std::string Memo;                       // the patient's memo
-  EpisodeSet EpisodeActive;               // true for the anchor of every filed group
-  MedicalGroups Episodes;                 // kinds EPI and PRO, sorted
-  MedicalGroups Indicators;               // every other kind, sorted
-  MedicationPrescriptions Medication;     // the medication list, sorted
-  MedicationIndex MedicationMap;          // filled only when folding
-  JournalEntries Journal;                 // the contacts, sorted
+  std::string Memo;                              // the patient's memo
+  EpisodeSet EpisodeActive;                      // true for the anchor of every filed group
+  MedicalGroups Episodes;                        // kinds EPI and PRO, sorted
+  MedicalGroups Indicators;                      // every other kind, sorted
+  MedicationPrescriptions Medication;            // the medication list, sorted
+  MedicationIndex MedicationMap;                 // filled only when folding
+  JournalEntries Journal;                        // the contacts, sorted
   std::map<std::string, platform::Value> Extra;  // the template's extra values; filled by the run
-  deconstruct::Practitioner Sender;       // party function MS
-  deconstruct::Practitioner Recipient;    // party function MR
+  deconstruct::Practitioner Sender;              // party function MS
+  deconstruct::Practitioner Recipient;           // party function MR
 
   Document() = default;
   Document(Document&&) = default;

@@ -3,10 +3,10 @@
 // give none of their own.
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -67,9 +67,10 @@ template <class L>
 const Method kListMethods[] = {
     {.name = "Len",
      .result = &platform::kIntType,
-     .call = [](const Value& self, std::span<const Value>) {
-       return CallResult{Value::Int(static_cast<std::int64_t>(self.Len())), {}};
-     }},
+     .call =
+         [](const Value& self, std::span<const Value>) {
+           return CallResult{Value::Int(static_cast<std::int64_t>(self.Len())), {}};
+         }},
     {.name = "Less", .params = kTwoPositions, .result = &platform::kBoolType, .call = &ListLess<L>},
     {.name = "Swap", .params = kTwoPositions, .results = 0},
 };
@@ -151,9 +152,10 @@ const Field kPrescriptionFields[] = {
 const Method kPrescriptionMethods[] = {
     {.name = "String",
      .result = &platform::kStringType,
-     .call = [](const Value& self, std::span<const Value>) {
-       return CallResult{Value::OwnedString(AsPrescription(self)->String()), {}};
-     }},
+     .call =
+         [](const Value& self, std::span<const Value>) {
+           return CallResult{Value::OwnedString(AsPrescription(self)->String()), {}};
+         }},
 };
 
 void PrescriptionText(const Value& self, std::string& out) { out += AsPrescription(self)->String(); }
@@ -195,9 +197,10 @@ const Method kDocumentMethods[] = {
     {.name = "GetPractitionerName",
      .params = kTextParam,
      .result = &platform::kStringType,
-     .call = [](const Value& self, std::span<const Value> args) {
-       return CallResult{Value::OwnedString(self.As<Document>()->GetPractitionerName(args[0].AsString())), {}};
-     }},
+     .call =
+         [](const Value& self, std::span<const Value> args) {
+           return CallResult{Value::OwnedString(self.As<Document>()->GetPractitionerName(args[0].AsString())), {}};
+         }},
 };
 
 }  // namespace
@@ -238,8 +241,7 @@ const Type* Describe<document::MedicationPrescription>::Get() {
 }
 
 const Type* Describe<document::MedicationPrescriptions>::Get() {
-  static const Type t =
-      document::ListType<document::MedicationPrescriptions>("document.MedicationPrescriptions");
+  static const Type t = document::ListType<document::MedicationPrescriptions>("document.MedicationPrescriptions");
   return &t;
 }
 
@@ -258,8 +260,8 @@ const Type* Describe<document::MedicationIndex>::Get() {
   static const Type t = [] {
     Type m = document::HashMapType<document::MedicationIndex>("map[string]*document.MedicationPrescription");
     m.map_get = [](const void* map, std::string_view key, bool* found) {
-      return document::HashMapGet<document::MedicationIndex>(
-          map, key, found, Value::NilOf(TypeOf<document::MedicationPrescription*>()));
+      return document::HashMapGet<document::MedicationIndex>(map, key, found,
+                                                             Value::NilOf(TypeOf<document::MedicationPrescription*>()));
     };
     return m;
   }();

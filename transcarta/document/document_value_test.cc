@@ -95,7 +95,8 @@ TEST(DocumentValue, Json) {
   ASSERT_FALSE(platform::AppendJson(out, platform::ValueOf(a.doc)));
   // Checked against an independent encoder: decoding this into the records'
   // field layout and encoding it again gives the same bytes.
-  EXPECT_EQ(out,
+  EXPECT_EQ(
+      out,
       R"json({"Encoding":"UTF-8",)json"
       R"json("HIS":"MEDICOM",)json"
       R"json("Created":"2021-12-01T12:30:00.5Z",)json"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "deconstruct/journal.h"
 #include "deconstruct/stored_date.h"
 #include "deconstruct/text_arena.h"
-#include "deconstruct/journal.h"
 #include "platform/value.h"
 #include "transcarta/document/chunked_list.h"
 
@@ -19,10 +19,10 @@ namespace document {
 // One contact, its texts in the Document's arena. Field names are the JSON
 // keys; empty lists are written as null.
 struct JournalEntry {
-  deconstruct::Text Author;        // the author's anchor (RFF G1)
-  deconstruct::Text AuthorName;    // the author's name, or the anchor
-  deconstruct::Text Kind;          // the contact kind; empty for "overig"
-  deconstruct::StoredDate Date;    // the contact's date (DTM 193)
+  deconstruct::Text Author;                       // the author's anchor (RFF G1)
+  deconstruct::Text AuthorName;                   // the author's name, or the anchor
+  deconstruct::Text Kind;                         // the contact kind; empty for "overig"
+  deconstruct::StoredDate Date;                   // the contact's date (DTM 193)
   std::vector<deconstruct::JournalLine> Lines;    // the lines with text, in message order
   std::vector<deconstruct::Measurement> Results;  // the measurements, in message order
 

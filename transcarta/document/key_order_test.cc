@@ -14,7 +14,8 @@ namespace {
 // anywhere (the highest byte of a word included), few distinct values so
 // that ties are many, and the edge sizes.
 TEST(DescendingKeyOrder, IsTheStableOrderLargestFirst) {
-  for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{100}, kFewKeys - 1, kFewKeys, std::size_t{1000}}) {
+  for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{100}, kFewKeys - 1,
+                        kFewKeys, std::size_t{1000}}) {
     std::vector<std::uint64_t> keys;
     std::uint64_t x = 12345;
     for (std::size_t i = 0; i < n; ++i) {

@@ -24,8 +24,7 @@ void FileMedication(Document& doc, MedicationPrescription prescription, bool fol
       head->Fold.push_back(folded);
       std::string start = folded->StartDate.String();
       std::string head_start = head->StartDate.String();
-      bool newer = start > head_start ||
-                   (start == head_start && folded->EndDate.String() >= head->EndDate.String());
+      bool newer = start > head_start || (start == head_start && folded->EndDate.String() >= head->EndDate.String());
       if (newer) {
         // The head shows the latest dosage; what identifies the medication
         // stays as its first prescription had it.

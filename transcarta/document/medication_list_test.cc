@@ -81,12 +81,8 @@ TEST(AddMedication, NewerRuleOnEqualStarts) {
     bool takes_over;
   };
   const Case cases[] = {
-      {"20200601", "20200601", true},
-      {"20200601", "20200701", true},
-      {"20200601", "20200501", false},
-      {"", "", true},
-      {"20200601", "", false},
-      {"", "20200601", true},
+      {"20200601", "20200601", true}, {"20200601", "20200701", true}, {"20200601", "20200501", false}, {"", "", true},
+      {"20200601", "", false},        {"", "20200601", true},
   };
   for (const Case& c : cases) {
     Document d;

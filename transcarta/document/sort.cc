@@ -148,8 +148,9 @@ constexpr std::size_t kKeysPerPart = 2048;
 // on workers when the list is long.
 template <class Make>
 void MakeKeys(std::size_t n, std::size_t workers, const Make& make) {
-  util::WorkerPool* pool =
-      workers > 0 && n >= 2 * kKeysPerPart && !util::WorkerPool::OnWorker() ? &util::WorkerPool::Shared(workers) : nullptr;
+  util::WorkerPool* pool = workers > 0 && n >= 2 * kKeysPerPart && !util::WorkerPool::OnWorker()
+                               ? &util::WorkerPool::Shared(workers)
+                               : nullptr;
   if (pool == nullptr || pool->size() == 0) {
     for (std::size_t i = 0; i < n; ++i) make(i);
     return;

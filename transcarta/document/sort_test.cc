@@ -40,11 +40,8 @@ JournalEntry Entry(const char* author, const EdiDate& date) {
 
 TEST(Sort, MedicalGroupsByPriorityThenNewestStart) {
   MedicalGroups gs = {
-      Group("epi2021", 50, Day("20210101")),
-      Group("ind", 0, Day("20230101")),
-      Group("epi-none", 50),
-      Group("pro2019", 100, Day("20190101")),
-      Group("epi2020", 50, Day("20200101")),
+      Group("epi2021", 50, Day("20210101")),  Group("ind", 0, Day("20230101")),      Group("epi-none", 50),
+      Group("pro2019", 100, Day("20190101")), Group("epi2020", 50, Day("20200101")),
   };
   Sort(gs);
   std::vector<std::string> got;
@@ -80,8 +77,12 @@ TEST(Sort, IsStableAndMatchesTheKeyOrder) {
   };
   const Case cases[] = {
       {"few keys scattered", 500, [](int i, int) { return (i * 7) % 5; }},
-      {"newest first", 300, [](int i, int) { return i < 100 ? 3 : i < 200 ? 0 : 1; }},
-      {"oldest first", 300, [](int i, int) { return i < 100 ? 5 : i < 200 ? 1 : 0; }},
+      {"newest first", 300, [](int i, int) { return i < 100   ? 3
+                                                    : i < 200 ? 0
+                                                              : 1; }},
+      {"oldest first", 300, [](int i, int) { return i < 100   ? 5
+                                                    : i < 200 ? 1
+                                                              : 0; }},
       {"oldest first, one each", 6, [](int i, int) { return (7 - i) % 6; }},
       {"all equal", 50, [](int, int) { return 0; }},
       {"sawtooth", 257, [](int i, int) { return i % 6; }},
@@ -114,8 +115,7 @@ TEST(Sort, ShortListsAreLeftAlone) {
 }
 
 TEST(Sort, UnreadableDateWarnsAtEachComparisonAndSortsByItsRawText) {
-  JournalEntries j = {Entry("a", Day("20200101")),
-                      Entry("b", {"20210230", "CCYYMMDD"})};
+  JournalEntries j = {Entry("a", Day("20200101")), Entry("b", {"20210230", "CCYYMMDD"})};
   util::testing::StderrCapture capture;
   Sort(j);
   std::string warnings = capture.Take();
@@ -131,88 +131,120 @@ TEST(Sort, UnreadableDateWarnsAtEachComparisonAndSortsByItsRawText) {
 TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
   // Readable and unreadable dates, texts without a format (long ones, ones
   // with a NUL or a high byte, prefixes of others), equal ones.
-  const EdiDate noisy[] = {Day("20210102"), {"20210230", "CCYYMMDD"}, {}, Day("20201231"),
-                           {"2021x", "CCYYMMDD"}, {"20210101", "Weird"}, Day("20210102"),
-                           {"2021-01-02 and then some more", ""}, {"2021-01-02 and then", ""},
-                           {std::string("2021-01-02\0", 11), ""}, {"2021-01-02\xff", ""}, {"2021-01-0", ""},
+  const EdiDate noisy[] = {Day("20210102"),
+                           {"20210230", "CCYYMMDD"},
+                           {},
+                           Day("20201231"),
+                           {"2021x", "CCYYMMDD"},
+                           {"20210101", "Weird"},
+                           Day("20210102"),
+                           {"2021-01-02 and then some more", ""},
+                           {"2021-01-02 and then", ""},
+                           {std::string("2021-01-02\0", 11), ""},
+                           {"2021-01-02\xff", ""},
+                           {"2021-01-0", ""},
                            {"2021-01-02 and then some less", ""}};
   // Only keys of up to sixteen bytes that write nothing, sorted without
   // comparisons.
-  const EdiDate quiet[] = {Day("20210102"), {}, Day("20201231"), {"20210101", ""}, Day("20210102"),
-                           {std::string("2021-01-02\0", 11), ""}, {"2021-01-02\xff", ""}, {"2021-01-0", ""},
-                           {"20210101123000", "CCYYMMDDHHMMSS"}, {"2021-01-02 and t", ""}};
+  const EdiDate quiet[] = {Day("20210102"),
+                           {},
+                           Day("20201231"),
+                           {"20210101", ""},
+                           Day("20210102"),
+                           {std::string("2021-01-02\0", 11), ""},
+                           {"2021-01-02\xff", ""},
+                           {"2021-01-0", ""},
+                           {"20210101123000", "CCYYMMDDHHMMSS"},
+                           {"2021-01-02 and t", ""}};
   // Only keys shorter than sixteen bytes, which also pack into two words:
   // the length decides between texts equal up to their padding.
-  const EdiDate packed[] = {Day("20210102"), {}, Day("20201231"), {"20210101", ""},
-                            {std::string("2021-01-02\0", 11), ""}, {"2021-01-02\xff", ""}, {"2021-01-0", ""},
-                            {"2021-01-02 and ", ""}, {"2021-01-02 and", ""}, {std::string("2021-01-02 and\0", 15), ""}};
+  const EdiDate packed[] = {Day("20210102"),
+                            {},
+                            Day("20201231"),
+                            {"20210101", ""},
+                            {std::string("2021-01-02\0", 11), ""},
+                            {"2021-01-02\xff", ""},
+                            {"2021-01-0", ""},
+                            {"2021-01-02 and ", ""},
+                            {"2021-01-02 and", ""},
+                            {std::string("2021-01-02 and\0", 15), ""}};
   for (const int set : {0, 1, 2}) {
-  const bool warns = set == 0;
-  const std::span<const EdiDate> dates = set == 0   ? std::span<const EdiDate>(noisy)
-                                         : set == 1 ? std::span<const EdiDate>(quiet)
-                                                    : std::span<const EdiDate>(packed);
-  const int count = static_cast<int>(dates.size());
-  const int n = 300;
-  auto date = [&](int i, int salt) { return dates[(i * 7 + i / 11 + salt) % count]; };
-  auto through_less = [](auto& list) {
-    SortWith(list, [&list](std::size_t a, std::size_t b) { return list.Less(a, b); });
-  };
-  auto check = [warns](auto make, auto through_less, auto names) {
-    util::testing::StderrCapture capture;
-    auto want = make();
-    through_less(want);
-    std::string want_warnings = capture.Take();
-    auto got = make();
-    Sort(got);
-    EXPECT_EQ(capture.Take(), want_warnings);
-    EXPECT_EQ(names(got), names(want));
-    EXPECT_EQ(want_warnings.empty(), !warns);
-  };
+    const bool warns = set == 0;
+    const std::span<const EdiDate> dates = set == 0   ? std::span<const EdiDate>(noisy)
+                                           : set == 1 ? std::span<const EdiDate>(quiet)
+                                                      : std::span<const EdiDate>(packed);
+    const int count = static_cast<int>(dates.size());
+    const int n = 300;
+    auto date = [&](int i, int salt) { return dates[(i * 7 + i / 11 + salt) % count]; };
+    auto through_less = [](auto& list) {
+      SortWith(list, [&list](std::size_t a, std::size_t b) { return list.Less(a, b); });
+    };
+    auto check = [warns](auto make, auto through_less, auto names) {
+      util::testing::StderrCapture capture;
+      auto want = make();
+      through_less(want);
+      std::string want_warnings = capture.Take();
+      auto got = make();
+      Sort(got);
+      EXPECT_EQ(capture.Take(), want_warnings);
+      EXPECT_EQ(names(got), names(want));
+      EXPECT_EQ(want_warnings.empty(), !warns);
+    };
 
-  check([&] {
-    JournalEntries j;
-    for (int i = 0; i < n; ++i) j.push_back(Entry(std::to_string(i).c_str(), date(i, 0)));
-    return j;
-  }, through_less, [](const JournalEntries& j) {
-    std::vector<std::string> v;
-    for (const auto& e : j) v.push_back(std::string(e.Author));
-    return v;
-  });
+    check(
+        [&] {
+          JournalEntries j;
+          for (int i = 0; i < n; ++i) j.push_back(Entry(std::to_string(i).c_str(), date(i, 0)));
+          return j;
+        },
+        through_less,
+        [](const JournalEntries& j) {
+          std::vector<std::string> v;
+          for (const auto& e : j) v.push_back(std::string(e.Author));
+          return v;
+        });
 
-  check([&] {
-    MedicalGroups g;
-    for (int i = 0; i < n; ++i) g.push_back(Group(std::to_string(i).c_str(), i % 3 - 1, date(i, 1)));
-    return g;
-  }, through_less, [](const MedicalGroups& g) {
-    std::vector<std::string> v;
-    for (const auto& e : g) v.push_back(std::string(e.Anchor));
-    return v;
-  });
+    check(
+        [&] {
+          MedicalGroups g;
+          for (int i = 0; i < n; ++i) g.push_back(Group(std::to_string(i).c_str(), i % 3 - 1, date(i, 1)));
+          return g;
+        },
+        through_less,
+        [](const MedicalGroups& g) {
+          std::vector<std::string> v;
+          for (const auto& e : g) v.push_back(std::string(e.Anchor));
+          return v;
+        });
 
-  std::deque<MedicationPrescription> storage;
-  check([&] {
-    MedicationPrescriptions l;
-    for (int i = 0; i < n; ++i) {
-      MedicationPrescription& mp = storage.emplace_back();
-      mp.Recipe = KeepText(std::to_string(i));
-      mp.StartDate = KeepDate(date(i, 2));
-      mp.EndDate = KeepDate(date(i, 3));
-      l.push_back(&mp);
-    }
-    return l;
-  }, through_less, [](const MedicationPrescriptions& l) {
-    std::vector<std::string> v;
-    for (const auto* mp : l) v.push_back(std::string(mp->Recipe));
-    return v;
-  });
+    std::deque<MedicationPrescription> storage;
+    check(
+        [&] {
+          MedicationPrescriptions l;
+          for (int i = 0; i < n; ++i) {
+            MedicationPrescription& mp = storage.emplace_back();
+            mp.Recipe = KeepText(std::to_string(i));
+            mp.StartDate = KeepDate(date(i, 2));
+            mp.EndDate = KeepDate(date(i, 3));
+            l.push_back(&mp);
+          }
+          return l;
+        },
+        through_less,
+        [](const MedicationPrescriptions& l) {
+          std::vector<std::string> v;
+          for (const auto* mp : l) v.push_back(std::string(mp->Recipe));
+          return v;
+        });
   }
 }
 
 // Long lists have their keys worked out on workers: the order and the
 // warnings are those of one thread, for the lists and for the folds.
 TEST(Sort, KeysOnWorkersGiveTheOrderAndWarningsOfOneThread) {
-  const EdiDate dates[] = {Day("20210102"), {"20210230", "CCYYMMDD"}, {}, Day("20201231"), {"2021x", "CCYYMMDD"},
-                           {"2021-01-02 and then some more", ""}, Day("20210103")};
+  const EdiDate dates[] = {Day("20210102"), {"20210230", "CCYYMMDD"}, {},
+                           Day("20201231"), {"2021x", "CCYYMMDD"},    {"2021-01-02 and then some more", ""},
+                           Day("20210103")};
   const int count = static_cast<int>(std::size(dates));
   std::deque<MedicationPrescription> storage;
   auto prescription = [&](int i) {
