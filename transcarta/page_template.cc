@@ -146,7 +146,7 @@ PageTemplate ParseTemplate(const std::string& text) {
   htmltemplate::Template t(kTemplateName);
   t.Funcs(TemplateFunctions());
   t.RangeWorkersPerCore(kMostWorkers);
-  if (util::Error err = t.Parse(text)) util::Fail(std::string(err.Text()));
+  if (util::Error err = t.Parse(text)) util::ThrowUnexpected(std::string(err.Text()));
   return PageTemplate{std::move(t)};
 }
 

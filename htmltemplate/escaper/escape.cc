@@ -227,7 +227,7 @@ class Escaper {
         return EscapeTemplateCall(c, &n->As<TemplateNode>());
       case NodeType::kBreak:
       case NodeType::kContinue: {
-        if (range_ == nullptr) util::Fail("{{break}} or {{continue}} outside {{range}}");
+        if (range_ == nullptr) util::ThrowUnexpected("{{break}} or {{continue}} outside {{range}}");
         // One that cannot be reached adds nothing. Every {{break}} counts;
         // of the {{continue}}s only the last reached in each pass does.
         c.node = n;
@@ -245,7 +245,7 @@ class Escaper {
       case NodeType::kComment:
         return c;
       default:
-        util::Fail("unexpected node in template body: " + NodeString(*n));
+        util::ThrowUnexpected("unexpected node in template body: " + NodeString(*n));
     }
   }
 
@@ -395,7 +395,7 @@ class Escaper {
       case State::kAfterName:
       case State::kBeforeValue:
       case State::kDead:
-        util::Fail("unexpected context for an action: " + c.ToString());
+        util::ThrowUnexpected("unexpected context for an action: " + c.ToString());
     }
     switch (c.delim) {
       case Delim::kNone:
@@ -732,7 +732,7 @@ class Escaper {
         written = i1;
       }
       if (i == i1 && c.state == c1.state) {
-        util::Fail("escaping makes no progress from " + c.ToString() + " to " + c1.ToString());
+        util::ThrowUnexpected("escaping makes no progress from " + c.ToString() + " to " + c1.ToString());
       }
       c = c1;
       i = i1;

@@ -29,8 +29,8 @@ using error_text::kIncompatibleComparison;
 using error_text::kInvalidComparisonType;
 using error_text::kMissingComparison;
 
-CallResult Fail(std::string message) { return {Value(), util::Error::New(std::move(message))}; }
-CallResult Fail(const util::Error& e) { return {Value(), e}; }
+CallResult FailedCall(std::string message) { return {Value(), util::Error::New(std::move(message))}; }
+CallResult FailedCall(const util::Error& e) { return {Value(), e}; }
 
 // The type a reference to a record refers to (len and index look through
 // it); t itself for every other type.
@@ -248,11 +248,11 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
 
 CallResult Eq(std::span<const Value> args) {
   Value a = IndirectInterface(args[0]);
-  if (args.size() == 1) return Fail(kMissingComparison);
+  if (args.size() == 1) return FailedCall(kMissingComparison);
   Basic k1 = BasicKind(a);
   for (std::size_t i = 1; i < args.size(); ++i) {
     auto [truth, err] = Equal(a, k1, IndirectInterface(args[i]));
-    if (err) return Fail(err);
+    if (err) return FailedCall(err);
     if (truth) return {Value::Bool(true), {}};
   }
   return {Value::Bool(false), {}};
@@ -286,20 +286,20 @@ util::Result<std::int64_t> IndexArg(const Value& index, std::size_t cap) {
 
 CallResult Index(std::span<const Value> args) {
   Value item = IndirectInterface(args[0]);
-  if (!item.IsValid()) return Fail(std::string(error_text::kIndexOfUntypedNil));
+  if (!item.IsValid()) return FailedCall(std::string(error_text::kIndexOfUntypedNil));
   for (std::size_t i = 1; i < args.size(); ++i) {
     item = IndirectInterface(item);
-    if (!item.IsValid() || (item.type()->pointer && item.IsNil())) return Fail("index of nil pointer");
+    if (!item.IsValid() || (item.type()->pointer && item.IsNil())) return FailedCall("index of nil pointer");
     switch (item.kind()) {
       case Kind::kList:
       case Kind::kString: {
         std::size_t len = item.Len();
         auto [x, err] = IndexArg(args[i], len);
-        if (err) return Fail(err);
+        if (err) return FailedCall(err);
         // An index equal to the length passes the range check and fails on reading.
         if (static_cast<std::size_t>(x) >= len) {
-          return Fail(item.kind() == Kind::kList ? "reflect: slice index out of range"
-                                                 : "reflect: string index out of range");
+          return FailedCall(item.kind() == Kind::kList ? "reflect: slice index out of range"
+                                                       : "reflect: string index out of range");
         }
         if (item.kind() == Kind::kList) {
           item = item.At(static_cast<std::size_t>(x));
@@ -310,15 +310,15 @@ CallResult Index(std::span<const Value> args) {
       }
       case Kind::kMap: {
         Value key = IndirectInterface(args[i]);
-        if (!key.IsValid()) return Fail(error_text::NilShouldBe(platform::kStringType.name));
+        if (!key.IsValid()) return FailedCall(error_text::NilShouldBe(platform::kStringType.name));
         if (key.type() != &platform::kStringType)
-          return Fail(error_text::HasTypeShouldBe(key.type()->name, platform::kStringType.name));
+          return FailedCall(error_text::HasTypeShouldBe(key.type()->name, platform::kStringType.name));
         item = item.Get(key.AsString());
         if (!item.IsValid()) item = Value::Nil();
         break;
       }
       default:
-        return Fail(error_text::CantIndexItem(Pointee(item.type())->name));
+        return FailedCall(error_text::CantIndexItem(Pointee(item.type())->name));
     }
   }
   return {item, {}};
@@ -326,24 +326,25 @@ CallResult Index(std::span<const Value> args) {
 
 CallResult Slice(std::span<const Value> args) {
   Value item = IndirectInterface(args[0]);
-  if (!item.IsValid()) return Fail(std::string(error_text::kSliceOfUntypedNil));
+  if (!item.IsValid()) return FailedCall(std::string(error_text::kSliceOfUntypedNil));
   std::size_t n = args.size() - 1;
-  if (n > 3) return Fail(error_text::TooManySliceIndexes(n));
+  if (n > 3) return FailedCall(error_text::TooManySliceIndexes(n));
   if (item.kind() == Kind::kString) {
-    if (n == 3) return Fail(std::string(error_text::kThreeIndexString));
+    if (n == 3) return FailedCall(std::string(error_text::kThreeIndexString));
   } else if (item.kind() != Kind::kList) {
-    return Fail(error_text::CantSliceItem(item.type()->name));
+    return FailedCall(error_text::CantSliceItem(item.type()->name));
   }
   std::size_t len = item.Len();
   std::int64_t idx[3] = {0, static_cast<std::int64_t>(len), static_cast<std::int64_t>(len)};
   for (std::size_t i = 0; i < n; ++i) {
     util::Result<std::int64_t> r = IndexArg(args[i + 1], len);
-    if (r.err) return Fail(r.err);
+    if (r.err) return FailedCall(r.err);
     idx[i] = r.value;
   }
-  if (idx[0] > idx[1]) return Fail("invalid slice index: " + std::to_string(idx[0]) + " > " + std::to_string(idx[1]));
+  if (idx[0] > idx[1])
+    return FailedCall("invalid slice index: " + std::to_string(idx[0]) + " > " + std::to_string(idx[1]));
   if (n == 3 && idx[1] > idx[2])
-    return Fail("invalid slice index: " + std::to_string(idx[1]) + " > " + std::to_string(idx[2]));
+    return FailedCall("invalid slice index: " + std::to_string(idx[1]) + " > " + std::to_string(idx[2]));
   auto lo = static_cast<std::size_t>(idx[0]), hi = static_cast<std::size_t>(idx[1]);
   if (item.kind() == Kind::kString)
     return {Value::TypedOwned(item.type(), std::string(item.AsString().substr(lo, hi - lo))), {}};
@@ -357,8 +358,8 @@ CallResult Len(const Value& arg) {
   // length of; a typed nil pointer (a missing record) is a nil pointer.
   bool untyped = !arg.IsValid() || arg.type() == &platform::kNilType || arg.type() == &platform::kInterfaceType;
   if (!v.IsValid()) {
-    if (untyped) return Fail("reflect: call of reflect.Value.Type on zero Value");
-    return Fail(std::string(error_text::kLenOfNilPointer));
+    if (untyped) return FailedCall("reflect: call of reflect.Value.Type on zero Value");
+    return FailedCall(std::string(error_text::kLenOfNilPointer));
   }
   switch (v.kind()) {
     case Kind::kList:
@@ -368,10 +369,10 @@ CallResult Len(const Value& arg) {
     case Kind::kNil:
       // A typed nil (a missing record) is a nil pointer; the literal nil
       // carries no type at all.
-      if (v.type() == &platform::kNilType) return Fail("reflect: call of reflect.Value.Type on zero Value");
-      return Fail(std::string(error_text::kLenOfNilPointer));
+      if (v.type() == &platform::kNilType) return FailedCall("reflect: call of reflect.Value.Type on zero Value");
+      return FailedCall(std::string(error_text::kLenOfNilPointer));
     default:
-      return Fail(error_text::LenOfType(Pointee(v.type())->name));
+      return FailedCall(error_text::LenOfType(Pointee(v.type())->name));
   }
 }
 
@@ -550,13 +551,13 @@ CallResult CallBuiltin(Builtin b, std::span<const Value> args) {
     case Builtin::kLt:
     case Builtin::kGe: {
       auto [lt, err] = Less(args[0], args[1]);
-      if (err) return Fail(err);
+      if (err) return FailedCall(err);
       return {Value::Bool(b == Builtin::kLt ? lt : !lt), {}};
     }
     case Builtin::kLe:
     case Builtin::kGt: {
       auto [lt, err] = Less(args[0], args[1]);
-      if (err) return Fail(err);
+      if (err) return FailedCall(err);
       bool le = lt;
       if (!le) {
         CallResult eq = Eq(args);
@@ -566,7 +567,7 @@ CallResult CallBuiltin(Builtin b, std::span<const Value> args) {
       return {Value::Bool(b == Builtin::kLe ? le : !le), {}};
     }
     default:
-      return Fail("internal error: builtin called directly");
+      return FailedCall("internal error: builtin called directly");
   }
 }
 

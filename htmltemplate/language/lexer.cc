@@ -66,8 +66,8 @@ class Lexer {
       if (src_[i] == '\n') ++line_;
   }
 
-  bool Fail(std::string message) { return FailAt(std::move(message), line_); }
-  bool FailAt(std::string message, int line) {
+  bool EmitError(std::string message) { return EmitErrorAt(std::move(message), line_); }
+  bool EmitErrorAt(std::string message, int line) {
     err_ = util::Error::New(std::move(message));
     items_.push_back({ItemType::kError, pos_, line, err_.Text()});
     return false;
@@ -77,28 +77,28 @@ class Lexer {
   // stands on a later one.
   // Not in a {{define}} or an {{else if}}, whose actions the parser reads
   // on their own.
-  bool FailInAction(std::string message) {
+  bool EmitErrorInAction(std::string message) {
     if (line_ > action_line_ && !ReadOnItsOwn()) {
       message += message == kUnclosedAction ? " started at " : " in action started at ";
       message += name_;
       message += ':';
       message += std::to_string(action_line_);
     }
-    return Fail(std::move(message));
+    return EmitError(std::move(message));
   }
 
   // An error in a comment stands on the line the comment starts on. Right
   // after an {{if}}, {{range}} or {{with}} (with nothing but text and
   // comments between) it names the line that action started on, when the
   // comment starts on a later one.
-  bool FailInComment(std::string message, int start_line) {
+  bool EmitErrorInComment(std::string message, int start_line) {
     if (control_line_ > 0 && start_line > control_line_) {
       message += " in action started at ";
       message += name_;
       message += ':';
       message += std::to_string(control_line_);
     }
-    return FailAt(std::move(message), start_line);
+    return EmitErrorAt(std::move(message), start_line);
   }
 
   // Pushes a delimiter item and counts the line break of its trim marker: a
@@ -166,14 +166,14 @@ class Lexer {
     items_.pop_back();  // its LeftDelim
     const int start_line = line_;
     std::size_t close = src_.find(kRightComment, pos_ + kLeftComment.size());
-    if (close == std::string_view::npos) return FailInComment("unclosed comment", start_line);
+    if (close == std::string_view::npos) return EmitErrorInComment("unclosed comment", start_line);
     std::size_t end = close + kRightComment.size();
     for (std::size_t i = pos_; i < end; ++i)
       if (src_[i] == '\n') ++line_;
     pos_ = end;
     bool trim = false;
     std::size_t n = AtRightDelim(&trim);
-    if (n == 0) return FailInComment("comment ends before closing delimiter", start_line);
+    if (n == 0) return EmitErrorInComment("comment ends before closing delimiter", start_line);
     for (std::size_t i = pos_; i < pos_ + n; ++i)
       if (src_[i] == '\n') ++line_;
     pos_ += n;
@@ -188,7 +188,7 @@ class Lexer {
     for (;;) {
       bool trim = false;
       if (std::size_t n = AtRightDelim(&trim); n != 0) {
-        if (parens > 0) return FailInAction("unclosed left paren");
+        if (parens > 0) return EmitErrorInAction("unclosed left paren");
         std::size_t delim = pos_;
         pos_ += n;
         const ItemType first = FirstWord();
@@ -198,7 +198,7 @@ class Lexer {
         if (trim) TrimAfter();
         return true;
       }
-      if (pos_ >= src_.size()) return FailInAction(std::string(kUnclosedAction));
+      if (pos_ >= src_.size()) return EmitErrorInAction(std::string(kUnclosedAction));
       std::size_t start = pos_;
       char c = src_[pos_];
       if (IsSpace(c)) {
@@ -218,7 +218,7 @@ class Lexer {
           Emit(ItemType::kAssign, start, pos_);
           continue;
         case ':':
-          if (pos_ + 1 >= src_.size() || src_[pos_ + 1] != '=') return FailInAction("expected :=");
+          if (pos_ + 1 >= src_.size() || src_[pos_ + 1] != '=') return EmitErrorInAction("expected :=");
           pos_ += 2;
           Emit(ItemType::kDeclare, start, pos_);
           continue;
@@ -236,7 +236,7 @@ class Lexer {
           continue;
         case '`': {
           std::size_t close = src_.find('`', pos_ + 1);
-          if (close == std::string_view::npos) return FailInAction("unterminated raw quoted string");
+          if (close == std::string_view::npos) return EmitErrorInAction("unterminated raw quoted string");
           pos_ = close + 1;
           Emit(ItemType::kRawString, start, pos_);
           continue;
@@ -293,7 +293,7 @@ class Lexer {
         Emit(ItemType::kOtherChar, start, pos_);
         continue;
       }
-      return FailInAction("unrecognized character in action: " + RuneDescription(r));
+      return EmitErrorInAction("unrecognized character in action: " + RuneDescription(r));
     }
   }
 
@@ -339,19 +339,19 @@ class Lexer {
     if (IsSpace(c) || c == '.' || c == ',' || c == '|' || c == ':' || c == ')' || c == '(') return true;
     if (src_.substr(pos_, kRightDelim.size()) == kRightDelim) return true;
     std::size_t width;
-    return FailInAction("bad character " + RuneDescription(DecodeRune(src_, pos_, &width)));
+    return EmitErrorInAction("bad character " + RuneDescription(DecodeRune(src_, pos_, &width)));
   }
 
   bool LexQuote(char quote, const char* unterminated) {
     ++pos_;
     for (;;) {
-      if (pos_ >= src_.size()) return FailInAction(unterminated);
+      if (pos_ >= src_.size()) return EmitErrorInAction(unterminated);
       char c = src_[pos_];
       if (c == '\\') {
         ++pos_;
-        if (pos_ >= src_.size() || src_[pos_] == '\n') return FailInAction(unterminated);
+        if (pos_ >= src_.size() || src_[pos_] == '\n') return EmitErrorInAction(unterminated);
       } else if (c == '\n') {
-        return FailInAction(unterminated);
+        return EmitErrorInAction(unterminated);
       } else if (c == quote) {
         ++pos_;
         return true;
@@ -380,7 +380,7 @@ class Lexer {
     if (ok && pos_ < src_.size() && (src_[pos_] == '+' || src_[pos_] == '-')) {
       ok = ScanNumber() && src_[pos_ - 1] == 'i';
     }
-    if (!ok) return FailInAction("bad number syntax: \"" + std::string(src_.substr(start, pos_ - start)) + "\"");
+    if (!ok) return EmitErrorInAction("bad number syntax: \"" + std::string(src_.substr(start, pos_ - start)) + "\"");
     Emit(ItemType::kNumber, start, pos_);
     return true;
   }
