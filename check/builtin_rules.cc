@@ -28,7 +28,7 @@ std::string TypeText(const StaticType& t) { return std::string(NameOf(t)); }
 std::string EqualFault(const StaticType& a, const StaticType& b) {
   if (!a.IsTyped() || !b.IsTyped()) return {};
   Basic ka = BasicOf(a), kb = BasicOf(b);
-  if (ka != kb) return IntegerPair(ka, kb) ? std::string() : std::string(et::kIncompatibleComparison.Text());
+  if (ka != kb) return IntegerPair(ka, kb) ? std::string() : std::string(et::ErrIncompatibleComparison.Text());
   if (ka != Basic::kNone) return {};
   // Two values of other kinds compare only when both are pointers, records,
   // lists or maps. Lists and maps (and records holding one) compare only
@@ -43,11 +43,11 @@ std::string EqualFault(const StaticType& a, const StaticType& b) {
 // Why a < b always fails, or empty.
 std::string LessFault(const StaticType& a, const StaticType& b) {
   auto invalid = [](const StaticType& t) { return IsNothing(t) || (t.IsTyped() && BasicOf(t) == Basic::kNone); };
-  if (invalid(a) || invalid(b)) return std::string(et::kInvalidComparisonType.Text());
+  if (invalid(a) || invalid(b)) return std::string(et::ErrInvalidComparisonType.Text());
   if (!a.IsTyped() || !b.IsTyped()) return {};
   Basic ka = BasicOf(a), kb = BasicOf(b);
-  if (ka != kb) return IntegerPair(ka, kb) ? std::string() : std::string(et::kIncompatibleComparison.Text());
-  if (ka == Basic::kBool || ka == Basic::kComplex) return std::string(et::kInvalidComparisonType.Text());
+  if (ka != kb) return IntegerPair(ka, kb) ? std::string() : std::string(et::ErrIncompatibleComparison.Text());
+  if (ka == Basic::kBool || ka == Basic::kComplex) return std::string(et::ErrInvalidComparisonType.Text());
   return {};
 }
 
@@ -142,7 +142,7 @@ BuiltinOutcome CheckBuiltin(Builtin b, std::span<const StaticType> args) {
       return {};
     case Builtin::kEq:
     case Builtin::kNe:
-      if (args.size() == 1) return {std::string(et::kMissingComparison.Text()), {}};
+      if (args.size() == 1) return {std::string(et::ErrMissingComparison.Text()), {}};
       for (std::size_t i = 1; i < args.size(); ++i) {
         if (std::string f = EqualFault(args[0], args[i]); !f.empty()) return {f, {}};
       }

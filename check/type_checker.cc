@@ -763,7 +763,7 @@ class Checker {
     BuiltinOutcome o = CheckBuiltin(b, args);
     if (!o.fault.empty()) {
       if (!compare || args.size() < 2 || o.fault.rfind("non-comparable", 0) == 0 ||
-          o.fault == et::kMissingComparison.Text())
+          o.fault == et::ErrMissingComparison.Text())
         return o.fault;
       // The first argument that the first cannot be compared with.
       std::size_t other = 1;

@@ -25,9 +25,9 @@ using platform::Value;
 
 namespace {
 
-using error_text::kIncompatibleComparison;
-using error_text::kInvalidComparisonType;
-using error_text::kMissingComparison;
+using error_text::ErrIncompatibleComparison;
+using error_text::ErrInvalidComparisonType;
+using error_text::ErrMissingComparison;
 
 CallResult FailedCall(std::string message) { return {Value(), util::Error::New(std::move(message))}; }
 CallResult FailedCall(const util::Error& e) { return {Value(), e}; }
@@ -220,7 +220,7 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
     std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
     if (order) return {*order == 0, {}};
     // A missing value equals nothing; other values of different kinds do not compare.
-    if (a.IsValid() && b.IsValid()) return {false, kIncompatibleComparison};
+    if (a.IsValid() && b.IsValid()) return {false, ErrIncompatibleComparison};
     return {false, {}};
   }
   Shape s1 = ShapeOf(a), s2 = ShapeOf(b);
@@ -248,7 +248,7 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
 
 CallResult Eq(std::span<const Value> args) {
   Value a = IndirectInterface(args[0]);
-  if (args.size() == 1) return FailedCall(kMissingComparison);
+  if (args.size() == 1) return FailedCall(ErrMissingComparison);
   Basic k1 = BasicKind(a);
   for (std::size_t i = 1; i < args.size(); ++i) {
     auto [truth, err] = Equal(a, k1, IndirectInterface(args[i]));
@@ -262,10 +262,10 @@ CallResult Eq(std::span<const Value> args) {
 util::Result<bool> Less(const Value& x, const Value& y) {
   Value a = IndirectInterface(x), b = IndirectInterface(y);
   Basic k1 = BasicKind(a), k2 = BasicKind(b);
-  if (k1 == Basic::kNone || k2 == Basic::kNone) return {false, kInvalidComparisonType};
+  if (k1 == Basic::kNone || k2 == Basic::kNone) return {false, ErrInvalidComparisonType};
   std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
-  if (!order) return {false, kIncompatibleComparison};
-  if (k1 == Basic::kBool || k1 == Basic::kComplex) return {false, kInvalidComparisonType};
+  if (!order) return {false, ErrIncompatibleComparison};
+  if (k1 == Basic::kBool || k1 == Basic::kComplex) return {false, ErrInvalidComparisonType};
   return {*order < 0, {}};
 }
 
