@@ -63,7 +63,7 @@ struct platform::Describe<bench::Record> {
         {.name = "Note", .get = &GetMember<&Record::note>},
         {.name = "Born", .get = &GetMember<&Record::born>},
     };
-    static const platform::Type t{.kind = platform::Kind::Record, .name = "main.Record", .fields = fields};
+    static const platform::Type t{.kind = platform::Kind::kRecord, .name = "main.Record", .fields = fields};
     return &t;
   }
 };

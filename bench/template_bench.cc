@@ -39,7 +39,7 @@ struct Describe<Row> {
         {.name = "Note", .get = &GetMember<&Row::note>},   {.name = "City", .get = &GetMember<&Row::city>},
         {.name = "Date", .get = &GetMember<&Row::date>},
     };
-    static const Type t{.kind = Kind::Record, .name = "main.Row", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "main.Row", .fields = fields};
     return &t;
   }
 };
@@ -50,7 +50,7 @@ struct Describe<Table> {
         {.name = "Title", .get = &GetMember<&Table::title>},
         {.name = "Rows", .get = &GetMember<&Table::rows>},
     };
-    static const Type t{.kind = Kind::Record, .name = "main.Table", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "main.Table", .fields = fields};
     return &t;
   }
 };

@@ -314,18 +314,18 @@ class MemberTemplate {
  private:
   std::string ArgFor(const platform::Type* p) {
     if (p == &platform::kStringType) return " \"02-01-2006\"";
-    if (p != nullptr && p->kind == platform::Kind::Int) return " 1";
+    if (p != nullptr && p->kind == platform::Kind::kInt) return " 1";
     if (p == platform::TypeOf<platform::Time>()) return " $.Created";
     if (p == platform::LocationType()) return " $.Created.Location";
-    if (p != nullptr && p->kind == platform::Kind::List) return " nil";
+    if (p != nullptr && p->kind == platform::Kind::kList) return " nil";
     return " .";
   }
 
   void Add(const platform::Type* t, int depth) {
     if (depth > 6) return;
     switch (t->kind) {
-      case platform::Kind::List:
-      case platform::Kind::Map:
+      case platform::Kind::kList:
+      case platform::Kind::kMap:
         if (t->elem && t->elem != &platform::kInterfaceType) {
           out_ += "{{range .}}";
           Add(t->elem, depth + 1);
@@ -347,7 +347,7 @@ class MemberTemplate {
       }
       if (!m.field || !m.type.IsTyped()) continue;
       out_ += "{{with ." + std::string(name) + "}}";
-      if (seen_.insert(m.type.type).second || m.type.type->kind != platform::Kind::Record) Add(m.type.type, depth + 1);
+      if (seen_.insert(m.type.type).second || m.type.type->kind != platform::Kind::kRecord) Add(m.type.type, depth + 1);
       out_ += "{{end}}";
     }
   }

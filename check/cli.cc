@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kStdinName = "<stdin>";
 
 // Standard input is read once; a second "-" has nothing left to check.
-const util::Error kStdinTwice = util::Error::Fixed("read <stdin>: standard input named more than once");
+const util::Error ErrStdinTwice = util::Error::Fixed("read <stdin>: standard input named more than once");
 
 void AppendFinding(const std::string& file, const Finding& f, bool json, std::string* out) {
   if (json) {
@@ -110,7 +110,7 @@ int RunCheck(const std::string& program, const std::vector<std::string>& args, s
     const std::string name = from_stdin ? std::string(kStdinName) : file;
     util::Result<std::string> read;
     if (from_stdin && stdin_read) {
-      read.err = kStdinTwice;
+      read.err = ErrStdinTwice;
     } else {
       read = from_stdin ? ReadAll(stdin_fd) : transcarta::ReadFile(file);
       stdin_read = stdin_read || from_stdin;

@@ -125,24 +125,24 @@ class Follower {
 
   void Node(const ht::Node& n) {
     switch (n.type) {
-      case ht::NodeType::Text:
+      case ht::NodeType::kText:
         Text(n.As<ht::TextNode>());
         break;
-      case ht::NodeType::Action:
+      case ht::NodeType::kAction:
         if (n.As<ht::ActionNode>().pipe->decl.empty()) {
           ht::Context next = ht::Nudge(c_);
           if (next.state == State::kJS) next.js_ctx = ht::JsCtx::kDivOp;
           Move(next, n.pos);
         }
         break;
-      case ht::NodeType::If:
-      case ht::NodeType::Range:
-      case ht::NodeType::With: {
+      case ht::NodeType::kIf:
+      case ht::NodeType::kRange:
+      case ht::NodeType::kWith: {
         const auto& b = n.As<ht::BranchNode>();
         if (b.list) List(*b.list);
         break;
       }
-      case ht::NodeType::Template: {
+      case ht::NodeType::kTemplate: {
         // Each template is followed at its first call only (later calls and
         // recursion are taken to leave the context as it was): linear in
         // the templates, and deep calls cannot exhaust the stack.

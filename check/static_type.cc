@@ -49,25 +49,25 @@ TypeModel::TypeModel(const Value& root) : root_(TypeOfValue(root)) {
 
 void TypeModel::Visit(const Value& v) {
   switch (v.kind()) {
-    case Kind::Record: {
+    case Kind::kRecord: {
       const Type* t = v.type();
       if (t->fields.empty() || instances_.count(t->fields.data())) return;
       instances_[t->fields.data()] = v.Object();
       for (const platform::Field& f : t->fields) Visit(v.FieldValue(f));
       return;
     }
-    case Kind::List:
+    case Kind::kList:
       if (v.Len() > 0) {
         Visit(v.At(0));
-      } else if (v.type()->elem && v.type()->elem->kind == Kind::Record) {
+      } else if (v.type()->elem && v.type()->elem->kind == Kind::kRecord) {
         wanted_.insert(v.type()->elem);
       }
       return;
-    case Kind::Map:
+    case Kind::kMap:
       Visit(v.Get(kAbsentKey));
       return;
-    case Kind::Nil:
-      if (v.type()->kind == Kind::Record && !v.type()->fields.empty()) wanted_.insert(v.type());
+    case Kind::kNil:
+      if (v.type()->kind == Kind::kRecord && !v.type()->fields.empty()) wanted_.insert(v.type());
       return;
     default:
       return;
@@ -75,7 +75,7 @@ void TypeModel::Visit(const Value& v) {
 }
 
 Value TypeModel::Instance(const Type* t) const {
-  if (t->kind != Kind::Record) return Value();
+  if (t->kind != Kind::kRecord) return Value();
   if (t->fields.empty()) {
     // Nothing is read from a record without fields; any address will do.
     static const char kNothing = 0;
@@ -88,7 +88,7 @@ Value TypeModel::Instance(const Type* t) const {
 
 StaticMember TypeModel::Find(const Type* t, std::string_view name) const {
   StaticMember m;
-  if (t->kind != Kind::Record) {
+  if (t->kind != Kind::kRecord) {
     for (const platform::Method& method : t->methods) {
       if (method.name == name) {
         m.method = &method;
@@ -111,18 +111,18 @@ StaticMember TypeModel::Find(const Type* t, std::string_view name) const {
 void TypeModel::AddNames(const Value& rec, std::vector<std::string_view>& out, int depth) const {
   const Type* t = rec.type();
   for (const platform::Method& m : t->methods) out.push_back(m.name);
-  if (rec.kind() != Kind::Record || depth > 8) return;
+  if (rec.kind() != Kind::kRecord || depth > 8) return;
   for (const platform::Field& f : t->fields) {
     if (!f.hidden) out.push_back(f.name);
     if (!f.embedded) continue;
     Value inner = rec.FieldValue(f);
-    if (inner.kind() == Kind::Record || inner.kind() == Kind::Time) AddNames(inner, out, depth + 1);
+    if (inner.kind() == Kind::kRecord || inner.kind() == Kind::kTime) AddNames(inner, out, depth + 1);
   }
 }
 
 std::vector<std::string_view> TypeModel::MemberNames(const Type* t) const {
   std::vector<std::string_view> out;
-  if (t->kind == Kind::Record) {
+  if (t->kind == Kind::kRecord) {
     Value rec = Instance(t);
     if (rec.IsValid()) AddNames(rec, out, 0);
   } else {

@@ -32,8 +32,8 @@ struct StaticType {
 
   bool IsAny() const { return tag == Tag::kAny; }
   bool IsTyped() const { return tag == Tag::kTyped; }
-  // The kind of a typed value (Kind::Invalid otherwise).
-  platform::Kind kind() const { return IsTyped() ? type->kind : platform::Kind::Invalid; }
+  // The kind of a typed value (Kind::kInvalid otherwise).
+  platform::Kind kind() const { return IsTyped() ? type->kind : platform::Kind::kInvalid; }
 
   friend bool operator==(const StaticType&, const StaticType&) = default;
 };

@@ -65,7 +65,7 @@ struct Val {
 // records by their short name.
 std::string Shown(const StaticType& t) {
   if (t.tag == StaticType::Tag::kNoValue) return "no value";
-  if (t.IsTyped() && t.kind() == Kind::Record) return std::string(ShortName(t.type->name));
+  if (t.IsTyped() && t.kind() == Kind::kRecord) return std::string(ShortName(t.type->name));
   return std::string(NameOf(t));
 }
 
@@ -173,7 +173,7 @@ class Checker {
     vars_.push_back({"$", dot});
     // The calls at the top of the body run whenever the template does.
     for (const auto& n : t.root->nodes) {
-      unconditional_ = n->type == NodeType::Template;
+      unconditional_ = n->type == NodeType::kTemplate;
       Walk(dot, *n);
       unconditional_ = false;
     }
@@ -209,17 +209,17 @@ class Checker {
   // ---- walking
   void Walk(const Val& dot, const ht::Node& node) {
     switch (node.type) {
-      case NodeType::List:
+      case NodeType::kList:
         for (const auto& n : node.As<ht::ListNode>().nodes) Walk(dot, *n);
         break;
-      case NodeType::Action:
+      case NodeType::kAction:
         Pipeline(dot, *node.As<ht::ActionNode>().pipe);
         break;
-      case NodeType::If:
-      case NodeType::With:
-        Branch(dot, node.As<ht::BranchNode>(), node.type == NodeType::With);
+      case NodeType::kIf:
+      case NodeType::kWith:
+        Branch(dot, node.As<ht::BranchNode>(), node.type == NodeType::kWith);
         break;
-      case NodeType::Range: {
+      case NodeType::kRange: {
         // A loop met again with the same types in view ends as it did then:
         // nested loops that widen their variables stay polynomial.
         std::vector<std::uintptr_t> key = MemoKey(node, dot);
@@ -232,7 +232,7 @@ class Checker {
         range_memo_.emplace(std::move(key), vars_);
         break;
       }
-      case NodeType::Template:
+      case NodeType::kTemplate:
         CallTemplate(dot, node.As<ht::TemplateNode>());
         break;
       default:
@@ -262,7 +262,7 @@ class Checker {
   static int ConstantTruth(const ht::PipeNode& p) {
     if (p.cmds.size() != 1 || p.cmds[0]->args.size() != 1 || !p.decl.empty()) return -1;
     const ht::Node& n = *p.cmds[0]->args[0];
-    if (n.type == NodeType::Bool) return n.As<ht::BoolNode>().value ? 1 : 0;
+    if (n.type == NodeType::kBool) return n.As<ht::BoolNode>().value ? 1 : 0;
     return -1;
   }
 
@@ -302,17 +302,17 @@ class Checker {
     bool runs = false;
     for (const StaticType& t : v.alts) {
       switch (t.kind()) {
-        case Kind::List:
+        case Kind::kList:
           key.Add(StaticType::Of(&platform::kIntType));
           elem.Add(StaticType::Of(t.type->elem));
           runs = true;
           break;
-        case Kind::Map:
+        case Kind::kMap:
           key.Add(StaticType::Of(&platform::kStringType));
           elem.Add(StaticType::Of(t.type->elem));
           runs = true;
           break;
-        case Kind::Invalid:
+        case Kind::kInvalid:
           if (t.IsAny()) {
             key.Add(StaticType::Any());
             elem.Add(StaticType::Any());
@@ -423,32 +423,32 @@ class Checker {
     const ht::Node& first = *cmd.args[0];
     Args args(cmd.args);
     switch (first.type) {
-      case NodeType::Field:
+      case NodeType::kField:
         return FieldChain(dot, dot, first.As<ht::FieldNode>().ident, FieldOffsets(first), args, final);
-      case NodeType::Chain:
+      case NodeType::kChain:
         return Chain(dot, first.As<ht::ChainNode>(), args, final);
-      case NodeType::Identifier:
+      case NodeType::kIdentifier:
         return Function(dot, first.As<ht::IdentifierNode>(), args, final, cmd);
-      case NodeType::Pipeline:
+      case NodeType::kPipeline:
         if (!NotAFunction(cmd, final)) return {};
         return Pipeline(dot, first.As<ht::PipeNode>());
-      case NodeType::Variable:
+      case NodeType::kVariable:
         return Variable(dot, first.As<ht::VariableNode>(), args, final);
       default:
         break;
     }
     if (!NotAFunction(cmd, final)) return {};
     switch (first.type) {
-      case NodeType::Bool:
+      case NodeType::kBool:
         return StaticType::Of(&platform::kBoolType);
-      case NodeType::Dot:
+      case NodeType::kDot:
         return dot;
-      case NodeType::Nil:
+      case NodeType::kNil:
         Report(first.pos, std::string(et::kNilIsNotACommand));
         return {};
-      case NodeType::Number:
+      case NodeType::kNumber:
         return Constant(first.As<ht::NumberNode>());
-      case NodeType::String:
+      case NodeType::kString:
         return StaticType::Of(&platform::kStringType);
       default:
         return {};
@@ -479,20 +479,20 @@ class Checker {
     std::span<const std::string> names;
     std::size_t first = n.pos;
     switch (n.type) {
-      case NodeType::Field: {
+      case NodeType::kField: {
         const auto& ident = n.As<ht::FieldNode>().ident;
         names = ident;
         if (ident.size() > 1) first = n.pos >= ident[0].size() + 1 ? n.pos - ident[0].size() - 1 : n.pos;
         break;
       }
-      case NodeType::Variable: {
+      case NodeType::kVariable: {
         const auto& ident = n.As<ht::VariableNode>().ident;
         names = std::span<const std::string>(ident).subspan(1);
         // A variable with fields is placed at its first field.
         first = ident.size() > 1 ? n.pos : n.pos + ident[0].size();
         break;
       }
-      case NodeType::Chain:
+      case NodeType::kChain:
         names = n.As<ht::ChainNode>().field;
         break;
       default:
@@ -510,7 +510,7 @@ class Checker {
 
   // Where a node's text starts.
   std::size_t StartOf(const ht::Node& n) {
-    if (n.type != NodeType::Field) return n.pos;
+    if (n.type != NodeType::kField) return n.pos;
     std::vector<std::size_t> at = FieldOffsets(n);
     return at.empty() ? n.pos : at.front();
   }
@@ -561,7 +561,7 @@ class Checker {
       return StaticType::Of(m.method->result);
     }
     switch (t->kind) {
-      case Kind::Record:
+      case Kind::kRecord:
         if (m.field == nullptr) {
           Report(at, et::CantEvaluateField(name, t->name) + of + Suggestion(t, name));
           return {};
@@ -575,7 +575,7 @@ class Checker {
           return {};
         }
         return m.type;
-      case Kind::Map:
+      case Kind::kMap:
         if (has_args) {
           Report(at, et::NotAMethodWithArguments(name));
           return {};
@@ -604,7 +604,7 @@ class Checker {
   }
 
   Val Chain(const Val& dot, const ht::ChainNode& chain, Args args, const Val* final) {
-    if (chain.node->type == NodeType::Nil) {
+    if (chain.node->type == NodeType::kNil) {
       Report(chain.pos, et::IndirectionThroughNil(ht::NodeString(chain)));
       return {};
     }
@@ -614,7 +614,7 @@ class Checker {
 
   // ---- calls
   Val Function(const Val& dot, const ht::IdentifierNode& id, Args args, const Val* final, const ht::Node& ctx) {
-    if (id.builtin != Builtin::None && id.func == nullptr) return CallBuiltin(dot, id, args, final, ctx);
+    if (id.builtin != Builtin::kNone && id.func == nullptr) return CallBuiltin(dot, id, args, final, ctx);
     const platform::Func* f = id.func;
     if (f == nullptr) {
       auto it = funcs_.find(id.ident);
@@ -630,7 +630,7 @@ class Checker {
       Val v = Arg(dot, nullptr, *args[1], true);
       for (const StaticType& t : v.alts) {
         Kind k = t.kind();
-        if (k == Kind::Record || k == Kind::List || k == Kind::Map)
+        if (k == Kind::kRecord || k == Kind::kList || k == Kind::kMap)
           Warn(ctx.pos, "ConvertLinebreaks of " + std::string(NameOf(t)) + ", not a text: it prints the value");
       }
     }
@@ -673,17 +673,17 @@ class Checker {
   // The argument node's kind as a finding names it: a character constant
   // is a rune.
   static std::string Describe(const ht::Node* n, const StaticType& t) {
-    if (n != nullptr && n->type == NodeType::Number && n->As<ht::NumberNode>().is_char)
+    if (n != nullptr && n->type == NodeType::kNumber && n->As<ht::NumberNode>().is_char)
       return n->As<ht::NumberNode>().text + ", a rune";
     if (!t.IsTyped()) return std::string(NameOf(t));
     switch (t.kind()) {
-      case Kind::String:
+      case Kind::kString:
         return "a text (" + std::string(t.type->name) + ")";
-      case Kind::Int:
+      case Kind::kInt:
         return "a number (" + std::string(t.type->name) + ")";
-      case Kind::Float:
+      case Kind::kFloat:
         return "a number (" + std::string(t.type->name) + ")";
-      case Kind::Bool:
+      case Kind::kBool:
         return "a truth value (" + std::string(t.type->name) + ")";
       default:
         return std::string(t.type->name);
@@ -694,8 +694,8 @@ class Checker {
   // nested records, or empty.
   bool Comparable(const Type* t, int depth = 0) const {
     if (t == nullptr || t->pointer || depth > 8) return true;
-    if (t->kind == Kind::List || t->kind == Kind::Map) return false;
-    if (t->kind != Kind::Record) return true;
+    if (t->kind == Kind::kList || t->kind == Kind::kMap) return false;
+    if (t->kind != Kind::kRecord) return true;
     for (const platform::Field& f : t->fields) {
       StaticMember m = model_.Find(t, f.name);
       if (!m.known) return true;
@@ -720,21 +720,21 @@ class Checker {
     std::vector<const ht::Node*> nodes;
     argv.reserve(num_in);
     for (std::size_t i = 1; i < args.size(); ++i) {
-      bool format = b == Builtin::Printf && i == 1;
+      bool format = b == Builtin::kPrintf && i == 1;
       argv.push_back(format ? Arg(dot, &platform::kStringType, *args[i]) : Arg(dot, nullptr, *args[i], true));
       nodes.push_back(args[i].get());
     }
     if (final) {
-      argv.push_back(b == Builtin::Printf && given == 0 ? Validate(*final, &platform::kStringType, ctx.pos) : *final);
+      argv.push_back(b == Builtin::kPrintf && given == 0 ? Validate(*final, &platform::kStringType, ctx.pos) : *final);
       nodes.push_back(nullptr);
     }
-    if (b == Builtin::And || b == Builtin::Or) {
+    if (b == Builtin::kAnd || b == Builtin::kOr) {
       // The result is one of the arguments.
       Val out = argv[0];
       for (const Val& v : argv) out.Add(v);
       return out;
     }
-    if (b == Builtin::Printf) PrintfWarnings(args, final, argv, ctx.pos);
+    if (b == Builtin::kPrintf) PrintfWarnings(args, final, argv, ctx.pos);
     // Each combination of the arguments' types; the first fault found is
     // the finding.
     Val result;
@@ -758,12 +758,12 @@ class Checker {
 
   // The fault of one call of builtin b, with the kinds compared named.
   std::string BuiltinFault(Builtin b, std::span<const StaticType> args, const std::vector<const ht::Node*>& nodes) {
-    const bool compare = b == Builtin::Eq || b == Builtin::Ne || b == Builtin::Lt || b == Builtin::Le ||
-                         b == Builtin::Gt || b == Builtin::Ge;
+    const bool compare = b == Builtin::kEq || b == Builtin::kNe || b == Builtin::kLt || b == Builtin::kLe ||
+                         b == Builtin::kGt || b == Builtin::kGe;
     BuiltinOutcome o = CheckBuiltin(b, args);
     if (!o.fault.empty()) {
       if (!compare || args.size() < 2 || o.fault.rfind("non-comparable", 0) == 0 ||
-          o.fault == et::kMissingComparison.Text())
+          o.fault == et::ErrMissingComparison.Text())
         return o.fault;
       // The first argument that the first cannot be compared with.
       std::size_t other = 1;
@@ -776,9 +776,9 @@ class Checker {
       }
       return o.fault + ": " + Describe(nodes[0], args[0]) + " against " + Describe(nodes[other], args[other]);
     }
-    if (b == Builtin::Eq || b == Builtin::Ne) {
+    if (b == Builtin::kEq || b == Builtin::kNe) {
       for (const StaticType& t : args) {
-        if (t.IsTyped() && t.kind() == Kind::Record && !Comparable(t.type))
+        if (t.IsTyped() && t.kind() == Kind::kRecord && !Comparable(t.type))
           return "non-comparable type " + std::string(t.type->name) + " (a record that holds a list or map)";
       }
     }
@@ -788,7 +788,7 @@ class Checker {
   // printf's format against its arguments, where the format is a constant:
   // what fmt would print in place of a value.
   void PrintfWarnings(Args args, const Val* final, const std::vector<Val>& argv, std::size_t at) {
-    if (args.size() < 2 || args[1]->type != NodeType::String || final != nullptr) return;
+    if (args.size() < 2 || args[1]->type != NodeType::kString || final != nullptr) return;
     const std::string& format = args[1]->As<ht::StringNode>().text;
     std::size_t next = 1;  // the argument the next verb takes
     for (std::size_t i = 0; i < format.size(); ++i) {
@@ -810,22 +810,22 @@ class Checker {
       const StaticType& t = v.One();
       const char* fits = nullptr;
       switch (t.kind()) {
-        case Kind::String:
+        case Kind::kString:
           fits = "svqxX";
           break;
-        case Kind::Int:
+        case Kind::kInt:
           fits = "vdbocqxXUeEfFgGT";
           break;
-        case Kind::Float:
+        case Kind::kFloat:
           fits = "vbeEfFgGxXT";
           break;
-        case Kind::Bool:
+        case Kind::kBool:
           fits = "vtT";
           break;
         default:
           break;
       }
-      if (t.kind() == Kind::Int) fits = "vdbocqxXU";
+      if (t.kind() == Kind::kInt) fits = "vdbocqxXU";
       if (fits != nullptr && std::strchr(fits, verb) == nullptr && verb != 'T') {
         Warn(StartOf(*args[next]), std::string("printf prints %!") + verb + "(" + std::string(t.type->name) +
                                        "=…): the verb %" + verb + " does not fit a " + std::string(t.type->name));
@@ -842,26 +842,26 @@ class Checker {
   Val Arg(const Val& dot, const Type* t, const ht::Node& n, bool raw = false) {
     Val v;
     switch (n.type) {
-      case NodeType::Dot:
+      case NodeType::kDot:
         v = dot;
         break;
-      case NodeType::Nil:
+      case NodeType::kNil:
         if (ht::CanBeNil(t)) return IsInterface(t) ? StaticType::Nil() : StaticType::Of(t);
         Report(n.pos, et::CannotAssignNil(t->name));
         return {};
-      case NodeType::Field:
+      case NodeType::kField:
         v = FieldChain(dot, dot, n.As<ht::FieldNode>().ident, FieldOffsets(n), {}, nullptr);
         break;
-      case NodeType::Variable:
+      case NodeType::kVariable:
         v = Variable(dot, n.As<ht::VariableNode>(), {}, nullptr);
         break;
-      case NodeType::Pipeline:
+      case NodeType::kPipeline:
         v = Pipeline(dot, n.As<ht::PipeNode>());
         break;
-      case NodeType::Identifier:
+      case NodeType::kIdentifier:
         v = Function(dot, n.As<ht::IdentifierNode>(), {}, nullptr, n);
         break;
-      case NodeType::Chain:
+      case NodeType::kChain:
         v = Chain(dot, n.As<ht::ChainNode>(), {}, nullptr);
         break;
       default:
@@ -875,11 +875,11 @@ class Checker {
     const std::string text = ht::NodeString(n);
     if (IsInterface(t)) {
       switch (n.type) {
-        case NodeType::Bool:
+        case NodeType::kBool:
           return StaticType::Of(&platform::kBoolType);
-        case NodeType::Number:
+        case NodeType::kNumber:
           return Constant(n.As<ht::NumberNode>());
-        case NodeType::String:
+        case NodeType::kString:
           return StaticType::Of(&platform::kStringType);
         default:
           Report(n.pos, et::CantAssignToEmptyInterface(text));
@@ -888,17 +888,17 @@ class Checker {
     }
     std::string fault;
     switch (t->kind) {
-      case Kind::Bool:
-        if (n.type != NodeType::Bool) fault = et::ExpectedFound("bool", text);
+      case Kind::kBool:
+        if (n.type != NodeType::kBool) fault = et::ExpectedFound("bool", text);
         break;
-      case Kind::Float:
-        if (n.type != NodeType::Number || !n.As<ht::NumberNode>().is_float) fault = et::ExpectedFound("float", text);
+      case Kind::kFloat:
+        if (n.type != NodeType::kNumber || !n.As<ht::NumberNode>().is_float) fault = et::ExpectedFound("float", text);
         break;
-      case Kind::Int:
-        if (n.type != NodeType::Number || !n.As<ht::NumberNode>().is_int) fault = et::ExpectedFound("integer", text);
+      case Kind::kInt:
+        if (n.type != NodeType::kNumber || !n.As<ht::NumberNode>().is_int) fault = et::ExpectedFound("integer", text);
         break;
-      case Kind::String:
-        if (n.type != NodeType::String) fault = et::ExpectedFound("string", text);
+      case Kind::kString:
+        if (n.type != NodeType::kString) fault = et::ExpectedFound("string", text);
         break;
       default:
         fault = et::CantHandleForArg(text, t->name);

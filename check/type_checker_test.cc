@@ -21,7 +21,7 @@ struct Sheet {
 
 const platform::Type* RowType() {
   static const platform::Field fields[] = {{.name = "Name", .get = &platform::GetMember<&Row::name>}};
-  static const platform::Type t{.kind = platform::Kind::Record, .name = "main.Row", .fields = fields};
+  static const platform::Type t{.kind = platform::Kind::kRecord, .name = "main.Row", .fields = fields};
   return &t;
 }
 
@@ -33,7 +33,7 @@ const platform::Type* RowsType() {
       {.name = "Swap", .params = two_ints, .results = 0},
   };
   static const platform::Type t = [] {
-    platform::Type r{.kind = platform::Kind::List, .name = "main.Rows", .methods = methods};
+    platform::Type r{.kind = platform::Kind::kList, .name = "main.Rows", .methods = methods};
     r.elem = RowType();
     r.list_len = [](const void* l) { return static_cast<const std::vector<Row>*>(l)->size(); };
     r.list_at = [](const void* l, size_t i) {
@@ -48,7 +48,7 @@ const platform::Type* SheetType() {
   static const platform::Field fields[] = {
       {.name = "Rows",
        .get = [](const void* s) { return platform::Value::Of(RowsType(), &static_cast<const Sheet*>(s)->rows); }}};
-  static const platform::Type t{.kind = platform::Kind::Record, .name = "main.Sheet", .fields = fields};
+  static const platform::Type t{.kind = platform::Kind::kRecord, .name = "main.Sheet", .fields = fields};
   return &t;
 }
 

@@ -25,8 +25,9 @@ std::string_view LayoutOf(std::string_view format) {
 // width its format names and whose fields are all in range: what parsing and
 // formatting give, without either. Sorting takes this path at every
 // comparison. Anything else (a fraction, a bad field, another format) is left
-// to the general path, which also writes the warning.
-bool AppendPlainDate(std::string_view date, std::string_view format, std::string& out) {
+// to the general path, which also writes the warning. The text goes to *out;
+// on false, *out is left as it was.
+bool PlainDate(std::string_view date, std::string_view format, std::string* out) {
   const size_t width = date.size();
   // The width tells the format apart before any text is compared.
   if (width == 8) {
@@ -50,7 +51,7 @@ bool AppendPlainDate(std::string_view date, std::string_view format, std::string
   if (width >= 12 && (two(8) > 23 || two(10) > 59)) return false;
   if (width == 14 && two(12) > 59) return false;
   const char text[10] = {d[0], d[1], d[2], d[3], '-', d[4], d[5], '-', d[6], d[7]};
-  out.assign(text, sizeof text);
+  out->assign(text, sizeof text);
   return true;
 }
 
@@ -112,7 +113,7 @@ const std::string* UnreadableLine(const EdiDate& date, platform::Time* t) {
 
 std::string EdiDate::FormatAs(std::string_view as) const {
   if (Format.empty()) return Date;
-  if (std::string out; PlainFormatAs(Date, Format, as, out)) return out;
+  if (std::string out; PlainFormatAs(Date, Format, as, &out)) return out;
   platform::Time t;
   if (const std::string* line = UnreadableLine(*this, &t)) {
     platform::WarnLine(*line);
@@ -121,33 +122,33 @@ std::string EdiDate::FormatAs(std::string_view as) const {
   return platform::FormatTime(t, as);
 }
 
-bool EdiDate::PlainString(std::string_view date, std::string_view format, std::string& out) {
-  return AppendPlainDate(date, format, out);
+bool EdiDate::PlainString(std::string_view date, std::string_view format, std::string* out) {
+  return PlainDate(date, format, out);
 }
 
-bool EdiDate::PlainFormatAs(std::string_view date, std::string_view format, std::string_view as, std::string& out) {
+bool EdiDate::PlainFormatAs(std::string_view date, std::string_view format, std::string_view as, std::string* out) {
   if (as != kDateLayout && as != kDayFirstLayout) return false;
   std::string text;
-  if (!AppendPlainDate(date, format, text)) return false;
+  if (!PlainDate(date, format, &text)) return false;
   if (as == kDayFirstLayout) {
     // YYYY-MM-DD to DD-MM-YYYY.
     const char day_first[10] = {text[8], text[9], '-', text[5], text[6], '-', text[0], text[1], text[2], text[3]};
     text.assign(day_first, sizeof day_first);
   }
-  out = std::move(text);
+  *out = std::move(text);
   return true;
 }
 
 std::string EdiDate::String() const {
   std::string out;
-  if (AppendPlainDate(Date, Format, out)) return out;
+  if (PlainDate(Date, Format, &out)) return out;
   return FormatAs(kDateLayout);
 }
 
 std::string EdiDate::QuietString(std::string* warning) const {
   warning->clear();
   std::string out;
-  if (AppendPlainDate(Date, Format, out)) return out;
+  if (PlainDate(Date, Format, &out)) return out;
   if (Format.empty()) return Date;
   platform::Time t;
   if (const std::string* line = UnreadableLine(*this, &t)) {

@@ -41,12 +41,12 @@ struct EdiDate {
 
   // The String of the date with this value and format when it reads
   // without parsing (plain digits of the format's width, every field in
-  // range): then out holds it and the answer is true. Otherwise false, and
-  // out is left as it was.
-  static bool PlainString(std::string_view date, std::string_view format, std::string& out);
+  // range): then *out holds it and the answer is true. Otherwise false, and
+  // *out is left as it was.
+  static bool PlainString(std::string_view date, std::string_view format, std::string* out);
 
   // The same for FormatAs(as) where as is kDateLayout or kDayFirstLayout.
-  static bool PlainFormatAs(std::string_view date, std::string_view format, std::string_view as, std::string& out);
+  static bool PlainFormatAs(std::string_view date, std::string_view format, std::string_view as, std::string* out);
 
   friend bool operator==(const EdiDate&, const EdiDate&) = default;
 };

@@ -169,7 +169,7 @@ TEST(EdiDate, PlainFormatAsAgreesWithReadingAndWritingByLayout) {
     for (const char* f : formats) {
       for (const char* d : dates) {
         std::string out;
-        if (!EdiDate::PlainFormatAs(d, f, as, out)) continue;
+        if (!EdiDate::PlainFormatAs(d, f, as, &out)) continue;
         ++shortcuts;
         EXPECT_NE(as, "01/02/2006");
         util::Result<platform::Time> t = EdiDate{d, f}.Time();

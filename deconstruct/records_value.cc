@@ -76,7 +76,7 @@ const Method kDateMethods[] = {
 };
 
 template <class D>
-const Type kDateType{.kind = Kind::Record,
+const Type kDateType{.kind = Kind::kRecord,
                      .name = "deconstruct.EdiDate",
                      .fields = kDateFields<D>,
                      .methods = kDateMethods<D>,
@@ -90,7 +90,7 @@ const Field kAddressFields[] = {
     {.name = "Postcode", .get = &GetMember<&Address::Postcode>},
     {.name = "City", .get = &GetMember<&Address::City>},
 };
-const Type kAddressType{.kind = Kind::Record, .name = "deconstruct.Address", .fields = kAddressFields};
+const Type kAddressType{.kind = Kind::kRecord, .name = "deconstruct.Address", .fields = kAddressFields};
 
 const Field kPatientNameFields[] = {
     {.name = "Firstname", .get = &GetMember<&PatientName::Firstname>},
@@ -99,13 +99,13 @@ const Field kPatientNameFields[] = {
     {.name = "Title", .get = &GetMember<&PatientName::Title>},
     {.name = "Initials", .get = &GetMember<&PatientName::Initials>},
 };
-const Type kPatientNameType{.kind = Kind::Record, .name = "deconstruct.PatientName", .fields = kPatientNameFields};
+const Type kPatientNameType{.kind = Kind::kRecord, .name = "deconstruct.PatientName", .fields = kPatientNameFields};
 
 const Field kKeyValueFields[] = {
     {.name = "Key", .get = &GetMember<&KeyValue::Key>},
     {.name = "Value", .get = &GetMember<&KeyValue::Value>},
 };
-const Type kKeyValueType{.kind = Kind::Record, .name = "deconstruct.KeyValue", .fields = kKeyValueFields};
+const Type kKeyValueType{.kind = Kind::kRecord, .name = "deconstruct.KeyValue", .fields = kKeyValueFields};
 
 // ---- Practitioner, Patient
 
@@ -121,7 +121,7 @@ const Field kPractitionerFields[] = {
     {.name = "AGB", .json_key = "agb", .get = &GetMember<&Practitioner::AGB>},
 };
 const Method kPractitionerMethods[] = {kStringMethod<Practitioner>};
-const Type kPractitionerType{.kind = Kind::Record,
+const Type kPractitionerType{.kind = Kind::kRecord,
                              .name = "deconstruct.Practitioner",
                              .fields = kPractitionerFields,
                              .methods = kPractitionerMethods,
@@ -140,7 +140,7 @@ const Field kPatientFields[] = {
     {.name = "Memos", .json_key = "memos", .get = &GetMember<&Patient::Memos>},
 };
 const Method kPatientMethods[] = {kStringMethod<Patient>};
-const Type kPatientType{.kind = Kind::Record,
+const Type kPatientType{.kind = Kind::kRecord,
                         .name = "deconstruct.Patient",
                         .fields = kPatientFields,
                         .methods = kPatientMethods,
@@ -156,7 +156,7 @@ const Field kMedicalGroupHeaderFields[] = {
     {.name = "HeaderType", .json_key = "headertype", .get = &GetMember<&MedicalGroupHeader::HeaderType>},
 };
 const Type kMedicalGroupHeaderType{
-    .kind = Kind::Record, .name = "deconstruct.MedicalGroupHeader", .fields = kMedicalGroupHeaderFields};
+    .kind = Kind::kRecord, .name = "deconstruct.MedicalGroupHeader", .fields = kMedicalGroupHeaderFields};
 
 const Field kMedicalGroupLeafFields[] = {
     {.name = "Title", .json_key = "title", .get = &GetMember<&MedicalGroupLeaf::Title>},
@@ -165,7 +165,7 @@ const Field kMedicalGroupLeafFields[] = {
     {.name = "IndicatorKind", .json_key = "indicator_kind", .get = &GetMember<&MedicalGroupLeaf::IndicatorKind>},
 };
 const Type kMedicalGroupLeafType{
-    .kind = Kind::Record, .name = "deconstruct.MedicalGroupLeaf", .fields = kMedicalGroupLeafFields};
+    .kind = Kind::kRecord, .name = "deconstruct.MedicalGroupLeaf", .fields = kMedicalGroupLeafFields};
 
 const Field kJournalHeaderFields[] = {
     {.name = "Kind", .json_key = "kind", .get = &GetMember<&JournalHeader::Kind>},
@@ -173,7 +173,7 @@ const Field kJournalHeaderFields[] = {
     {.name = "Practitioner", .json_key = "practitioner", .get = &GetMember<&JournalHeader::Practitioner>},
 };
 const Type kJournalHeaderType{
-    .kind = Kind::Record, .name = "deconstruct.JournalHeader", .fields = kJournalHeaderFields};
+    .kind = Kind::kRecord, .name = "deconstruct.JournalHeader", .fields = kJournalHeaderFields};
 
 const Field kJournalLineFields[] = {
     {.name = "Kind", .json_key = "kind", .get = &EmptyText},
@@ -182,7 +182,7 @@ const Field kJournalLineFields[] = {
     {.name = "Episode", .json_key = "episode", .get = &GetMember<&JournalLine::Episode>},
     {.name = "Medication", .json_key = "medication", .get = &False},
 };
-const Type kJournalLineType{.kind = Kind::Record, .name = "deconstruct.JournalLine", .fields = kJournalLineFields};
+const Type kJournalLineType{.kind = Kind::kRecord, .name = "deconstruct.JournalLine", .fields = kJournalLineFields};
 
 const Field kMeasurementFields[] = {
     {.name = "Kind", .json_key = "kind", .get = &GetMember<&Measurement::Kind>},
@@ -191,7 +191,7 @@ const Field kMeasurementFields[] = {
     {.name = "Description", .json_key = "description", .get = &GetMember<&Measurement::Description>},
     {.name = "Episode", .json_key = "episode", .get = &GetMember<&Measurement::Episode>},
 };
-const Type kMeasurementType{.kind = Kind::Record, .name = "deconstruct.Measurement", .fields = kMeasurementFields};
+const Type kMeasurementType{.kind = Kind::kRecord, .name = "deconstruct.Measurement", .fields = kMeasurementFields};
 
 // ---- MedicationPrescriptionLeaf
 
@@ -219,7 +219,7 @@ const Field kPrescriptionLeafFields[] = {
     {.name = "PRKoms", .json_key = "prk_oms", .get = &EmptyText},
 };
 const Type kPrescriptionLeafType{
-    .kind = Kind::Record, .name = "deconstruct.MedicationPrescriptionLeaf", .fields = kPrescriptionLeafFields};
+    .kind = Kind::kRecord, .name = "deconstruct.MedicationPrescriptionLeaf", .fields = kPrescriptionLeafFields};
 
 }  // namespace
 }  // namespace deconstruct

@@ -27,19 +27,19 @@ struct StoredDate {
   // read straight from the arena texts.
   std::string String() const {
     std::string out;
-    if (EdiDate::PlainString(Date, Format, out)) return out;
+    if (EdiDate::PlainString(Date, Format, &out)) return out;
     return Edi().String();
   }
   // Edi().FormatAs(as), a plain date's text in the common layouts read
   // straight from the arena texts.
   std::string FormatAs(std::string_view as) const {
     std::string out;
-    if (EdiDate::PlainFormatAs(Date, Format, as, out)) return out;
+    if (EdiDate::PlainFormatAs(Date, Format, as, &out)) return out;
     return Edi().FormatAs(as);
   }
   std::string QuietString(std::string* warning) const {
     std::string out;
-    if (EdiDate::PlainString(Date, Format, out)) {
+    if (EdiDate::PlainString(Date, Format, &out)) {
       warning->clear();
       return out;
     }

@@ -31,7 +31,7 @@ Segment::Segment(const Lists& elements) {
     nv += element.size();
     for (const std::string& v : element) nbytes += v.size() + 1;
   }
-  if (nbytes > UINT32_MAX || nv > UINT32_MAX) util::Fail("EDIFACT segment too long");
+  if (nbytes > UINT32_MAX || nv > UINT32_MAX) util::ThrowUnexpected("EDIFACT segment too long");
   Tables t;
   *this = Allocate(elements.size(), nv, nbytes, &t);
   std::uint32_t value = 0, at = 0;

@@ -16,7 +16,8 @@ constexpr std::size_t kKeepEntries = 1024;
 
 void SegmentBuilder::EndComponent() {
   // Offsets are 32 bits wide; the entry count is bounded by the bytes read.
-  if (bytes_.size() >= UINT32_MAX || value_starts_.size() > UINT32_MAX) util::Fail("EDIFACT segment too long");
+  if (bytes_.size() >= UINT32_MAX || value_starts_.size() > UINT32_MAX)
+    util::ThrowUnexpected("EDIFACT segment too long");
   bytes_.push_back(':');  // each value is followed by one byte outside it
   value_starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
   value_start_ = bytes_.size();

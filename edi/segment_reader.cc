@@ -97,7 +97,7 @@ bool SegmentReader::Ensure(std::size_t n) {
 }
 
 void SegmentReader::ValueTooLong() {
-  util::Fail("EDIFACT value longer than " + std::to_string(kValueBufferSize) + " bytes");
+  util::ThrowUnexpected("EDIFACT value longer than " + std::to_string(kValueBufferSize) + " bytes");
 }
 
 std::size_t SegmentReader::StoreValue(char* dst, std::size_t from, std::size_t to) {

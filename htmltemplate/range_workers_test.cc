@@ -47,7 +47,7 @@ struct Describe<Row> {
                return CallResult{Value::String("ok"), {}};
              }},
     };
-    static const Type t{.kind = Kind::Record, .name = "test.Row", .fields = fields, .methods = methods};
+    static const Type t{.kind = Kind::kRecord, .name = "test.Row", .fields = fields, .methods = methods};
     return &t;
   }
 };
@@ -58,7 +58,7 @@ struct Describe<Rows> {
         {.name = "Rows", .get = &GetMember<&Rows::rows>},
         {.name = "Tags", .get = &GetMember<&Rows::tags>},
     };
-    static const Type t{.kind = Kind::Record, .name = "test.Rows", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "test.Rows", .fields = fields};
     return &t;
   }
 };

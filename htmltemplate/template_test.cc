@@ -57,7 +57,7 @@ struct Describe<Item> {
                return CallResult{Value(), util::Error::New("not " + std::string(args[0].AsString()))};
              }},
     };
-    static const Type t{.kind = Kind::Record, .name = "test.Item", .fields = fields, .methods = methods};
+    static const Type t{.kind = Kind::kRecord, .name = "test.Item", .fields = fields, .methods = methods};
     return &t;
   }
 };
@@ -72,7 +72,7 @@ struct Describe<Page> {
         {.name = "Tags", .get = &GetMember<&Page::tags>},
         {.name = "secret", .hidden = true, .get = &GetMember<&Page::secret>},
     };
-    static const Type t{.kind = Kind::Record, .name = "test.Page", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "test.Page", .fields = fields};
     return &t;
   }
 };

@@ -5,10 +5,10 @@
 namespace platform {
 namespace {
 
-constexpr Type kUint8Type{.kind = Kind::Int, .name = "uint8"};
+constexpr Type kUint8Type{.kind = Kind::kInt, .name = "uint8"};
 
 Type MakeBytesType() {
-  Type t{.kind = Kind::List, .name = "[]uint8", .elem = &kUint8Type};
+  Type t{.kind = Kind::kList, .name = "[]uint8", .elem = &kUint8Type};
   t.list_len = [](const void* l) { return static_cast<const std::string*>(l)->size(); };
   t.list_at = [](const void* l, size_t i) {
     return Value::TypedInt(&kUint8Type, static_cast<unsigned char>((*static_cast<const std::string*>(l))[i]));
@@ -29,7 +29,7 @@ Value BytesValue(std::string bytes) {
   return Value::Owned(BytesType(), std::make_shared<const std::string>(std::move(bytes)));
 }
 
-bool IsByteList(const Value& v) { return v.kind() == Kind::List && v.type()->elem == &kUint8Type; }
+bool IsByteList(const Value& v) { return v.kind() == Kind::kList && v.type()->elem == &kUint8Type; }
 
 std::string ByteListText(const Value& v) {
   if (v.type() == BytesType()) return *v.As<std::string>();

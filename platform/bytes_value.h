@@ -13,9 +13,9 @@
 
 namespace platform {
 
-// "uint8" (Kind::Int): a byte, also what indexing a text gives.
+// "uint8" (Kind::kInt): a byte, also what indexing a text gives.
 const Type* Uint8Type();
-// "[]uint8" (Kind::List of Uint8Type()).
+// "[]uint8" (Kind::kList of Uint8Type()).
 const Type* BytesType();
 
 // A byte list that owns `bytes`; never nil.

@@ -3,7 +3,7 @@
 namespace platform {
 const Type* DynArrayType() {
   static const Type kDynArray = [] {
-    Type t{.kind = Kind::List, .name = "[]interface {}", .elem = &kInterfaceType};
+    Type t{.kind = Kind::kList, .name = "[]interface {}", .elem = &kInterfaceType};
     t.list_len = [](const void* l) { return static_cast<const Dyn::Array*>(l)->size(); };
     t.list_at = [](const void* l, size_t i) { return DynValue((*static_cast<const Dyn::Array*>(l))[i]); };
     // Decoded arrays are never nil, even when empty.
@@ -14,7 +14,7 @@ const Type* DynArrayType() {
 
 const Type* DynObjectType() {
   static const Type kDynObject = [] {
-    Type t{.kind = Kind::Map, .name = "map[string]interface {}", .elem = &kInterfaceType};
+    Type t{.kind = Kind::kMap, .name = "map[string]interface {}", .elem = &kInterfaceType};
     t.map_len = [](const void* m) { return static_cast<const Dyn::Object*>(m)->size(); };
     t.map_get = [](const void* m, std::string_view key, bool* found) {
       const auto& obj = *static_cast<const Dyn::Object*>(m);
@@ -32,17 +32,17 @@ const Type* DynObjectType() {
 
 Value DynValue(const Dyn& d) {
   switch (d.kind()) {
-    case Dyn::Kind::Null:
+    case Dyn::Kind::kNull:
       return Value::Nil();
-    case Dyn::Kind::Bool:
+    case Dyn::Kind::kBool:
       return Value::Bool(d.AsBool());
-    case Dyn::Kind::Number:
+    case Dyn::Kind::kNumber:
       return Value::Float(d.AsNumber());
-    case Dyn::Kind::String:
+    case Dyn::Kind::kString:
       return Value::String(d.AsString());
-    case Dyn::Kind::Array:
+    case Dyn::Kind::kArray:
       return Value::Of(DynArrayType(), &d.AsArray());
-    case Dyn::Kind::Object:
+    case Dyn::Kind::kObject:
       return Value::Of(DynObjectType(), &d.AsObject());
   }
   return Value();

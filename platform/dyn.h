@@ -17,7 +17,7 @@ namespace platform {
 
 class Dyn {
  public:
-  enum class Kind { Null, Bool, Number, String, Array, Object };
+  enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
   using Array = std::vector<Dyn>;
   // Keys in ascending byte order; one entry per key.
   using Object = std::map<std::string, Dyn, std::less<>>;
@@ -32,7 +32,7 @@ class Dyn {
   explicit Dyn(Object o) : v_(std::move(o)) {}
 
   Kind kind() const { return static_cast<Kind>(v_.index()); }
-  bool IsNull() const { return kind() == Kind::Null; }
+  bool IsNull() const { return kind() == Kind::kNull; }
 
   // Accessors; each requires the matching kind.
   bool AsBool() const { return std::get<bool>(v_); }

@@ -284,7 +284,7 @@ bool IsStringVerb(char32_t verb) { return verb == 'v' || verb == 's' || verb == 
 
 // Does the value print through a text form (Error() or String())?
 bool HasTextForm(const Value& v) {
-  if (v.kind() == Kind::Error || v.type()->text) return true;
+  if (v.kind() == Kind::kError || v.type()->text) return true;
   for (std::string_view name : {std::string_view("Error"), std::string_view("String")}) {
     Value recv;
     const Method* m = v.FindMethod(name, &recv);
@@ -683,12 +683,12 @@ bool Printer::HandleMethods(const Value& v, char32_t verb) {
     const Method* m = v.IsValid() && !v.IsNil() ? v.FindMethod("GoString", &recv) : nullptr;
     if (m == nullptr || !m->params.empty() || m->call == nullptr) return false;
     CallResult r = recv.Call(*m, {});
-    if (r.err || r.value.kind() != Kind::String) return false;
+    if (r.err || r.value.kind() != Kind::kString) return false;
     Pad(r.value.AsString());
     return true;
   }
   if (!IsStringVerb(verb)) return false;
-  if (v.kind() == Kind::Nil) {
+  if (v.kind() == Kind::kNil) {
     // A method called on a nil pointer prints <nil>, never padded.
     if (v.type() == &kNilType || !HasTextForm(v)) return false;
     out_ += "<nil>";
@@ -715,12 +715,12 @@ void Printer::PrintArg(const Value& v, char32_t verb) {
   }
   if (verb == 'p') {
     switch (v.kind()) {
-      case Kind::Record:
-      case Kind::List:
-      case Kind::Map:
-      case Kind::Func:
-      case Kind::Nil:
-        FmtPointer(v.kind() == Kind::Nil ? nullptr : v.Object(), 'p', v);
+      case Kind::kRecord:
+      case Kind::kList:
+      case Kind::kMap:
+      case Kind::kFunc:
+      case Kind::kNil:
+        FmtPointer(v.kind() == Kind::kNil ? nullptr : v.Object(), 'p', v);
         return;
       default:
         BadVerb(verb, &v);
@@ -734,11 +734,11 @@ void Printer::PrintArg(const Value& v, char32_t verb) {
 void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported) {
   if (depth > 0 && exported && v.IsValid() && HandleMethods(v, verb)) return;
   switch (v.kind()) {
-    case Kind::Invalid:
-    case Kind::Nil:
-      if (v.kind() == Kind::Invalid && depth == 0) {
+    case Kind::kInvalid:
+    case Kind::kNil:
+      if (v.kind() == Kind::kInvalid && depth == 0) {
         out_ += "<invalid reflect.Value>";
-      } else if (v.kind() == Kind::Invalid || v.type() == &kNilType) {
+      } else if (v.kind() == Kind::kInvalid || v.type() == &kNilType) {
         // A nil element of a list or map prints as nil with every verb.
         if (sharp_v_) {
           out_ += "interface {}(nil)";
@@ -751,25 +751,25 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
         FmtPointer(nullptr, verb, v);
       }
       return;
-    case Kind::Bool:
+    case Kind::kBool:
       FmtBool(v.AsBool(), verb, v);
       return;
-    case Kind::Int: {
+    case Kind::kInt: {
       int64_t i = v.AsInt();
       uint64_t u = i < 0 ? ~static_cast<uint64_t>(i) + 1 : static_cast<uint64_t>(i);
       FmtInteger(u, i < 0, verb, v);
       return;
     }
-    case Kind::Float:
+    case Kind::kFloat:
       FmtFloat(v.AsFloat(), verb, v);
       return;
-    case Kind::Complex:
+    case Kind::kComplex:
       FmtComplex(v, verb);
       return;
-    case Kind::String:
+    case Kind::kString:
       FmtString(v.AsString(), verb, v);
       return;
-    case Kind::Map: {
+    case Kind::kMap: {
       // %#v: map[string]interface {}{"k":v, ...}
       if (sharp_v_) {
         out_ += v.type()->name;
@@ -788,7 +788,7 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
       out_ += sharp_v_ ? '}' : ']';
       return;
     }
-    case Kind::List: {
+    case Kind::kList: {
       if ((verb == 's' || verb == 'q' || verb == 'x' || verb == 'X') && IsByteList(v)) {
         // Bytes print as their text.
         FmtString(ByteListText(v), verb, v);
@@ -813,7 +813,7 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
       out_ += sharp_v_ ? '}' : ']';
       return;
     }
-    case Kind::Record: {
+    case Kind::kRecord: {
       if (v.type()->pointer && depth > 0) {
         FmtPointer(v.Object(), verb, v);
         return;
@@ -839,7 +839,7 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
       out_ += '}';
       return;
     }
-    case Kind::Error:
+    case Kind::kError:
       if (depth > 0 && v.type()->pointer) {
         FmtPointer(v.AsString().data(), verb, v);
         return;
@@ -849,7 +849,7 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
       FmtString(v.AsString(), verb, Value::String(v.AsString()));
       out_ += '}';
       return;
-    case Kind::Time: {
+    case Kind::kTime: {
       std::string text;
       if (v.AppendTextForm(text)) {
         FmtString(text, 'v', v);
@@ -860,7 +860,7 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
       }
       return;
     }
-    case Kind::Func:
+    case Kind::kFunc:
       FmtPointer(v.Object(), verb, v);
       return;
   }
@@ -919,7 +919,7 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
     num = 0;
     if (arg_num < args.size()) {
       const Value& a = args[arg_num];
-      if (a.kind() == Kind::Int) {
+      if (a.kind() == Kind::kInt) {
         int64_t n = a.AsInt();
         if (n >= -kMaxNum && n <= kMaxNum) {
           num = static_cast<int>(n);
@@ -1058,7 +1058,7 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
 void Printer::Print(std::span<const Value> args, bool ln) {
   bool prev_string = false;
   for (size_t k = 0; k < args.size(); ++k) {
-    bool is_string = args[k].kind() == Kind::String;
+    bool is_string = args[k].kind() == Kind::kString;
     if (k > 0 && (ln || (!is_string && !prev_string))) out_ += ' ';
     ClearFlags();
     PrintArg(args[k], 'v');

@@ -32,7 +32,7 @@ std::string Sprintf(std::string_view format, std::span<const Value> args);
 std::string Sprintf(std::string_view format, std::initializer_list<Value> args);
 
 // Appends args in their default forms, with a space between two operands
-// when neither is a text (a value of Kind::String).
+// when neither is a text (a value of Kind::kString).
 void AppendPrint(std::string& out, std::span<const Value> args);
 std::string Sprint(std::span<const Value> args);
 std::string Sprint(std::initializer_list<Value> args);

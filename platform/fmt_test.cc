@@ -10,8 +10,8 @@
 
 namespace platform {
 // A named string type, such as the template engine's trusted content kinds.
-constexpr Type kTemplateHTMLType{.kind = Kind::String, .name = "template.HTML"};
-constexpr Type kTemplateJSType{.kind = Kind::String, .name = "template.JS"};
+constexpr Type kTemplateHTMLType{.kind = Kind::kString, .name = "template.HTML"};
+constexpr Type kTemplateJSType{.kind = Kind::kString, .name = "template.JS"};
 
 namespace fmt_test {
 struct Inner {
@@ -46,7 +46,7 @@ struct Describe<fmt_test::Inner> {
         {.name = "Code", .get = &GetMember<&Inner::code>},
         {.name = "N", .get = &GetMember<&Inner::n>},
     };
-    static const Type t{.kind = Kind::Record, .name = "main.Inner", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "main.Inner", .fields = fields};
     return &t;
   }
 };
@@ -56,7 +56,7 @@ struct Describe<fmt_test::Named> {
     using fmt_test::Named;
     static const Field fields[] = {{.name = "A", .get = &GetMember<&Named::a>}};
     static const Type t{
-        .kind = Kind::Record, .name = "main.S", .fields = fields, .text = [](const Value& v, std::string& out) {
+        .kind = Kind::kRecord, .name = "main.S", .fields = fields, .text = [](const Value& v, std::string& out) {
           out += "S<" + v.As<Named>()->a + ">";
         }};
     return &t;
@@ -75,7 +75,7 @@ struct Describe<fmt_test::Outer> {
         {.name = "hid", .hidden = true, .get = &GetMember<&Outer::hid>},
         {.name = "E", .get = &GetMember<&Outer::e>},
     };
-    static const Type t{.kind = Kind::Record, .name = "main.Outer", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "main.Outer", .fields = fields};
     return &t;
   }
 };
@@ -88,7 +88,7 @@ struct Describe<fmt_test::Wrap> {
         {.name = "y", .hidden = true, .get = &GetMember<&Wrap::y>},
         {.name = "Z", .get = &GetMember<&Wrap::z>},
     };
-    static const Type t{.kind = Kind::Record, .name = "main.W", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "main.W", .fields = fields};
     return &t;
   }
 };

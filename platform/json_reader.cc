@@ -340,7 +340,7 @@ class DynBuilder : public JsonHandler {
     Dyn* at = slot_;
     if (open_.empty()) {
       at = &root;
-    } else if (open_.back()->kind() == Dyn::Kind::Array) {
+    } else if (open_.back()->kind() == Dyn::Kind::kArray) {
       at = &open_.back()->MutableArray().emplace_back();
     }
     *at = std::move(v);
@@ -385,24 +385,24 @@ util::Result<Dyn> DecodeJsonObject(std::string_view text) {
   // the object, the kind is what is reported.
   const char* kind = nullptr;
   switch (b.root.kind()) {
-    case Dyn::Kind::Object: {
+    case Dyn::Kind::kObject: {
       util::Result<Dyn> r{std::move(b.root), util::Error()};
       if (!b.type_error.empty()) r.err = util::Error::New(b.type_error);
       return r;
     }
-    case Dyn::Kind::Null:
+    case Dyn::Kind::kNull:
       kind = b.type_error.empty() ? nullptr : "number";
       break;
-    case Dyn::Kind::Array:
+    case Dyn::Kind::kArray:
       kind = "array";
       break;
-    case Dyn::Kind::String:
+    case Dyn::Kind::kString:
       kind = "string";
       break;
-    case Dyn::Kind::Number:
+    case Dyn::Kind::kNumber:
       kind = "number";
       break;
-    case Dyn::Kind::Bool:
+    case Dyn::Kind::kBool:
       kind = "bool";
       break;
   }

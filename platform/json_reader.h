@@ -45,7 +45,7 @@ class JsonHandler {
 // the first error the handler returned, whichever comes first in the text.
 util::Error ReadJson(std::string_view text, JsonHandler& handler);
 
-// Decodes `text` as a JSON object into a Dyn of Kind::Object. JSON null gives
+// Decodes `text` as a JSON object into a Dyn of Kind::kObject. JSON null gives
 // an empty object and no error; any other non-object gives an empty object and
 // the error "json: cannot unmarshal <kind> into Go value of type
 // map[string]interface {}" (kind: array, string, number, bool); a syntax error

@@ -147,7 +147,7 @@ TEST(JsonReaderTest, ObjectsForExtraValues) {
   for (const Case& c : cases) {
     util::Result<Dyn> r = DecodeJsonObject(c.in);
     EXPECT_EQ(r.err.Text(), c.err) << c.in;
-    ASSERT_EQ(r.value.kind(), Dyn::Kind::Object) << c.in;
+    ASSERT_EQ(r.value.kind(), Dyn::Kind::kObject) << c.in;
     EXPECT_EQ(r.value.AsObject().size(), c.entries) << c.in;
   }
   // What stays of an object with a number too large: the others, and null.
@@ -167,10 +167,10 @@ TEST(DynTest, ValuesViewTheTree) {
   ASSERT_EQ(list.Len(), 3u);
   EXPECT_EQ(list.At(0).AsString(), "a");
   EXPECT_EQ(list.At(1).type()->name, "float64");
-  EXPECT_EQ(list.At(2).kind(), Kind::Nil);
+  EXPECT_EQ(list.At(2).kind(), Kind::kNil);
   EXPECT_FALSE(list.IsNilList());
   bool found = true;
-  EXPECT_EQ(v.Get("none", &found).kind(), Kind::Invalid);
+  EXPECT_EQ(v.Get("none", &found).kind(), Kind::kInvalid);
   EXPECT_FALSE(found);
   EXPECT_TRUE(v.Get("m").Get("k").AsBool());
   EXPECT_EQ(v.SortedKeys(), (std::vector<std::string_view>{"list", "m"}));

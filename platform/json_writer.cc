@@ -209,9 +209,9 @@ Plan MakePlan(const Value& v, bool& complete) {
       path.push_back(i);
       if (FlattensEmbedded(f)) {
         Value inner = rec.FieldValue(f);
-        if (inner.kind() == Kind::Record && !inner.type()->json && level < 32) {
+        if (inner.kind() == Kind::kRecord && !inner.type()->json && level < 32) {
           self(self, inner, level + 1);
-        } else if (inner.kind() == Kind::Nil && inner.type()->pointer) {
+        } else if (inner.kind() == Kind::kNil && inner.type()->pointer) {
           complete = false;
         } else if (!f.hidden) {
           cands.push_back({path, f.name});
@@ -250,7 +250,7 @@ class Writer {
       return util::Error::New("json: unsupported value: encountered a cycle via " + std::string(v.type()->name));
     }
     const Type* t = v.type();
-    if (v.kind() == Kind::Time && t == TypeOf<Time>()) {
+    if (v.kind() == Kind::kTime && t == TypeOf<Time>()) {
       // Points in time are frequent: written in place.
       if (!AppendTimeJson(out_, *v.As<Time>())) {
         return util::Error::New(
@@ -258,7 +258,7 @@ class Writer {
       }
       return {};
     }
-    if (t->json && v.kind() != Kind::Nil) {
+    if (t->json && v.kind() != Kind::kNil) {
       util::Error err = t->json(v, out_);
       if (err) {
         return util::Error::New("json: error calling MarshalJSON for type " + std::string(t->name) + ": " +
@@ -267,20 +267,20 @@ class Writer {
       return {};
     }
     switch (v.kind()) {
-      case Kind::Invalid:
-      case Kind::Nil:
+      case Kind::kInvalid:
+      case Kind::kNil:
         out_ += "null";
         return {};
-      case Kind::Bool:
+      case Kind::kBool:
         out_ += v.AsBool() ? "true" : "false";
         return {};
-      case Kind::Int: {
+      case Kind::kInt: {
         char buf[24];
         auto r = std::to_chars(buf, buf + sizeof buf, v.AsInt());
         out_.append(buf, static_cast<size_t>(r.ptr - buf));
         return {};
       }
-      case Kind::Float: {
+      case Kind::kFloat: {
         double d = v.AsFloat();
         if (std::isnan(d) || std::isinf(d)) {
           std::string text;
@@ -290,12 +290,12 @@ class Writer {
         AppendFloat64(out_, d);
         return {};
       }
-      case Kind::Complex:
+      case Kind::kComplex:
         return util::Error::New("json: unsupported type: " + std::string(t->name));
-      case Kind::String:
+      case Kind::kString:
         AppendJsonString(out_, v.AsString());
         return {};
-      case Kind::List: {
+      case Kind::kList: {
         if (v.IsNilList()) {
           out_ += "null";
           return {};
@@ -315,7 +315,7 @@ class Writer {
         out_ += ']';
         return {};
       }
-      case Kind::Map: {
+      case Kind::kMap: {
         out_ += '{';
         bool first = true;
         util::Error failed;
@@ -331,15 +331,15 @@ class Writer {
         out_ += '}';
         return {};
       }
-      case Kind::Record:
+      case Kind::kRecord:
         return WriteRecord(v, depth);
-      case Kind::Error:
+      case Kind::kError:
         // Error values have no exported fields.
         out_ += "{}";
         return {};
-      case Kind::Time:
+      case Kind::kTime:
         return util::Error::New("json: unsupported type: " + std::string(t->name));
-      case Kind::Func:
+      case Kind::kFunc:
         return util::Error::New("json: unsupported type: func()");
     }
     return {};
@@ -380,7 +380,7 @@ class Writer {
       // Follow the path through embedded records; a nil one has no members.
       bool present = true;
       for (size_t k = 1; k < m.path.size(); ++k) {
-        if (cur.kind() != Kind::Record) {
+        if (cur.kind() != Kind::kRecord) {
           present = false;
           break;
         }
@@ -390,7 +390,7 @@ class Writer {
       if (!first) out_ += ',';
       first = false;
       out_ += m.key;
-      if (cur.kind() == Kind::String) {
+      if (cur.kind() == Kind::kString) {
         // Most members are texts: no need to go through the general path.
         AppendJsonString(out_, cur.AsString());
         continue;
@@ -496,7 +496,7 @@ struct Part {
 constexpr size_t kMostReserved = size_t{256} << 20;
 
 util::Error AppendJson(std::string& out, const Value& v, util::WorkerPool& workers) {
-  const size_t n = v.kind() == Kind::List ? v.Len() : 0;
+  const size_t n = v.kind() == Kind::kList ? v.Len() : 0;
   // Only a plain list: one with a JSON form of its own, a never filled one
   // or bytes are written as they are.
   if (n < kJsonListOnWorkers || workers.size() == 0 || util::WorkerPool::OnWorker() || v.type()->json ||

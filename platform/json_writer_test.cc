@@ -11,7 +11,7 @@
 
 namespace platform {
 // A named string type, such as the template engine's trusted content kinds.
-constexpr Type kTemplateHTMLType{.kind = Kind::String, .name = "template.HTML"};
+constexpr Type kTemplateHTMLType{.kind = Kind::kString, .name = "template.HTML"};
 
 namespace json_test {
 struct Inner {
@@ -57,7 +57,7 @@ struct Describe<json_test::Inner> {
         {.name = "Code", .json_key = "code", .get = &GetMember<&Inner::code>},
         {.name = "N", .get = &GetMember<&Inner::n>},
     };
-    static const Type t{.kind = Kind::Record, .name = "main.Inner", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "main.Inner", .fields = fields};
     return &t;
   }
 };
@@ -84,7 +84,7 @@ struct Describe<json_test::Outer> {
         {.name = "F", .get = &GetMember<&Outer::f>},
         {.name = "Code", .get = &GetMember<&Outer::code>},
     };
-    static const Type t{.kind = Kind::Record, .name = "main.Outer", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "main.Outer", .fields = fields};
     return &t;
   }
 };
@@ -94,7 +94,7 @@ struct Describe<json_test::A> {
     using json_test::A;
     static const Field fields[] = {{.name = "Name", .get = &GetMember<&A::name>},
                                    {.name = "X", .get = &GetMember<&A::x>}};
-    static const Type t{.kind = Kind::Record, .name = "main.A", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "main.A", .fields = fields};
     return &t;
   }
 };
@@ -103,7 +103,7 @@ struct Describe<json_test::C> {
   static const Type* Get() {
     using json_test::C;
     static const Field fields[] = {{.name = "X", .get = &GetMember<&C::x>}, {.name = "Y", .get = &GetMember<&C::y>}};
-    static const Type t{.kind = Kind::Record, .name = "main.C", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "main.C", .fields = fields};
     return &t;
   }
 };
@@ -114,7 +114,7 @@ struct Describe<json_test::B> {
     static const Field fields[] = {{.name = "A", .embedded = true, .get = &GetMember<&B::a>},
                                    {.name = "C", .embedded = true, .get = &GetMember<&B::c>},
                                    {.name = "Name", .get = &GetMember<&B::name>}};
-    static const Type t{.kind = Kind::Record, .name = "main.B", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "main.B", .fields = fields};
     return &t;
   }
 };

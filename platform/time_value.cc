@@ -31,13 +31,13 @@ const Method kMonthMethods[] = {{.name = "String", .result = &kStringType, .call
 const Method kWeekdayMethods[] = {{.name = "String", .result = &kStringType, .call = WeekdayString}};
 
 const Type kMonthType{
-    .kind = Kind::Int,
+    .kind = Kind::kInt,
     .name = "time.Month",
     .methods = kMonthMethods,
     .text = [](const Value& self, std::string& out) { out += MonthName(self.AsInt()); },
 };
 const Type kWeekdayType{
-    .kind = Kind::Int,
+    .kind = Kind::kInt,
     .name = "time.Weekday",
     .methods = kWeekdayMethods,
     .text = [](const Value& self, std::string& out) { out += WeekdayName(self.AsInt()); },
@@ -118,7 +118,7 @@ const Method kDurationMethods[] = {
 };
 
 const Type kDurationType{
-    .kind = Kind::Int,
+    .kind = Kind::kInt,
     .name = "time.Duration",
     .methods = kDurationMethods,
     .text = [](const Value& self, std::string& out) { out += DurationString(self.AsInt()); },
@@ -147,7 +147,7 @@ std::string LocationMemberName(const Zone& z) {
   return LocationName(z);
 }
 
-constexpr Type kUint8Type{.kind = Kind::Int, .name = "uint8"};
+constexpr Type kUint8Type{.kind = Kind::kInt, .name = "uint8"};
 const Field kZoneFields[] = {
     {.name = "name",
      .hidden = true,
@@ -155,8 +155,8 @@ const Field kZoneFields[] = {
     {.name = "offset", .hidden = true, .get = [](const void* p) { return Value::Int(ZoneOf(p).Offset()); }},
     {.name = "isDST", .hidden = true, .get = [](const void*) { return Value::Bool(false); }},
 };
-const Type kZoneRecordType{.kind = Kind::Record, .name = "time.zone", .fields = kZoneFields};
-const Type kZonePointerType{.kind = Kind::Record, .name = "*time.zone", .pointer = true, .fields = kZoneFields};
+const Type kZoneRecordType{.kind = Kind::kRecord, .name = "time.zone", .fields = kZoneFields};
+const Type kZonePointerType{.kind = Kind::kRecord, .name = "*time.zone", .pointer = true, .fields = kZoneFields};
 const Field kZoneTransFields[] = {
     {.name = "when",
      .hidden = true,
@@ -165,17 +165,17 @@ const Field kZoneTransFields[] = {
     {.name = "isstd", .hidden = true, .get = [](const void*) { return Value::Bool(false); }},
     {.name = "isutc", .hidden = true, .get = [](const void*) { return Value::Bool(false); }},
 };
-const Type kZoneTransType{.kind = Kind::Record, .name = "time.zoneTrans", .fields = kZoneTransFields};
+const Type kZoneTransType{.kind = Kind::kRecord, .name = "time.zoneTrans", .fields = kZoneTransFields};
 // One entry for a fixed zone, none (a nil list) for the others.
 size_t TableLen(const void* p) { return HasTables(ZoneOf(p)) ? 1 : 0; }
 bool TableIsNil(const void* p) { return !HasTables(ZoneOf(p)); }
-const Type kZoneListType{.kind = Kind::List,
+const Type kZoneListType{.kind = Kind::kList,
                          .name = "[]time.zone",
                          .elem = &kZoneRecordType,
                          .list_len = TableLen,
                          .list_at = [](const void* p, size_t) { return Value::Of(&kZoneRecordType, p); },
                          .list_is_nil = TableIsNil};
-const Type kZoneTransListType{.kind = Kind::List,
+const Type kZoneTransListType{.kind = Kind::kList,
                               .name = "[]time.zoneTrans",
                               .elem = &kZoneTransType,
                               .list_len = TableLen,
@@ -213,7 +213,7 @@ const Method kLocationMethods[] = {{.name = "String", .result = &kStringType, .c
 
 // A reference to a record without visible fields (written as {} in JSON).
 const Type kLocationType{
-    .kind = Kind::Record,
+    .kind = Kind::kRecord,
     .name = "*time.Location",
     .pointer = true,
     .fields = kLocationFields,
@@ -383,7 +383,7 @@ const Method kTimeMethods[] = {
 };
 
 const Type kTimeType{
-    .kind = Kind::Time,
+    .kind = Kind::kTime,
     .name = "time.Time",
     .methods = kTimeMethods,
     .text = [](const Value& self, std::string& out) { out += Recv(self).String(); },

@@ -1,4 +1,4 @@
-// Points in time in the value model: the type "time.Time" (Kind::Time) with
+// Points in time in the value model: the type "time.Time" (Kind::kTime) with
 // the methods a template may call on it, and the types its methods return:
 // "time.Month", "time.Weekday", "time.Duration" and "*time.Location".
 //
@@ -27,11 +27,11 @@ struct Describe<Time> {
   static const Type* Get();
 };
 
-// "time.Month" (Kind::Int): prints as "January", ...
+// "time.Month" (Kind::kInt): prints as "January", ...
 const Type* MonthType();
-// "time.Weekday" (Kind::Int): prints as "Sunday", ...
+// "time.Weekday" (Kind::kInt): prints as "Sunday", ...
 const Type* WeekdayType();
-// "time.Duration" (Kind::Int, nanoseconds): prints as "1h0m0s", ...; methods
+// "time.Duration" (Kind::kInt, nanoseconds): prints as "1h0m0s", ...; methods
 // Abs, Hours, Microseconds, Milliseconds, Minutes, Nanoseconds, Round(m),
 // Seconds, String, Truncate(m).
 const Type* DurationType();

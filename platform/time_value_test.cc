@@ -28,7 +28,7 @@ std::string Text(const Value& v) {
 TEST(TimeValue, TypeAndTextForm) {
   const Time t = Time::Date(2021, 3, 4, 5, 6, 7, 0);
   Value v = ValueOf(t);
-  EXPECT_EQ(v.kind(), Kind::Time);
+  EXPECT_EQ(v.kind(), Kind::kTime);
   EXPECT_EQ(v.type()->name, "time.Time");
   EXPECT_EQ(Text(v), "2021-03-04 05:06:07 +0000 UTC");
 }
@@ -99,7 +99,7 @@ TEST(TimeValue, Methods) {
 
   // Methods that give points in time own them.
   Value later = CallMethod(v, "AddDate", {Value::Int(0), Value::Int(1), Value::Int(-4)}).value;
-  EXPECT_EQ(later.kind(), Kind::Time);
+  EXPECT_EQ(later.kind(), Kind::kTime);
   EXPECT_EQ(Text(later), "2021-03-31 05:06:07.000000008 +0000 UTC");
   EXPECT_TRUE(CallMethod(v, "Before", {later}).value.AsBool());
   EXPECT_TRUE(CallMethod(later, "After", {v}).value.AsBool());

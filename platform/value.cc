@@ -62,7 +62,7 @@ void Search(const Value& rec, std::string_view name, bool methods, int depth, Fo
   for (const Field& f : t->fields) {
     if (!f.embedded) continue;
     Value inner = rec.FieldValue(f);
-    if (inner.kind() != Kind::Record && inner.kind() != Kind::Time) continue;
+    if (inner.kind() != Kind::kRecord && inner.kind() != Kind::kTime) continue;
     Search(inner, name, methods, depth + 1, best);
   }
 }
@@ -70,7 +70,7 @@ void Search(const Value& rec, std::string_view name, bool methods, int depth, Fo
 }  // namespace
 
 const Field* Value::FindField(std::string_view name, Value* holder) const {
-  if (kind_ != Kind::Record) return nullptr;
+  if (kind_ != Kind::kRecord) return nullptr;
   Found best;
   Search(*this, name, false, 0, best);
   if (best.ambiguous || !best.field) return nullptr;
@@ -94,12 +94,12 @@ const Method* Value::FindMethod(std::string_view name, Value* receiver) const {
       return &m;
     }
   }
-  if (kind_ != Kind::Record) return nullptr;
+  if (kind_ != Kind::kRecord) return nullptr;
   Found best;
   for (const Field& f : type_->fields) {
     if (!f.embedded) continue;
     Value inner = FieldValue(f);
-    if (inner.kind() != Kind::Record && inner.kind() != Kind::Time) continue;
+    if (inner.kind() != Kind::kRecord && inner.kind() != Kind::kTime) continue;
     Search(inner, name, true, 1, best);
   }
   if (best.ambiguous || !best.method) return nullptr;
@@ -111,12 +111,12 @@ CallResult Value::Call(const Method& m, std::span<const Value> args) const { ret
 
 size_t Value::Len() const {
   switch (kind_) {
-    case Kind::List:
+    case Kind::kList:
       return type_->list_len(u_.p);
-    case Kind::Map:
+    case Kind::kMap:
       return type_->map_len(u_.p);
-    case Kind::String:
-    case Kind::Error:
+    case Kind::kString:
+    case Kind::kError:
       return u_.s.size;
     default:
       return 0;
@@ -138,7 +138,7 @@ std::vector<std::string_view> Value::SortedKeys() const {
 }
 
 bool Value::AppendTextForm(std::string& out) const {
-  if (kind_ == Kind::Invalid || kind_ == Kind::Nil) return false;
+  if (kind_ == Kind::kInvalid || kind_ == Kind::kNil) return false;
   if (type_->text) {
     type_->text(*this, out);
     return true;
@@ -148,13 +148,13 @@ bool Value::AppendTextForm(std::string& out) const {
     const Method* m = FindMethod(name, &recv);
     if (m && m->params.empty() && !m->variadic) {
       CallResult r = recv.Call(*m, {});
-      if (r.value.kind() == Kind::String || r.value.kind() == Kind::Error) {
+      if (r.value.kind() == Kind::kString || r.value.kind() == Kind::kError) {
         out.append(r.value.AsString());
         return true;
       }
     }
   }
-  if (kind_ == Kind::Error) {
+  if (kind_ == Kind::kError) {
     out.append(AsString());
     return true;
   }

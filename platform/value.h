@@ -19,7 +19,7 @@
 //     static const platform::Type* Get();   // defined in the owner's .cc
 //   };
 //
-// and defining a static Type with Kind::Record, its Field table (see
+// and defining a static Type with Kind::kRecord, its Field table (see
 // GetMember below) and Method table. Containers of described types
 // (std::vector<T>, std::vector<T*>, std::vector<std::shared_ptr<T>>,
 // std::map<std::string, T>) and pointers to them are described automatically;
@@ -44,19 +44,19 @@
 namespace platform {
 
 enum class Kind : uint8_t {
-  Invalid,  // no value at all, e.g. a missing key of an interface-valued map
-  Nil,      // nil interface, nil pointer, untyped nil
-  Bool,
-  Int,
-  Float,
-  Complex,
-  String,
-  List,
-  Map,
-  Record,
-  Time,
-  Error,
-  Func,
+  kInvalid,  // no value at all, e.g. a missing key of an interface-valued map
+  kNil,      // nil interface, nil pointer, untyped nil
+  kBool,
+  kInt,
+  kFloat,
+  kComplex,
+  kString,
+  kList,
+  kMap,
+  kRecord,
+  kTime,
+  kError,
+  kFunc,
 };
 
 class Value;
@@ -125,13 +125,13 @@ using MapVisitor = void (*)(void* ctx, std::string_view key, const Value& value)
 
 // A type descriptor. Static, never freed; compared by identity.
 struct Type {
-  Kind kind = Kind::Invalid;
+  Kind kind = Kind::kInvalid;
   // The type name as %T prints it: "string", "[]interface {}",
   // "*document.MedicationPrescription", ...
   std::string_view name;
   // The value refers to a record (or other value) through a pointer: printed
   // &{...} at top level and as an address when nested. A nil pointer is a
-  // Value of Kind::Nil with this type.
+  // Value of Kind::kNil with this type.
   bool pointer = false;
 
   // Records (also used by Time and Error types that have methods).
@@ -166,7 +166,7 @@ struct Type {
   // Maps with text keys.
   size_t (*map_len)(const void* map) = nullptr;
   // The entry for `key`; when absent, *found is false and the result is the
-  // element type's zero value (Kind::Invalid for interface elements).
+  // element type's zero value (Kind::kInvalid for interface elements).
   Value (*map_get)(const void* map, std::string_view key, bool* found) = nullptr;
   // Visits every entry in ascending key order (byte-wise).
   void (*map_each)(const void* map, void* ctx, MapVisitor visit) = nullptr;
@@ -179,32 +179,32 @@ struct Type {
 };
 
 // Built-in types.
-inline constexpr Type kInvalidType{.kind = Kind::Invalid, .name = "<invalid reflect.Value>"};
-inline constexpr Type kNilType{.kind = Kind::Nil, .name = "<nil>"};
+inline constexpr Type kInvalidType{.kind = Kind::kInvalid, .name = "<invalid reflect.Value>"};
+inline constexpr Type kNilType{.kind = Kind::kNil, .name = "<nil>"};
 // interface {}: the element type of []interface {} and map[string]interface {}.
-inline constexpr Type kInterfaceType{.kind = Kind::Invalid, .name = "interface {}"};
-inline constexpr Type kBoolType{.kind = Kind::Bool, .name = "bool"};
-inline constexpr Type kIntType{.kind = Kind::Int, .name = "int"};
-inline constexpr Type kInt64Type{.kind = Kind::Int, .name = "int64"};
-inline constexpr Type kFloat64Type{.kind = Kind::Float, .name = "float64"};
-inline constexpr Type kComplex128Type{.kind = Kind::Complex, .name = "complex128"};
-inline constexpr Type kStringType{.kind = Kind::String, .name = "string"};
+inline constexpr Type kInterfaceType{.kind = Kind::kInvalid, .name = "interface {}"};
+inline constexpr Type kBoolType{.kind = Kind::kBool, .name = "bool"};
+inline constexpr Type kIntType{.kind = Kind::kInt, .name = "int"};
+inline constexpr Type kInt64Type{.kind = Kind::kInt, .name = "int64"};
+inline constexpr Type kFloat64Type{.kind = Kind::kFloat, .name = "float64"};
+inline constexpr Type kComplex128Type{.kind = Kind::kComplex, .name = "complex128"};
+inline constexpr Type kStringType{.kind = Kind::kString, .name = "string"};
 // The error made by errors.New / fmt.Errorf.
-inline constexpr Type kErrorType{.kind = Kind::Error, .name = "*errors.errorString", .pointer = true};
-inline constexpr Type kFuncType{.kind = Kind::Func, .name = "func"};
+inline constexpr Type kErrorType{.kind = Kind::kError, .name = "*errors.errorString", .pointer = true};
+inline constexpr Type kFuncType{.kind = Kind::kFunc, .name = "func"};
 
 class Value {
  public:
-  // No value (Kind::Invalid).
+  // No value (Kind::kInvalid).
   Value() = default;
 
   static Value NoValue() { return Value(); }
   // Untyped nil (%T "<nil>").
-  static Value Nil() { return Value(&kNilType, Kind::Nil); }
+  static Value Nil() { return Value(&kNilType, Kind::kNil); }
   // A nil pointer or nil interface of type `t`.
-  static Value NilOf(const Type* t) { return Value(t, Kind::Nil); }
+  static Value NilOf(const Type* t) { return Value(t, Kind::kNil); }
   static Value Bool(bool b) {
-    Value v(&kBoolType, Kind::Bool);
+    Value v(&kBoolType, Kind::kBool);
     v.u_.b = b;
     return v;
   }
@@ -212,19 +212,19 @@ class Value {
   static Value Int(int64_t i) { return TypedInt(&kIntType, i); }
   // An integer of a named or sized integer type.
   static Value TypedInt(const Type* t, int64_t i) {
-    Value v(t, Kind::Int);
+    Value v(t, Kind::kInt);
     v.u_.i = i;
     return v;
   }
   // A "float64".
   static Value Float(double d) {
-    Value v(&kFloat64Type, Kind::Float);
+    Value v(&kFloat64Type, Kind::kFloat);
     v.u_.d = d;
     return v;
   }
   // A "complex128".
   static Value Complex(double re, double im) {
-    Value v(&kComplex128Type, Kind::Complex);
+    Value v(&kComplex128Type, Kind::kComplex);
     v.u_.c = {re, im};
     return v;
   }
@@ -249,7 +249,7 @@ class Value {
   }
   // An error value ("*errors.errorString") printing as `message`.
   static Value Error(std::string message) { return TypedOwned(&kErrorType, std::move(message)); }
-  // An error value of type `t` (Kind::Error) printing as `message`.
+  // An error value of type `t` (Kind::kError) printing as `message`.
   static Value TypedError(const Type* t, std::string message) { return TypedOwned(t, std::move(message)); }
   // A record, list, map, point in time or other object borrowed from data
   // that outlives the value. A null `obj` of a pointer type gives a nil.
@@ -271,7 +271,7 @@ class Value {
   static Value Make(T obj);
   // A function value.
   static Value FuncOf(const Func* f) {
-    Value v(&kFuncType, Kind::Func);
+    Value v(&kFuncType, Kind::kFunc);
     v.u_.p = f;
     return v;
   }
@@ -279,8 +279,8 @@ class Value {
   Kind kind() const { return kind_; }
   // The type; for no value, kInvalidType.
   const Type* type() const { return type_; }
-  bool IsValid() const { return kind_ != Kind::Invalid; }
-  bool IsNil() const { return kind_ == Kind::Nil; }
+  bool IsValid() const { return kind_ != Kind::kInvalid; }
+  bool IsNil() const { return kind_ == Kind::kNil; }
 
   // Payload accessors; each is only meaningful for its kind.
   bool AsBool() const { return u_.b; }
@@ -321,7 +321,7 @@ class Value {
     return type_->elements_live_elsewhere ? type_->list_at(u_.p, i) : Adopt(type_->list_at(u_.p, i));
   }
   // Lists: never filled (a nil slice).
-  bool IsNilList() const { return kind_ == Kind::List && type_->list_is_nil && type_->list_is_nil(u_.p); }
+  bool IsNilList() const { return kind_ == Kind::kList && type_->list_is_nil && type_->list_is_nil(u_.p); }
   // Maps: the entry for `key` or the element type's zero value.
   Value Get(std::string_view key, bool* found = nullptr) const;
   // Maps: the keys in ascending order (views into the map).
@@ -359,7 +359,7 @@ class Value {
     double re, im;
   };
   const Type* type_ = &kInvalidType;
-  Kind kind_ = Kind::Invalid;
+  Kind kind_ = Kind::kInvalid;
   union {
     bool b;
     int64_t i;
@@ -485,7 +485,7 @@ struct Describe<std::vector<T, A>> {
   }
   static Type Make(bool empty_is_nil) {
     const Type* e = TypeOf<T>();
-    Type t{.kind = Kind::List, .name = detail::InternJoined("[]", e->name), .elem = e};
+    Type t{.kind = Kind::kList, .name = detail::InternJoined("[]", e->name), .elem = e};
     t.list_len = [](const void* l) { return static_cast<const V*>(l)->size(); };
     t.list_at = [](const void* l, size_t i) { return platform::ValueOf((*static_cast<const V*>(l))[i]); };
     if (empty_is_nil) t.list_is_nil = [](const void* l) { return static_cast<const V*>(l)->empty(); };
@@ -511,7 +511,7 @@ struct Describe<std::map<std::string, T, C, A>> {
   }
   static Type Make() {
     const Type* e = TypeOf<T>();
-    Type t{.kind = Kind::Map, .name = detail::InternJoined("map[string]", e->name), .elem = e};
+    Type t{.kind = Kind::kMap, .name = detail::InternJoined("map[string]", e->name), .elem = e};
     t.map_len = [](const void* m) { return static_cast<const M*>(m)->size(); };
     t.map_get = [](const void* m, std::string_view key, bool* found) {
       const M& map = *static_cast<const M*>(m);

@@ -35,7 +35,7 @@ struct Describe<Inner> {
                return CallResult{Value::OwnedString("<" + std::string(self.As<Inner>()->code) + ">"), {}};
              }},
     };
-    static const Type t{.kind = Kind::Record, .name = "test.Inner", .fields = fields, .methods = methods};
+    static const Type t{.kind = Kind::kRecord, .name = "test.Inner", .fields = fields, .methods = methods};
     return &t;
   }
 };
@@ -50,7 +50,7 @@ struct Describe<Outer> {
         {.name = "Tags", .get = &GetMember<&Outer::tags>},
         {.name = "secret", .hidden = true, .get = &GetMember<&Outer::secret>},
     };
-    static const Type t{.kind = Kind::Record, .name = "test.Outer", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "test.Outer", .fields = fields};
     return &t;
   }
 };
@@ -60,12 +60,12 @@ namespace platform {
 namespace {
 
 TEST(ValueTest, ScalarsAndNames) {
-  EXPECT_EQ(Value().kind(), Kind::Invalid);
+  EXPECT_EQ(Value().kind(), Kind::kInvalid);
   EXPECT_EQ(Value::Nil().type()->name, "<nil>");
   EXPECT_EQ(Value::Int(3).AsInt(), 3);
-  static constexpr Type kTemplateHTMLType{.kind = Kind::String, .name = "template.HTML"};
+  static constexpr Type kTemplateHTMLType{.kind = Kind::kString, .name = "template.HTML"};
   EXPECT_EQ(Value::Typed(&kTemplateHTMLType, "<b>").type()->name, "template.HTML");
-  EXPECT_EQ(Value::Error("boom").kind(), Kind::Error);
+  EXPECT_EQ(Value::Error("boom").kind(), Kind::kError);
   EXPECT_EQ(Value::Error("boom").AsString(), "boom");
 }
 
@@ -103,7 +103,7 @@ TEST(ValueTest, RecordFieldsPromotionAndMethods) {
   EXPECT_EQ(tags.Get("k").AsString(), "v");
   Value missing = tags.Get("zz", &found);
   EXPECT_FALSE(found);
-  EXPECT_EQ(missing.kind(), Kind::String);
+  EXPECT_EQ(missing.kind(), Kind::kString);
   EXPECT_EQ(missing.AsString(), "");
 }
 
@@ -114,7 +114,7 @@ TEST(ValueTest, PointersAndOwnedValues) {
   EXPECT_TRUE(p.type()->pointer);
   EXPECT_EQ(p.FieldValue("Code").AsString(), "p");
   Inner* none = nullptr;
-  EXPECT_EQ(ValueOf(none).kind(), Kind::Nil);
+  EXPECT_EQ(ValueOf(none).kind(), Kind::kNil);
   EXPECT_EQ(ValueOf(none).type()->name, "*test.Inner");
 
   Value owned = Value::Make(std::vector<Inner>{{"o", 5}});
@@ -128,7 +128,7 @@ TEST(ValueTest, PointersAndOwnedValues) {
   struct View {
     Value base;
   };
-  static const Type kView{.kind = Kind::List,
+  static const Type kView{.kind = Kind::kList,
                           .name = "[]test.Inner",
                           .list_len = [](const void* l) { return static_cast<const View*>(l)->base.Len(); },
                           .list_at = [](const void* l, size_t i) { return static_cast<const View*>(l)->base.At(i); },
@@ -142,11 +142,11 @@ TEST(ValueTest, PointersAndOwnedValues) {
   std::map<std::string, Value> dyn{{"a", Value::Int(1)}};
   Value m = ValueOf(dyn);
   EXPECT_EQ(m.type()->name, "map[string]interface {}");
-  EXPECT_EQ(m.Get("missing").kind(), Kind::Invalid);
+  EXPECT_EQ(m.Get("missing").kind(), Kind::kInvalid);
   EXPECT_EQ(m.SortedKeys(), std::vector<std::string_view>{"a"});
 
   // A retyped text is the same bytes, kept alive by the copy alone.
-  static const Type kNamed{.kind = Kind::String, .name = "test.Named"};
+  static const Type kNamed{.kind = Kind::kString, .name = "test.Named"};
   Value text = Value::TypedOwned(&kNamed, std::string(100, 'x'));
   const char* bytes = text.AsString().data();
   Value plain = Value::Retyped(&kStringType, text);

@@ -236,7 +236,7 @@ class Builder : public platform::JsonHandler {
 
 std::unique_ptr<FormatNode> LoadStructureDescription(std::string_view text) {
   Builder b;
-  if (util::Error err = platform::ReadJson(text, b)) util::Fail(std::string(err.Text()));
+  if (util::Error err = platform::ReadJson(text, b)) util::ThrowUnexpected(std::string(err.Text()));
   auto root = std::make_unique<FormatNode>("$");
   root->children = std::move(b.segments);
   root->FixParents();

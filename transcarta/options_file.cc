@@ -15,11 +15,11 @@ OptionLines ParseOptionLines(std::string_view text) {
     util::Error err;
     std::size_t eq = line.find('=');
     if (line.find('\0') != std::string_view::npos) {
-      err = OptionLineWithZeroByte;
+      err = ErrOptionLineWithZeroByte;
     } else if (eq == std::string_view::npos) {
-      err = OptionLineWithoutEquals;
+      err = ErrOptionLineWithoutEquals;
     } else if (eq == 0) {
-      err = OptionLineWithoutName;
+      err = ErrOptionLineWithoutName;
     }
     if (err) {
       out.lines.clear();

@@ -19,11 +19,11 @@
 namespace transcarta {
 
 // A line with no "=".
-inline const util::Error OptionLineWithoutEquals = util::Error::Fixed("not of the form name=value");
+inline const util::Error ErrOptionLineWithoutEquals = util::Error::Fixed("not of the form name=value");
 // A line that begins with "=".
-inline const util::Error OptionLineWithoutName = util::Error::Fixed("no option name before \"=\"");
+inline const util::Error ErrOptionLineWithoutName = util::Error::Fixed("no option name before \"=\"");
 // A line holding a zero byte, which no command-line argument can hold.
-inline const util::Error OptionLineWithZeroByte = util::Error::Fixed("holds a zero byte");
+inline const util::Error ErrOptionLineWithZeroByte = util::Error::Fixed("holds a zero byte");
 
 struct OptionLine {
   std::size_t number = 0;  // counted from 1

@@ -59,7 +59,7 @@ CallResult Includes(const Func&, std::span<const Value> args) {
   std::string_view anchor = args[1].AsString();
   for (size_t i = 0, n = list.Len(); i < n; ++i) {
     Value e = list.At(i);
-    if (e.kind() != platform::Kind::String || e.type() != &platform::kStringType) {
+    if (e.kind() != platform::Kind::kString || e.type() != &platform::kStringType) {
       return {Value::Bool(false), ErrIncludesNotText};
     }
     if (e.AsString() == anchor) return {Value::Bool(true), {}};
@@ -69,7 +69,7 @@ CallResult Includes(const Func&, std::span<const Value> args) {
 
 CallResult ConvertLinebreaks(const Func&, std::span<const Value> args) {
   const Value& v = args[0];
-  if (v.kind() != platform::Kind::String || v.type() != &platform::kStringType) {
+  if (v.kind() != platform::Kind::kString || v.type() != &platform::kStringType) {
     return {Value::Typed(htmltemplate::TrustedHTML(), ""), {}};
   }
   return {Value::TypedOwned(htmltemplate::TrustedHTML(), ConvertLinebreaksText(v.AsString())), {}};
@@ -79,7 +79,7 @@ CallResult Json(const Func&, std::span<const Value> args) {
   std::string out;
   const Value& v = args[0];
   // Long lists are written on the workers the page's long ranges use.
-  const bool long_list = v.kind() == platform::Kind::List && v.Len() >= platform::kJsonListOnWorkers;
+  const bool long_list = v.kind() == platform::Kind::kList && v.Len() >= platform::kJsonListOnWorkers;
   const std::size_t workers = long_list ? util::WorkerPool::PerCore(kMostWorkers) : 0;
   util::Error err =
       workers > 0 ? platform::AppendJson(out, v, util::WorkerPool::Shared(workers)) : platform::AppendJson(out, v);
@@ -91,7 +91,7 @@ CallResult HasEndDates(const Func&, std::span<const Value> args) {
   // A nil list (nil, or a missing map value) has no entries. The list may be
   // a slice of one: it is read through the value.
   const Value& groups = args[0];
-  if (groups.kind() != platform::Kind::List) return {Value::Bool(false), {}};
+  if (groups.kind() != platform::Kind::kList) return {Value::Bool(false), {}};
   for (std::size_t i = 0, n = groups.Len(); i < n; ++i) {
     if (!groups.At(i).As<document::MedicalGroup>()->EndDate.String().empty()) return {Value::Bool(true), {}};
   }
@@ -146,7 +146,7 @@ PageTemplate ParseTemplate(const std::string& text) {
   htmltemplate::Template t(kTemplateName);
   t.Funcs(TemplateFunctions());
   t.RangeWorkersPerCore(kMostWorkers);
-  if (util::Error err = t.Parse(text)) util::Fail(std::string(err.Text()));
+  if (util::Error err = t.Parse(text)) util::ThrowUnexpected(std::string(err.Text()));
   return PageTemplate{std::move(t)};
 }
 

@@ -34,7 +34,7 @@ inline constexpr std::size_t kMostWorkers = 6;
 // Reads the template file at path and parses it. When the file cannot be
 // read, writes "No template found!" to standard error and returns the read
 // error ("open <path>: <reason>"). A text that does not parse is an
-// unexpected failure (util::Fail with the engine's message).
+// unexpected failure (util::ThrowUnexpected with the engine's message).
 util::Result<PageTemplate> LoadTemplate(const std::string& path);
 
 // Parses text as the page template; a text that does not parse is an

@@ -82,7 +82,7 @@ std::optional<document::ContactsOnWorkers> ContactsOnWorkersOnThisMachine();
 // page. Returns the Document (empty when the interchange could not be
 // opened, partly filled when the assembly failed) and the first error: the
 // reader's (util::ErrEOF for a short input),
-// document::EdiMissingEncodingError, the assembly's, or the template's.
+// document::ErrEdiMissingEncoding, the assembly's, or the template's.
 util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi::ByteSource& source,
                                                          const RenderInputs& inputs, const Options& options);
 

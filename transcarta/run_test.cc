@@ -54,10 +54,10 @@ TEST_F(RenderTest, InputSideErrors) {
     util::Error want;
   } cases[] = {
       {"", util::ErrEOF},
-      {"UNB+UNO'", util::ErrEOF},                            // fewer than nine bytes
-      {"UNB+UNOC:3+0123", util::ErrEOF},                     // no terminator
-      {"UNH+1+MEDEUR'", document::EdiMissingEncodingError},  // no UNB
-      {"\nUNA:+.? 'UNB+UNOC:3'", document::EdiMissingEncodingError},
+      {"UNB+UNO'", util::ErrEOF},                          // fewer than nine bytes
+      {"UNB+UNOC:3+0123", util::ErrEOF},                   // no terminator
+      {"UNH+1+MEDEUR'", document::ErrEdiMissingEncoding},  // no UNB
+      {"\nUNA:+.? 'UNB+UNOC:3'", document::ErrEdiMissingEncoding},
       // The input side is done; an empty structure description stops the walk.
       {"UNB+UNOY:3'UNH+1'", structure::ErrNotFound},
   };

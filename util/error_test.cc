@@ -5,7 +5,7 @@
 namespace util {
 namespace {
 
-const Error kNamed = Error::Fixed("Named failure");
+const Error ErrNamed = Error::Fixed("Named failure");
 
 TEST(Error, IdentityOfNamedAndOneOffFailures) {
   Error ok;
@@ -14,12 +14,12 @@ TEST(Error, IdentityOfNamedAndOneOffFailures) {
   EXPECT_EQ(ok.Text(), "");
   EXPECT_TRUE(ok == Error());
 
-  Error copy = kNamed;
+  Error copy = ErrNamed;
   EXPECT_TRUE(copy);
-  EXPECT_TRUE(copy == kNamed);
+  EXPECT_TRUE(copy == ErrNamed);
   EXPECT_EQ(copy.Text(), "Named failure");
   static const Error same_text = Error::Fixed("Named failure");  // named failures live for the whole run
-  EXPECT_FALSE(same_text == kNamed);
+  EXPECT_FALSE(same_text == ErrNamed);
 
   Error a = Error::New("disk full");
   Error b = Error::New("disk full");
@@ -27,7 +27,7 @@ TEST(Error, IdentityOfNamedAndOneOffFailures) {
   Error kept = a;
   a = Error();  // the copy keeps the text alive
   EXPECT_EQ(kept.Text(), "disk full");
-  EXPECT_FALSE(kept == kNamed);
+  EXPECT_FALSE(kept == ErrNamed);
   EXPECT_FALSE(kept == ok);
 }
 

@@ -20,7 +20,7 @@ class StderrCapture {
     std::fflush(stderr);
     char name[] = "/tmp/transcarta-stderr-XXXXXX";
     file_fd_ = ::mkstemp(name);
-    if (file_fd_ < 0) Fail("StderrCapture: cannot make a temporary file");
+    if (file_fd_ < 0) ThrowUnexpected("StderrCapture: cannot make a temporary file");
     ::unlink(name);
     saved_fd_ = ::dup(STDERR_FILENO);
     ::dup2(file_fd_, STDERR_FILENO);
@@ -46,7 +46,7 @@ class StderrCapture {
       if (n <= 0) break;
       out.append(buf, static_cast<size_t>(n));
     }
-    if (::ftruncate(file_fd_, 0) != 0) Fail("StderrCapture: cannot reset the temporary file");
+    if (::ftruncate(file_fd_, 0) != 0) ThrowUnexpected("StderrCapture: cannot reset the temporary file");
     ::lseek(file_fd_, 0, SEEK_SET);
     return out;
   }

@@ -66,6 +66,6 @@ const std::string& UnexpectedFailure::StackTrace() const {
   return trace_;
 }
 
-void Fail(std::string text) { throw UnexpectedFailure(std::move(text)); }
+void ThrowUnexpected(std::string text) { throw UnexpectedFailure(std::move(text)); }
 
 }  // namespace util

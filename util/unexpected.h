@@ -31,6 +31,6 @@ class UnexpectedFailure : public std::exception {
 };
 
 // Raises an UnexpectedFailure with the given text.
-[[noreturn]] void Fail(std::string text);
+[[noreturn]] void ThrowUnexpected(std::string text);
 
 }  // namespace util

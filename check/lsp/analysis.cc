@@ -20,7 +20,7 @@ class Recorder final : public TypeObserver {
 
   void OnCommand(const ht::CommandNode& cmd, const StaticType& dot, const StaticType&) override {
     // The escaper's own commands stand at no place of the text.
-    if (!cmd.args.empty() && cmd.args[0]->type == ht::NodeType::Identifier &&
+    if (!cmd.args.empty() && cmd.args[0]->type == ht::NodeType::kIdentifier &&
         cmd.args[0]->As<ht::IdentifierNode>().func != nullptr &&
         cmd.args[0]->As<ht::IdentifierNode>().ident.rfind("_html_template_", 0) == 0)
       return;

@@ -10,14 +10,14 @@ namespace {
 // A nil interface (no value, untyped nil, a nil of an interface type) is
 // left out when printing escaper arguments; a nil pointer is printed.
 bool IsNilInterface(const platform::Value& v) {
-  return v.kind() == platform::Kind::Invalid || (v.kind() == platform::Kind::Nil && !v.type()->pointer);
+  return v.kind() == platform::Kind::kInvalid || (v.kind() == platform::Kind::kNil && !v.type()->pointer);
 }
 
 // A pointer to a record without a text form prints as the record itself.
 void AppendDereferenced(const platform::Value& v, std::string* out) {
   size_t start = out->size();
   platform::AppendValue(*out, v);
-  if (v.type()->pointer && v.kind() == platform::Kind::Record && out->size() > start && (*out)[start] == '&') {
+  if (v.type()->pointer && v.kind() == platform::Kind::kRecord && out->size() > start && (*out)[start] == '&') {
     out->erase(start, 1);
   }
 }
@@ -41,7 +41,7 @@ void Stringify(std::span<const platform::Value> args, Stringified* out) {
   out->owned.clear();
   // A string or trusted string is used as it is; other named string types
   // are printed (through their text form, when they have one).
-  if (args.size() == 1 && args[0].kind() == platform::Kind::String &&
+  if (args.size() == 1 && args[0].kind() == platform::Kind::kString &&
       (args[0].type() == &platform::kStringType || IsTrusted(args[0].type()))) {
     out->text = args[0].AsString();
     out->type = ContentTypeOf(args[0].type());
@@ -53,7 +53,7 @@ void Stringify(std::span<const platform::Value> args, Stringified* out) {
     for (const platform::Value& v : args) {
       if (IsNilInterface(v)) continue;
       // A record (not a pointer) with a text form prints as that text.
-      if (v.kind() == platform::Kind::Record && !v.type()->pointer && v.type()->text) {
+      if (v.kind() == platform::Kind::kRecord && !v.type()->pointer && v.type()->text) {
         v.type()->text(v, out->owned);
       } else {
         AppendDereferenced(v, &out->owned);

@@ -11,17 +11,17 @@
 
 namespace htmltemplate {
 
-// The trusted content types (Kind::String): a value of one of them is known
+// The trusted content types (Kind::kString): a value of one of them is known
 // to be safe as that kind of content, and the escapers write it with less or
 // no escaping there (html_escaper.h, js_escaper.h, ...). Functions that make
 // trusted content return values of these types.
-inline constexpr platform::Type kHTMLType{.kind = platform::Kind::String, .name = "template.HTML"};
-inline constexpr platform::Type kHTMLAttrType{.kind = platform::Kind::String, .name = "template.HTMLAttr"};
-inline constexpr platform::Type kJSType{.kind = platform::Kind::String, .name = "template.JS"};
-inline constexpr platform::Type kJSStrType{.kind = platform::Kind::String, .name = "template.JSStr"};
-inline constexpr platform::Type kCSSType{.kind = platform::Kind::String, .name = "template.CSS"};
-inline constexpr platform::Type kURLType{.kind = platform::Kind::String, .name = "template.URL"};
-inline constexpr platform::Type kSrcsetType{.kind = platform::Kind::String, .name = "template.Srcset"};
+inline constexpr platform::Type kHTMLType{.kind = platform::Kind::kString, .name = "template.HTML"};
+inline constexpr platform::Type kHTMLAttrType{.kind = platform::Kind::kString, .name = "template.HTMLAttr"};
+inline constexpr platform::Type kJSType{.kind = platform::Kind::kString, .name = "template.JS"};
+inline constexpr platform::Type kJSStrType{.kind = platform::Kind::kString, .name = "template.JSStr"};
+inline constexpr platform::Type kCSSType{.kind = platform::Kind::kString, .name = "template.CSS"};
+inline constexpr platform::Type kURLType{.kind = platform::Kind::kString, .name = "template.URL"};
+inline constexpr platform::Type kSrcsetType{.kind = platform::Kind::kString, .name = "template.Srcset"};
 
 inline const platform::Type* TrustedHTML() { return &kHTMLType; }
 inline const platform::Type* TrustedHTMLAttr() { return &kHTMLAttrType; }

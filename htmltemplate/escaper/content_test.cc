@@ -27,7 +27,7 @@ TEST(ContentTest, TrustedTypesAndTheirKinds) {
     EXPECT_EQ(ContentTypeOf(c.type), c.kind) << c.type->name;
   }
   // A named string type of the same name is not trusted: types compare by identity.
-  static constexpr platform::Type kLookalike{.kind = platform::Kind::String, .name = "template.HTML"};
+  static constexpr platform::Type kLookalike{.kind = platform::Kind::kString, .name = "template.HTML"};
   EXPECT_FALSE(IsTrusted(&kLookalike));
   EXPECT_FALSE(IsTrusted(&platform::kStringType));
   EXPECT_EQ(ContentTypeOf(&platform::kStringType), ContentType::kPlain);

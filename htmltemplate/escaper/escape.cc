@@ -45,7 +45,7 @@ EscaperRef::Kind EquivalentPredefined(EscaperId id) {
 
 // The predefined escaper a command starts with, or kFunc.
 EscaperRef::Kind PredefinedOf(const CommandNode& cmd) {
-  if (cmd.args.empty() || cmd.args[0]->type != NodeType::Identifier) return EscaperRef::kFunc;
+  if (cmd.args.empty() || cmd.args[0]->type != NodeType::kIdentifier) return EscaperRef::kFunc;
   const std::string& ident = cmd.args[0]->As<IdentifierNode>().ident;
   if (ident == "html") return EscaperRef::kHtml;
   if (ident == "urlquery") return EscaperRef::kUrlquery;
@@ -70,11 +70,11 @@ std::unique_ptr<CommandNode> NewIdentCommand(const EscaperRef& r, const Node& at
   switch (r.kind) {
     case EscaperRef::kHtml:
       id = std::make_unique<IdentifierNode>(at.pos, at.line, "html");
-      id->builtin = Builtin::Html;
+      id->builtin = Builtin::kHtml;
       break;
     case EscaperRef::kUrlquery:
       id = std::make_unique<IdentifierNode>(at.pos, at.line, "urlquery");
-      id->builtin = Builtin::Urlquery;
+      id->builtin = Builtin::kUrlquery;
       break;
     case EscaperRef::kFunc:
       id = std::make_unique<IdentifierNode>(0, 1, std::string(EscaperName(r.id)));
@@ -123,7 +123,7 @@ void EnsurePipelineContains(PipeNode& p, std::vector<EscaperRef> s) {
   std::set<std::string> present;
   for (size_t i = 0; i < keep; ++i) {
     const CommandNode& cmd = *p.cmds[i];
-    if (!cmd.args.empty() && cmd.args[0]->type == NodeType::Identifier) {
+    if (!cmd.args.empty() && cmd.args[0]->type == NodeType::kIdentifier) {
       const auto& id = cmd.args[0]->As<IdentifierNode>();
       EscaperRef::Kind k = PredefinedOf(cmd);
       present.insert(k == EscaperRef::kHtml ? "html" : k == EscaperRef::kUrlquery ? "urlquery" : id.ident);
@@ -211,28 +211,28 @@ class Escaper {
 
   Context Escape(Context c, Node* n) {
     switch (n->type) {
-      case NodeType::Action:
+      case NodeType::kAction:
         return EscapeAction(c, &n->As<ActionNode>());
-      case NodeType::Text:
+      case NodeType::kText:
         return EscapeText(c, &n->As<TextNode>());
-      case NodeType::List:
+      case NodeType::kList:
         return EscapeList(c, &n->As<ListNode>());
-      case NodeType::If:
+      case NodeType::kIf:
         return EscapeBranch(c, &n->As<IfNode>(), "if");
-      case NodeType::Range:
+      case NodeType::kRange:
         return EscapeBranch(c, &n->As<RangeNode>(), "range");
-      case NodeType::With:
+      case NodeType::kWith:
         return EscapeBranch(c, &n->As<WithNode>(), "with");
-      case NodeType::Template:
+      case NodeType::kTemplate:
         return EscapeTemplateCall(c, &n->As<TemplateNode>());
-      case NodeType::Break:
-      case NodeType::Continue: {
-        if (range_ == nullptr) util::Fail("{{break}} or {{continue}} outside {{range}}");
+      case NodeType::kBreak:
+      case NodeType::kContinue: {
+        if (range_ == nullptr) util::ThrowUnexpected("{{break}} or {{continue}} outside {{range}}");
         // One that cannot be reached adds nothing. Every {{break}} counts;
         // of the {{continue}}s only the last reached in each pass does.
         c.node = n;
         if (c.state != State::kDead) {
-          if (n->type == NodeType::Break) {
+          if (n->type == NodeType::kBreak) {
             range_->breaks.push_back(c);
           } else {
             range_->continues.assign(1, c);
@@ -242,10 +242,10 @@ class Escaper {
         dead.state = State::kDead;
         return dead;
       }
-      case NodeType::Comment:
+      case NodeType::kComment:
         return c;
       default:
-        util::Fail("unexpected node in template body: " + NodeString(*n));
+        util::ThrowUnexpected("unexpected node in template body: " + NodeString(*n));
     }
   }
 
@@ -395,7 +395,7 @@ class Escaper {
       case State::kAfterName:
       case State::kBeforeValue:
       case State::kDead:
-        util::Fail("unexpected context for an action: " + c.ToString());
+        util::ThrowUnexpected("unexpected context for an action: " + c.ToString());
     }
     switch (c.delim) {
       case Delim::kNone:
@@ -598,24 +598,24 @@ class Escaper {
         const Node* n = nodes.back();
         nodes.pop_back();
         switch (n->type) {
-          case NodeType::List:
+          case NodeType::kList:
             for (const auto& m : n->As<ListNode>().nodes) nodes.push_back(m.get());
             break;
-          case NodeType::If:
-          case NodeType::Range:
-          case NodeType::With: {
+          case NodeType::kIf:
+          case NodeType::kRange:
+          case NodeType::kWith: {
             const auto& b = static_cast<const BranchNode&>(*n);
             if (b.list) nodes.push_back(b.list.get());
             if (b.else_list) nodes.push_back(b.else_list.get());
             break;
           }
-          case NodeType::Template: {
+          case NodeType::kTemplate: {
             const std::string& callee = n->As<TemplateNode>().name;
             callers[callee.substr(0, callee.find('$'))].push_back(base);
             break;
           }
-          case NodeType::Break:
-          case NodeType::Continue:
+          case NodeType::kBreak:
+          case NodeType::kContinue:
             direct = true;
             break;
           default:
@@ -732,7 +732,7 @@ class Escaper {
         written = i1;
       }
       if (i == i1 && c.state == c1.state) {
-        util::Fail("escaping makes no progress from " + c.ToString() + " to " + c1.ToString());
+        util::ThrowUnexpected("escaping makes no progress from " + c.ToString() + " to " + c1.ToString());
       }
       c = c1;
       i = i1;

@@ -32,7 +32,7 @@ void AppendJSVal(std::span<const Value> args, std::string* out) { AppendJSValueO
 
 // {{html a b}}: the arguments printed as one text, nil ones included.
 void AppendEvalArgs(std::span<const Value> args, std::string* out) {
-  if (args.size() == 1 && args[0].kind() == platform::Kind::String && args[0].type() == &platform::kStringType) {
+  if (args.size() == 1 && args[0].kind() == platform::Kind::kString && args[0].type() == &platform::kStringType) {
     out->append(args[0].AsString());
     return;
   }
@@ -96,7 +96,7 @@ util::Error NilTextFormError(std::span<const Value> args) {
   if (args.size() != 1) return {};
   const Value& v = args[0];
   const platform::Type* t = v.type();
-  if (!v.IsNil() || !t->pointer || t->kind != platform::Kind::Record) return {};
+  if (!v.IsNil() || !t->pointer || t->kind != platform::Kind::kRecord) return {};
   std::string_view name = "String";
   if (t->text == nullptr && !v.FindMethod(name, nullptr)) return {};
   return NilReceiverError(t, name);

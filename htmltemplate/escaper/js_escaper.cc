@@ -186,7 +186,7 @@ void AppendJSValueOf(std::span<const Value> args, std::string* out) {
     std::string text;
     // A location's text form belongs to the reference, not to the record
     // behind it, which is what is written: as JSON.
-    bool text_form = a.kind() != Kind::Error && a.type()->json == nullptr && a.type() != platform::LocationType();
+    bool text_form = a.kind() != Kind::kError && a.type()->json == nullptr && a.type() != platform::LocationType();
     if (text_form && a.AppendTextForm(text)) {
       platform::AppendJsonString(*out, text);
     } else {

@@ -86,7 +86,7 @@ struct platform::Describe<htmltemplate::Named> {
   static const Type* Get() {
     static const Field fields[] = {{.name = "Name", .get = &GetMember<&htmltemplate::Named::name>}};
     static const Type t{
-        .kind = Kind::Record, .name = "x.Named", .fields = fields, .text = [](const Value& v, std::string& out) {
+        .kind = Kind::kRecord, .name = "x.Named", .fields = fields, .text = [](const Value& v, std::string& out) {
           out += "named:" + v.As<htmltemplate::Named>()->name;
         }};
     return &t;
@@ -96,7 +96,7 @@ template <>
 struct platform::Describe<htmltemplate::Plain> {
   static const Type* Get() {
     static const Field fields[] = {{.name = "Name", .json_key = "n", .get = &GetMember<&htmltemplate::Plain::name>}};
-    static const Type t{.kind = Kind::Record, .name = "x.Plain", .fields = fields};
+    static const Type t{.kind = Kind::kRecord, .name = "x.Plain", .fields = fields};
     return &t;
   }
 };

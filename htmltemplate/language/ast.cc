@@ -45,13 +45,13 @@ TemplatePosition Tree::PositionOf(const Node& n) const {
 bool IsEmptyTree(const Node* n) {
   if (n == nullptr) return true;
   switch (n->type) {
-    case NodeType::List:
+    case NodeType::kList:
       for (const auto& c : n->As<ListNode>().nodes)
         if (!IsEmptyTree(c.get())) return false;
       return true;
-    case NodeType::Text:
+    case NodeType::kText:
       return n->As<TextNode>().text.find_first_not_of(" \t\r\n") == std::string::npos;
-    case NodeType::Comment:
+    case NodeType::kComment:
       return true;
     default:
       return false;
@@ -111,23 +111,23 @@ void WriteBranch(std::string& out, const BranchNode& b, std::string_view keyword
 
 void Write(std::string& out, const Node& n) {
   switch (n.type) {
-    case NodeType::List:
+    case NodeType::kList:
       WriteList(out, &n.As<ListNode>());
       break;
-    case NodeType::Text:
+    case NodeType::kText:
       out += n.As<TextNode>().text;
       break;
-    case NodeType::Comment:
+    case NodeType::kComment:
       out += "{{";
       out += n.As<CommentNode>().text;
       out += "}}";
       break;
-    case NodeType::Action:
+    case NodeType::kAction:
       out += "{{";
       Write(out, *n.As<ActionNode>().pipe);
       out += "}}";
       break;
-    case NodeType::Pipeline: {
+    case NodeType::kPipeline: {
       const auto& p = n.As<PipeNode>();
       for (std::size_t i = 0; i < p.decl.size(); ++i) {
         if (i > 0) out += ", ";
@@ -140,11 +140,11 @@ void Write(std::string& out, const Node& n) {
       }
       break;
     }
-    case NodeType::Command: {
+    case NodeType::kCommand: {
       const auto& c = n.As<CommandNode>();
       for (std::size_t i = 0; i < c.args.size(); ++i) {
         if (i > 0) out += ' ';
-        if (c.args[i]->type == NodeType::Pipeline) {
+        if (c.args[i]->type == NodeType::kPipeline) {
           out += '(';
           Write(out, *c.args[i]);
           out += ')';
@@ -154,15 +154,15 @@ void Write(std::string& out, const Node& n) {
       }
       break;
     }
-    case NodeType::Field:
+    case NodeType::kField:
       Join(out, n.As<FieldNode>().ident, true);
       break;
-    case NodeType::Variable:
+    case NodeType::kVariable:
       Join(out, n.As<VariableNode>().ident, false);
       break;
-    case NodeType::Chain: {
+    case NodeType::kChain: {
       const auto& c = n.As<ChainNode>();
-      if (c.node->type == NodeType::Pipeline) {
+      if (c.node->type == NodeType::kPipeline) {
         out += '(';
         Write(out, *c.node);
         out += ')';
@@ -172,34 +172,34 @@ void Write(std::string& out, const Node& n) {
       Join(out, c.field, true);
       break;
     }
-    case NodeType::Identifier:
+    case NodeType::kIdentifier:
       out += n.As<IdentifierNode>().ident;
       break;
-    case NodeType::Dot:
+    case NodeType::kDot:
       out += '.';
       break;
-    case NodeType::Nil:
+    case NodeType::kNil:
       out += "nil";
       break;
-    case NodeType::Bool:
+    case NodeType::kBool:
       out += n.As<BoolNode>().value ? "true" : "false";
       break;
-    case NodeType::Number:
+    case NodeType::kNumber:
       out += n.As<NumberNode>().text;
       break;
-    case NodeType::String:
+    case NodeType::kString:
       out += n.As<StringNode>().quoted;
       break;
-    case NodeType::If:
+    case NodeType::kIf:
       WriteBranch(out, n.As<BranchNode>(), "if");
       break;
-    case NodeType::Range:
+    case NodeType::kRange:
       WriteBranch(out, n.As<BranchNode>(), "range");
       break;
-    case NodeType::With:
+    case NodeType::kWith:
       WriteBranch(out, n.As<BranchNode>(), "with");
       break;
-    case NodeType::Template: {
+    case NodeType::kTemplate: {
       const auto& t = n.As<TemplateNode>();
       out += "{{template ";
       platform::QuoteTo(out, t.name);
@@ -210,10 +210,10 @@ void Write(std::string& out, const Node& n) {
       out += "}}";
       break;
     }
-    case NodeType::Break:
+    case NodeType::kBreak:
       out += "{{break}}";
       break;
-    case NodeType::Continue:
+    case NodeType::kContinue:
       out += "{{continue}}";
       break;
   }

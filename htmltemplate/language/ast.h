@@ -30,27 +30,27 @@ struct Func;
 namespace htmltemplate {
 
 enum class NodeType {
-  List,        // a sequence of nodes
-  Text,        // plain text between actions
-  Action,      // {{pipeline}}: a non-control action
-  Pipeline,    // optional declarations and a chain of commands joined by |
-  Command,     // one element of a pipeline: a function/field/value and its arguments
-  Field,       // .a.b
-  Variable,    // $x or $x.a.b
-  Chain,       // (pipeline).a.b or another operand followed by fields
-  Identifier,  // a function name
-  Dot,         // .
-  Nil,         // nil
-  Bool,        // true, false
-  Number,      // a number or character constant
-  String,      // a quoted or raw string constant
-  If,          // {{if}} ... {{else}} ... {{end}}
-  Range,       // {{range}} ... {{else}} ... {{end}}
-  With,        // {{with}} ... {{else}} ... {{end}}
-  Template,    // {{template "name" pipeline}}
-  Break,       // {{break}}
-  Continue,    // {{continue}}
-  Comment,     // {{/* ... */}}, kept only when the parser is asked to
+  kList,        // a sequence of nodes
+  kText,        // plain text between actions
+  kAction,      // {{pipeline}}: a non-control action
+  kPipeline,    // optional declarations and a chain of commands joined by |
+  kCommand,     // one element of a pipeline: a function/field/value and its arguments
+  kField,       // .a.b
+  kVariable,    // $x or $x.a.b
+  kChain,       // (pipeline).a.b or another operand followed by fields
+  kIdentifier,  // a function name
+  kDot,         // .
+  kNil,         // nil
+  kBool,        // true, false
+  kNumber,      // a number or character constant
+  kString,      // a quoted or raw string constant
+  kIf,          // {{if}} ... {{else}} ... {{end}}
+  kRange,       // {{range}} ... {{else}} ... {{end}}
+  kWith,        // {{with}} ... {{else}} ... {{end}}
+  kTemplate,    // {{template "name" pipeline}}
+  kBreak,       // {{break}}
+  kContinue,    // {{continue}}
+  kComment,     // {{/* ... */}}, kept only when the parser is asked to
 };
 
 // Base of all nodes. Owned through std::unique_ptr by its parent.
@@ -92,7 +92,7 @@ struct NameCache {
 };
 
 struct ListNode final : Node {
-  ListNode(std::size_t p, int l) : Node(NodeType::List, p, l) {}
+  ListNode(std::size_t p, int l) : Node(NodeType::kList, p, l) {}
   ListNode(const ListNode& o);
   std::unique_ptr<Node> Clone() const override { return CloneList(); }
   std::unique_ptr<ListNode> CloneList() const { return std::make_unique<ListNode>(*this); }
@@ -101,21 +101,21 @@ struct ListNode final : Node {
 };
 
 struct TextNode final : Node {
-  TextNode(std::size_t p, int l, std::string t) : Node(NodeType::Text, p, l), text(std::move(t)) {}
+  TextNode(std::size_t p, int l, std::string t) : Node(NodeType::kText, p, l), text(std::move(t)) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<TextNode>(*this); }
 
   std::string text;  // the bytes to write; the escape pass may replace them
 };
 
 struct CommentNode final : Node {
-  CommentNode(std::size_t p, int l, std::string t) : Node(NodeType::Comment, p, l), text(std::move(t)) {}
+  CommentNode(std::size_t p, int l, std::string t) : Node(NodeType::kComment, p, l), text(std::move(t)) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<CommentNode>(*this); }
 
   std::string text;  // including the /* */ markers
 };
 
 struct VariableNode final : Node {
-  VariableNode(std::size_t p, int l) : Node(NodeType::Variable, p, l) {}
+  VariableNode(std::size_t p, int l) : Node(NodeType::kVariable, p, l) {}
   std::unique_ptr<Node> Clone() const override { return CloneVariable(); }
   std::unique_ptr<VariableNode> CloneVariable() const { return std::make_unique<VariableNode>(*this); }
 
@@ -128,30 +128,30 @@ struct VariableNode final : Node {
 // How a Command's function is called. Set by the parser for builtins, or left
 // None for named functions and for operands that are not identifiers.
 enum class Builtin : std::uint8_t {
-  None,
-  And,
-  Or,
-  Not,
-  Len,
-  Index,
-  Slice,
-  Print,
-  Printf,
-  Println,
-  Html,
-  Js,
-  Urlquery,
-  Call,
-  Eq,
-  Ne,
-  Lt,
-  Le,
-  Gt,
-  Ge,
+  kNone,
+  kAnd,
+  kOr,
+  kNot,
+  kLen,
+  kIndex,
+  kSlice,
+  kPrint,
+  kPrintf,
+  kPrintln,
+  kHtml,
+  kJs,
+  kUrlquery,
+  kCall,
+  kEq,
+  kNe,
+  kLt,
+  kLe,
+  kGt,
+  kGe,
 };
 
 struct IdentifierNode final : Node {
-  IdentifierNode(std::size_t p, int l, std::string name) : Node(NodeType::Identifier, p, l), ident(std::move(name)) {}
+  IdentifierNode(std::size_t p, int l, std::string name) : Node(NodeType::kIdentifier, p, l), ident(std::move(name)) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<IdentifierNode>(*this); }
 
   std::string ident;  // the function's name as written (or as the escape pass names it)
@@ -163,11 +163,11 @@ struct IdentifierNode final : Node {
   // this appends. The executor then appends straight into its output instead
   // of making a string value. The escape pass sets it for its escapers.
   void (*append_text)(std::span<const platform::Value> args, std::string* out) = nullptr;
-  Builtin builtin = Builtin::None;  // set by the parser for the language's builtins
+  Builtin builtin = Builtin::kNone;  // set by the parser for the language's builtins
 };
 
 struct CommandNode final : Node {
-  CommandNode(std::size_t p, int l) : Node(NodeType::Command, p, l) {}
+  CommandNode(std::size_t p, int l) : Node(NodeType::kCommand, p, l) {}
   CommandNode(const CommandNode& o);
   std::unique_ptr<Node> Clone() const override { return CloneCommand(); }
   std::unique_ptr<CommandNode> CloneCommand() const { return std::make_unique<CommandNode>(*this); }
@@ -178,7 +178,7 @@ struct CommandNode final : Node {
 };
 
 struct PipeNode final : Node {
-  PipeNode(std::size_t p, int l) : Node(NodeType::Pipeline, p, l) {}
+  PipeNode(std::size_t p, int l) : Node(NodeType::kPipeline, p, l) {}
   PipeNode(const PipeNode& o);
   std::unique_ptr<Node> Clone() const override { return ClonePipe(); }
   std::unique_ptr<PipeNode> ClonePipe() const { return std::make_unique<PipeNode>(*this); }
@@ -189,7 +189,7 @@ struct PipeNode final : Node {
 };
 
 struct ActionNode final : Node {
-  ActionNode(std::size_t p, int l, std::unique_ptr<PipeNode> pp) : Node(NodeType::Action, p, l), pipe(std::move(pp)) {}
+  ActionNode(std::size_t p, int l, std::unique_ptr<PipeNode> pp) : Node(NodeType::kAction, p, l), pipe(std::move(pp)) {}
   ActionNode(const ActionNode& o) : Node(o), pipe(o.pipe->ClonePipe()) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<ActionNode>(*this); }
 
@@ -197,7 +197,7 @@ struct ActionNode final : Node {
 };
 
 struct FieldNode final : Node {
-  FieldNode(std::size_t p, int l) : Node(NodeType::Field, p, l) {}
+  FieldNode(std::size_t p, int l) : Node(NodeType::kField, p, l) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<FieldNode>(*this); }
 
   std::vector<std::string> ident;        // .a.b is {"a", "b"}
@@ -205,7 +205,7 @@ struct FieldNode final : Node {
 };
 
 struct ChainNode final : Node {
-  ChainNode(std::size_t p, int l, NodePtr n) : Node(NodeType::Chain, p, l), node(std::move(n)) {}
+  ChainNode(std::size_t p, int l, NodePtr n) : Node(NodeType::kChain, p, l), node(std::move(n)) {}
   ChainNode(const ChainNode& o) : Node(o), node(o.node->Clone()), field(o.field), cache(o.cache) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<ChainNode>(*this); }
 
@@ -215,17 +215,17 @@ struct ChainNode final : Node {
 };
 
 struct DotNode final : Node {
-  DotNode(std::size_t p, int l) : Node(NodeType::Dot, p, l) {}
+  DotNode(std::size_t p, int l) : Node(NodeType::kDot, p, l) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<DotNode>(*this); }
 };
 
 struct NilNode final : Node {
-  NilNode(std::size_t p, int l) : Node(NodeType::Nil, p, l) {}
+  NilNode(std::size_t p, int l) : Node(NodeType::kNil, p, l) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<NilNode>(*this); }
 };
 
 struct BoolNode final : Node {
-  BoolNode(std::size_t p, int l, bool v) : Node(NodeType::Bool, p, l), value(v) {}
+  BoolNode(std::size_t p, int l, bool v) : Node(NodeType::kBool, p, l), value(v) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<BoolNode>(*this); }
 
   bool value;
@@ -248,13 +248,13 @@ struct Number {
 };
 
 struct NumberNode final : Node, Number {
-  NumberNode(std::size_t p, int l, Number n) : Node(NodeType::Number, p, l), Number(std::move(n)) {}
+  NumberNode(std::size_t p, int l, Number n) : Node(NodeType::kNumber, p, l), Number(std::move(n)) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<NumberNode>(*this); }
 };
 
 struct StringNode final : Node {
   StringNode(std::size_t p, int l, std::string q, std::string t)
-      : Node(NodeType::String, p, l), quoted(std::move(q)), text(std::move(t)) {}
+      : Node(NodeType::kString, p, l), quoted(std::move(q)), text(std::move(t)) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<StringNode>(*this); }
 
   std::string quoted;  // as written, with quotes
@@ -272,12 +272,12 @@ struct BranchNode : Node {
 };
 
 struct IfNode final : BranchNode {
-  IfNode(std::size_t p, int l) : BranchNode(NodeType::If, p, l) {}
+  IfNode(std::size_t p, int l) : BranchNode(NodeType::kIf, p, l) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<IfNode>(*this); }
 };
 
 struct RangeNode final : BranchNode {
-  RangeNode(std::size_t p, int l) : BranchNode(NodeType::Range, p, l) {}
+  RangeNode(std::size_t p, int l) : BranchNode(NodeType::kRange, p, l) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<RangeNode>(*this); }
 
   // For the executor: whether the body's iterations are independent
@@ -286,22 +286,22 @@ struct RangeNode final : BranchNode {
 };
 
 struct WithNode final : BranchNode {
-  WithNode(std::size_t p, int l) : BranchNode(NodeType::With, p, l) {}
+  WithNode(std::size_t p, int l) : BranchNode(NodeType::kWith, p, l) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<WithNode>(*this); }
 };
 
 struct BreakNode final : Node {
-  BreakNode(std::size_t p, int l) : Node(NodeType::Break, p, l) {}
+  BreakNode(std::size_t p, int l) : Node(NodeType::kBreak, p, l) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<BreakNode>(*this); }
 };
 
 struct ContinueNode final : Node {
-  ContinueNode(std::size_t p, int l) : Node(NodeType::Continue, p, l) {}
+  ContinueNode(std::size_t p, int l) : Node(NodeType::kContinue, p, l) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<ContinueNode>(*this); }
 };
 
 struct TemplateNode final : Node {
-  TemplateNode(std::size_t p, int l, std::string n) : Node(NodeType::Template, p, l), name(std::move(n)) {}
+  TemplateNode(std::size_t p, int l, std::string n) : Node(NodeType::kTemplate, p, l), name(std::move(n)) {}
   TemplateNode(const TemplateNode& o) : Node(o), name(o.name), pipe(o.pipe ? o.pipe->ClonePipe() : nullptr) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<TemplateNode>(*this); }
 

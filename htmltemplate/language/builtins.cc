@@ -25,12 +25,12 @@ using platform::Value;
 
 namespace {
 
-using error_text::kIncompatibleComparison;
-using error_text::kInvalidComparisonType;
-using error_text::kMissingComparison;
+using error_text::ErrIncompatibleComparison;
+using error_text::ErrInvalidComparisonType;
+using error_text::ErrMissingComparison;
 
-CallResult Fail(std::string message) { return {Value(), util::Error::New(std::move(message))}; }
-CallResult Fail(const util::Error& e) { return {Value(), e}; }
+CallResult FailedCall(std::string message) { return {Value(), util::Error::New(std::move(message))}; }
+CallResult FailedCall(const util::Error& e) { return {Value(), e}; }
 
 // The type a reference to a record refers to (len and index look through
 // it); t itself for every other type.
@@ -66,7 +66,7 @@ const Type* SliceTypeOf(const Type* base) {
   if (!t) {
     // The list's methods read it through its Value, so they serve its
     // slices too.
-    t = std::make_unique<Type>(Type{.kind = Kind::List,
+    t = std::make_unique<Type>(Type{.kind = Kind::kList,
                                     .name = base->name,
                                     .methods = base->methods,
                                     .elem = base->elem,
@@ -101,22 +101,22 @@ Basic BasicKind(const Value& v) { return ComparisonClassOf(v.kind(), v.type()); 
 
 // The kind of a value that is not of a basic kind, as comparison sees it:
 // two values compare only when their shapes are the same.
-enum class Shape { None, Pointer, Record, List, Map, Func };
+enum class Shape { kNone, kPointer, kRecord, kList, kMap, kFunc };
 
 Shape ShapeOf(const Value& v) {
-  if (!v.IsValid() || v.type() == &platform::kNilType) return Shape::None;
-  if (v.type()->pointer) return Shape::Pointer;
+  if (!v.IsValid() || v.type() == &platform::kNilType) return Shape::kNone;
+  if (v.type()->pointer) return Shape::kPointer;
   switch (v.kind()) {
-    case Kind::List:
-      return Shape::List;
-    case Kind::Map:
-      return Shape::Map;
-    case Kind::Func:
-      return Shape::Func;
-    case Kind::Nil:
-      return Shape::None;
+    case Kind::kList:
+      return Shape::kList;
+    case Kind::kMap:
+      return Shape::kMap;
+    case Kind::kFunc:
+      return Shape::kFunc;
+    case Kind::kNil:
+      return Shape::kNone;
     default:
-      return Shape::Record;
+      return Shape::kRecord;
   }
 }
 
@@ -128,11 +128,11 @@ bool IsNilValue(const Value& v) { return !v.IsValid() || v.IsNil() || v.IsNilLis
 bool IsComparable(const Value& v) {
   if (v.type()->pointer) return true;
   switch (v.kind()) {
-    case Kind::List:
-    case Kind::Map:
-    case Kind::Func:
+    case Kind::kList:
+    case Kind::kMap:
+    case Kind::kFunc:
       return false;
-    case Kind::Record:
+    case Kind::kRecord:
       for (const platform::Field& f : v.type()->fields) {
         Value field = v.FieldValue(f);
         if (field.IsValid() && !IsComparable(field)) return false;
@@ -149,29 +149,29 @@ bool SameValue(const Value& a, const Value& b) {
   if (a.type() != b.type() || a.kind() != b.kind()) return false;
   if (a.type()->pointer) {
     if (a.IsNil() || b.IsNil()) return a.IsNil() && b.IsNil();
-    if (a.kind() == Kind::Error) return a.AsString().data() == b.AsString().data();
+    if (a.kind() == Kind::kError) return a.AsString().data() == b.AsString().data();
     return a.Object() == b.Object();
   }
   switch (a.kind()) {
-    case Kind::Invalid:
-    case Kind::Nil:
+    case Kind::kInvalid:
+    case Kind::kNil:
       return true;
-    case Kind::Bool:
+    case Kind::kBool:
       return a.AsBool() == b.AsBool();
-    case Kind::Int:
+    case Kind::kInt:
       return a.AsInt() == b.AsInt();
-    case Kind::Float:
+    case Kind::kFloat:
       return a.AsFloat() == b.AsFloat();
-    case Kind::String:
+    case Kind::kString:
       return a.AsString() == b.AsString();
-    case Kind::Error:
+    case Kind::kError:
       return a.AsString().data() == b.AsString().data();
-    case Kind::Record:
+    case Kind::kRecord:
       for (const platform::Field& f : a.type()->fields) {
         if (!SameValue(a.FieldValue(f), b.FieldValue(f))) return false;
       }
       return true;
-    case Kind::Time: {
+    case Kind::kTime: {
       // The same instant shown in the same zone.
       const platform::Time& t = *a.As<platform::Time>();
       const platform::Time& u = *b.As<platform::Time>();
@@ -220,11 +220,11 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
     std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
     if (order) return {*order == 0, {}};
     // A missing value equals nothing; other values of different kinds do not compare.
-    if (a.IsValid() && b.IsValid()) return {false, kIncompatibleComparison};
+    if (a.IsValid() && b.IsValid()) return {false, ErrIncompatibleComparison};
     return {false, {}};
   }
   Shape s1 = ShapeOf(a), s2 = ShapeOf(b);
-  if (s1 != Shape::None && s2 != Shape::None && s1 != s2) {
+  if (s1 != Shape::kNone && s2 != Shape::kNone && s1 != s2) {
     std::string msg = "non-comparable types ";
     platform::AppendPrintf(msg, "%s", {&a, 1});
     msg += ": ";
@@ -248,11 +248,11 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
 
 CallResult Eq(std::span<const Value> args) {
   Value a = IndirectInterface(args[0]);
-  if (args.size() == 1) return Fail(kMissingComparison);
+  if (args.size() == 1) return FailedCall(ErrMissingComparison);
   Basic k1 = BasicKind(a);
   for (std::size_t i = 1; i < args.size(); ++i) {
     auto [truth, err] = Equal(a, k1, IndirectInterface(args[i]));
-    if (err) return Fail(err);
+    if (err) return FailedCall(err);
     if (truth) return {Value::Bool(true), {}};
   }
   return {Value::Bool(false), {}};
@@ -262,10 +262,10 @@ CallResult Eq(std::span<const Value> args) {
 util::Result<bool> Less(const Value& x, const Value& y) {
   Value a = IndirectInterface(x), b = IndirectInterface(y);
   Basic k1 = BasicKind(a), k2 = BasicKind(b);
-  if (k1 == Basic::kNone || k2 == Basic::kNone) return {false, kInvalidComparisonType};
+  if (k1 == Basic::kNone || k2 == Basic::kNone) return {false, ErrInvalidComparisonType};
   std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
-  if (!order) return {false, kIncompatibleComparison};
-  if (k1 == Basic::kBool || k1 == Basic::kComplex) return {false, kInvalidComparisonType};
+  if (!order) return {false, ErrIncompatibleComparison};
+  if (k1 == Basic::kBool || k1 == Basic::kComplex) return {false, ErrInvalidComparisonType};
   return {*order < 0, {}};
 }
 
@@ -275,7 +275,7 @@ util::Result<bool> Less(const Value& x, const Value& y) {
 util::Result<std::int64_t> IndexArg(const Value& index, std::size_t cap) {
   Value v = IndirectInterface(index);
   if (!v.IsValid()) return {0, util::Error::New(std::string(error_text::kIndexWithNil))};
-  if (v.kind() != Kind::Int) {
+  if (v.kind() != Kind::kInt) {
     return {0, util::Error::New(error_text::IndexWithType(v.type()->name))};
   }
   std::int64_t x = v.AsInt();
@@ -286,39 +286,39 @@ util::Result<std::int64_t> IndexArg(const Value& index, std::size_t cap) {
 
 CallResult Index(std::span<const Value> args) {
   Value item = IndirectInterface(args[0]);
-  if (!item.IsValid()) return Fail(std::string(error_text::kIndexOfUntypedNil));
+  if (!item.IsValid()) return FailedCall(std::string(error_text::kIndexOfUntypedNil));
   for (std::size_t i = 1; i < args.size(); ++i) {
     item = IndirectInterface(item);
-    if (!item.IsValid() || (item.type()->pointer && item.IsNil())) return Fail("index of nil pointer");
+    if (!item.IsValid() || (item.type()->pointer && item.IsNil())) return FailedCall("index of nil pointer");
     switch (item.kind()) {
-      case Kind::List:
-      case Kind::String: {
+      case Kind::kList:
+      case Kind::kString: {
         std::size_t len = item.Len();
         auto [x, err] = IndexArg(args[i], len);
-        if (err) return Fail(err);
+        if (err) return FailedCall(err);
         // An index equal to the length passes the range check and fails on reading.
         if (static_cast<std::size_t>(x) >= len) {
-          return Fail(item.kind() == Kind::List ? "reflect: slice index out of range"
-                                                : "reflect: string index out of range");
+          return FailedCall(item.kind() == Kind::kList ? "reflect: slice index out of range"
+                                                       : "reflect: string index out of range");
         }
-        if (item.kind() == Kind::List) {
+        if (item.kind() == Kind::kList) {
           item = item.At(static_cast<std::size_t>(x));
         } else {
           item = Value::TypedInt(platform::Uint8Type(), static_cast<unsigned char>(item.AsString()[x]));
         }
         break;
       }
-      case Kind::Map: {
+      case Kind::kMap: {
         Value key = IndirectInterface(args[i]);
-        if (!key.IsValid()) return Fail(error_text::NilShouldBe(platform::kStringType.name));
+        if (!key.IsValid()) return FailedCall(error_text::NilShouldBe(platform::kStringType.name));
         if (key.type() != &platform::kStringType)
-          return Fail(error_text::HasTypeShouldBe(key.type()->name, platform::kStringType.name));
+          return FailedCall(error_text::HasTypeShouldBe(key.type()->name, platform::kStringType.name));
         item = item.Get(key.AsString());
         if (!item.IsValid()) item = Value::Nil();
         break;
       }
       default:
-        return Fail(error_text::CantIndexItem(Pointee(item.type())->name));
+        return FailedCall(error_text::CantIndexItem(Pointee(item.type())->name));
     }
   }
   return {item, {}};
@@ -326,26 +326,27 @@ CallResult Index(std::span<const Value> args) {
 
 CallResult Slice(std::span<const Value> args) {
   Value item = IndirectInterface(args[0]);
-  if (!item.IsValid()) return Fail(std::string(error_text::kSliceOfUntypedNil));
+  if (!item.IsValid()) return FailedCall(std::string(error_text::kSliceOfUntypedNil));
   std::size_t n = args.size() - 1;
-  if (n > 3) return Fail(error_text::TooManySliceIndexes(n));
-  if (item.kind() == Kind::String) {
-    if (n == 3) return Fail(std::string(error_text::kThreeIndexString));
-  } else if (item.kind() != Kind::List) {
-    return Fail(error_text::CantSliceItem(item.type()->name));
+  if (n > 3) return FailedCall(error_text::TooManySliceIndexes(n));
+  if (item.kind() == Kind::kString) {
+    if (n == 3) return FailedCall(std::string(error_text::kThreeIndexString));
+  } else if (item.kind() != Kind::kList) {
+    return FailedCall(error_text::CantSliceItem(item.type()->name));
   }
   std::size_t len = item.Len();
   std::int64_t idx[3] = {0, static_cast<std::int64_t>(len), static_cast<std::int64_t>(len)};
   for (std::size_t i = 0; i < n; ++i) {
     util::Result<std::int64_t> r = IndexArg(args[i + 1], len);
-    if (r.err) return Fail(r.err);
+    if (r.err) return FailedCall(r.err);
     idx[i] = r.value;
   }
-  if (idx[0] > idx[1]) return Fail("invalid slice index: " + std::to_string(idx[0]) + " > " + std::to_string(idx[1]));
+  if (idx[0] > idx[1])
+    return FailedCall("invalid slice index: " + std::to_string(idx[0]) + " > " + std::to_string(idx[1]));
   if (n == 3 && idx[1] > idx[2])
-    return Fail("invalid slice index: " + std::to_string(idx[1]) + " > " + std::to_string(idx[2]));
+    return FailedCall("invalid slice index: " + std::to_string(idx[1]) + " > " + std::to_string(idx[2]));
   auto lo = static_cast<std::size_t>(idx[0]), hi = static_cast<std::size_t>(idx[1]);
-  if (item.kind() == Kind::String)
+  if (item.kind() == Kind::kString)
     return {Value::TypedOwned(item.type(), std::string(item.AsString().substr(lo, hi - lo))), {}};
   auto view = std::make_shared<const ListSlice>(ListSlice{item, lo, hi});
   return {Value::Owned(SliceTypeOf(SlicedType(item.type())), view), {}};
@@ -357,21 +358,21 @@ CallResult Len(const Value& arg) {
   // length of; a typed nil pointer (a missing record) is a nil pointer.
   bool untyped = !arg.IsValid() || arg.type() == &platform::kNilType || arg.type() == &platform::kInterfaceType;
   if (!v.IsValid()) {
-    if (untyped) return Fail("reflect: call of reflect.Value.Type on zero Value");
-    return Fail(std::string(error_text::kLenOfNilPointer));
+    if (untyped) return FailedCall("reflect: call of reflect.Value.Type on zero Value");
+    return FailedCall(std::string(error_text::kLenOfNilPointer));
   }
   switch (v.kind()) {
-    case Kind::List:
-    case Kind::Map:
-    case Kind::String:
+    case Kind::kList:
+    case Kind::kMap:
+    case Kind::kString:
       return {Value::Int(static_cast<std::int64_t>(v.Len())), {}};
-    case Kind::Nil:
+    case Kind::kNil:
       // A typed nil (a missing record) is a nil pointer; the literal nil
       // carries no type at all.
-      if (v.type() == &platform::kNilType) return Fail("reflect: call of reflect.Value.Type on zero Value");
-      return Fail(std::string(error_text::kLenOfNilPointer));
+      if (v.type() == &platform::kNilType) return FailedCall("reflect: call of reflect.Value.Type on zero Value");
+      return FailedCall(std::string(error_text::kLenOfNilPointer));
     default:
-      return Fail(error_text::LenOfType(Pointee(v.type())->name));
+      return FailedCall(error_text::LenOfType(Pointee(v.type())->name));
   }
 }
 
@@ -406,22 +407,22 @@ void AppendHexEscape(std::string& out, const char* prefix, char32_t r, int digit
 
 BuiltinArity ArityOf(Builtin b) {
   switch (b) {
-    case Builtin::Not:
-    case Builtin::Len:
+    case Builtin::kNot:
+    case Builtin::kLen:
       return {1, false};
-    case Builtin::Ne:
-    case Builtin::Lt:
-    case Builtin::Le:
-    case Builtin::Gt:
-    case Builtin::Ge:
+    case Builtin::kNe:
+    case Builtin::kLt:
+    case Builtin::kLe:
+    case Builtin::kGt:
+    case Builtin::kGe:
       return {2, false};
-    case Builtin::And:
-    case Builtin::Or:
-    case Builtin::Index:
-    case Builtin::Slice:
-    case Builtin::Call:
-    case Builtin::Eq:
-    case Builtin::Printf:
+    case Builtin::kAnd:
+    case Builtin::kOr:
+    case Builtin::kIndex:
+    case Builtin::kSlice:
+    case Builtin::kCall:
+    case Builtin::kEq:
+    case Builtin::kPrintf:
       return {1, true};
     default:
       return {0, true};
@@ -430,15 +431,15 @@ BuiltinArity ArityOf(Builtin b) {
 
 ComparisonClass ComparisonClassOf(Kind kind, const Type* type) {
   switch (kind) {
-    case Kind::Bool:
+    case Kind::kBool:
       return ComparisonClass::kBool;
-    case Kind::Int:
+    case Kind::kInt:
       return type == platform::Uint8Type() ? ComparisonClass::kUint : ComparisonClass::kInt;
-    case Kind::Float:
+    case Kind::kFloat:
       return ComparisonClass::kFloat;
-    case Kind::Complex:
+    case Kind::kComplex:
       return ComparisonClass::kComplex;
-    case Kind::String:
+    case Kind::kString:
       return ComparisonClass::kString;
     default:
       return ComparisonClass::kNone;
@@ -449,21 +450,21 @@ const Type* ByteType() { return platform::Uint8Type(); }
 
 bool IsTrue(const Value& v) {
   switch (v.kind()) {
-    case Kind::Invalid:
-    case Kind::Nil:
+    case Kind::kInvalid:
+    case Kind::kNil:
       return false;
-    case Kind::Bool:
+    case Kind::kBool:
       return v.AsBool();
-    case Kind::Int:
+    case Kind::kInt:
       return v.AsInt() != 0;
-    case Kind::Float:
+    case Kind::kFloat:
       return v.AsFloat() != 0;
-    case Kind::Complex:
+    case Kind::kComplex:
       return v.Real() != 0 || v.Imag() != 0;
-    case Kind::String:
+    case Kind::kString:
       return !v.AsString().empty();
-    case Kind::List:
-    case Kind::Map:
+    case Kind::kList:
+    case Kind::kMap:
       return v.Len() > 0;
     default:
       return true;
@@ -473,12 +474,12 @@ bool IsTrue(const Value& v) {
 bool CanBeNil(const Type* param) {
   if (param == nullptr || param == &platform::kInterfaceType || param->pointer) return true;
   switch (param->kind) {
-    case Kind::Nil:
-    case Kind::List:
-    case Kind::Map:
-    case Kind::Func:
-    case Kind::Error:
-    case Kind::Invalid:
+    case Kind::kNil:
+    case Kind::kList:
+    case Kind::kMap:
+    case Kind::kFunc:
+    case Kind::kError:
+    case Kind::kInvalid:
       return true;
     default:
       return false;
@@ -493,7 +494,7 @@ bool ConvertArg(const Type* param, const Value& v, Value* out) {
     return true;
   }
   // A slice of a list is a list of the same type (read through Len and At).
-  if (v.kind() == Kind::List && SlicedType(v.type()) == param) {
+  if (v.kind() == Kind::kList && SlicedType(v.type()) == param) {
     *out = v;
     return true;
   }
@@ -501,7 +502,7 @@ bool ConvertArg(const Type* param, const Value& v, Value* out) {
   std::string_view have = v.type()->name, want = param->name;
   bool deref = v.type()->pointer && !param->pointer && have.size() == want.size() + 1 && have.substr(1) == want;
   bool addr = param->pointer && !v.type()->pointer && want.size() == have.size() + 1 && want.substr(1) == have;
-  if ((deref || addr) && v.kind() == Kind::Record) {
+  if ((deref || addr) && v.kind() == Kind::kRecord) {
     *out = Value::Of(param, v.Object());
     return true;
   }
@@ -518,66 +519,66 @@ util::Error NilReceiverError(const Type* pointer_type, std::string_view method) 
 
 CallResult CallBuiltin(Builtin b, std::span<const Value> args) {
   switch (b) {
-    case Builtin::Not:
+    case Builtin::kNot:
       return {Value::Bool(!IsTrue(args[0])), {}};
-    case Builtin::Len:
+    case Builtin::kLen:
       return Len(args[0]);
-    case Builtin::Index:
+    case Builtin::kIndex:
       return Index(args);
-    case Builtin::Slice:
+    case Builtin::kSlice:
       return Slice(args);
-    case Builtin::Print:
+    case Builtin::kPrint:
       return {Value::OwnedString(platform::Sprint(AsInterfaces(args))), {}};
-    case Builtin::Println:
+    case Builtin::kPrintln:
       return {Value::OwnedString(platform::Sprintln(AsInterfaces(args))), {}};
-    case Builtin::Printf: {
+    case Builtin::kPrintf: {
       std::vector<Value> rest = AsInterfaces(args.subspan(1));
       return {Value::OwnedString(platform::Sprintf(args[0].AsString(), rest)), {}};
     }
-    case Builtin::Html:
+    case Builtin::kHtml:
       return {Value::OwnedString(HtmlEscapeArgs(args)), {}};
-    case Builtin::Js:
+    case Builtin::kJs:
       return {Value::OwnedString(JsEscapeArgs(args)), {}};
-    case Builtin::Urlquery:
+    case Builtin::kUrlquery:
       return {Value::OwnedString(UrlQueryEscapeArgs(args)), {}};
-    case Builtin::Eq:
+    case Builtin::kEq:
       return Eq(args);
-    case Builtin::Ne: {
+    case Builtin::kNe: {
       CallResult r = Eq(args);
       if (!r.err) r.value = Value::Bool(!r.value.AsBool());
       return r;
     }
-    case Builtin::Lt:
-    case Builtin::Ge: {
+    case Builtin::kLt:
+    case Builtin::kGe: {
       auto [lt, err] = Less(args[0], args[1]);
-      if (err) return Fail(err);
-      return {Value::Bool(b == Builtin::Lt ? lt : !lt), {}};
+      if (err) return FailedCall(err);
+      return {Value::Bool(b == Builtin::kLt ? lt : !lt), {}};
     }
-    case Builtin::Le:
-    case Builtin::Gt: {
+    case Builtin::kLe:
+    case Builtin::kGt: {
       auto [lt, err] = Less(args[0], args[1]);
-      if (err) return Fail(err);
+      if (err) return FailedCall(err);
       bool le = lt;
       if (!le) {
         CallResult eq = Eq(args);
         if (eq.err) return eq;
         le = eq.value.AsBool();
       }
-      return {Value::Bool(b == Builtin::Le ? le : !le), {}};
+      return {Value::Bool(b == Builtin::kLe ? le : !le), {}};
     }
     default:
-      return Fail("internal error: builtin called directly");
+      return FailedCall("internal error: builtin called directly");
   }
 }
 
 Value LookThroughReference(const Value& v) {
-  if (!v.type()->pointer || v.type()->target == nullptr || v.kind() != Kind::Record) return v;
+  if (!v.type()->pointer || v.type()->target == nullptr || v.kind() != Kind::kRecord) return v;
   return Value::Of(v.type()->target, v.Object());
 }
 
 Value IndirectToTextForm(const Value& v) {
   std::string text;
-  if (v.kind() != Kind::Record || v.AppendTextForm(text)) return v;
+  if (v.kind() != Kind::kRecord || v.AppendTextForm(text)) return v;
   return LookThroughReference(v);
 }
 

@@ -20,7 +20,7 @@ bool IsTrue(const platform::Value& v);
 // Nil interfaces (untyped nil, a nil of interface type) read as no value;
 // other values are unchanged.
 inline platform::Value IndirectInterface(const platform::Value& v) {
-  if (v.kind() == platform::Kind::Nil && (v.type() == &platform::kNilType || v.type() == &platform::kInterfaceType))
+  if (v.kind() == platform::Kind::kNil && (v.type() == &platform::kNilType || v.type() == &platform::kInterfaceType))
     return platform::Value();
   return v;
 }

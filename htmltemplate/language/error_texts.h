@@ -18,9 +18,9 @@
 namespace htmltemplate::error_text {
 
 // ---- the builtins' failures, after "error calling <name>: "
-inline const util::Error kInvalidComparisonType = util::Error::Fixed("invalid type for comparison");
-inline const util::Error kIncompatibleComparison = util::Error::Fixed("incompatible types for comparison");
-inline const util::Error kMissingComparison = util::Error::Fixed("missing argument for comparison");
+inline const util::Error ErrInvalidComparisonType = util::Error::Fixed("invalid type for comparison");
+inline const util::Error ErrIncompatibleComparison = util::Error::Fixed("incompatible types for comparison");
+inline const util::Error ErrMissingComparison = util::Error::Fixed("missing argument for comparison");
 
 inline constexpr std::string_view kIndexOfUntypedNil = "index of untyped nil";
 inline constexpr std::string_view kSliceOfUntypedNil = "slice of untyped nil";

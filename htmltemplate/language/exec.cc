@@ -32,7 +32,7 @@ namespace {
 // at those moments and no others, which decides where an error block lands in a page that fails part way.
 
 // How a walk ended: normally, at {{break}} or {{continue}}, or with an error.
-enum class Flow { Normal, Break, Continue, Error };
+enum class Flow { kNormal, kBreak, kContinue, kError };
 
 // The evaluated arguments of one call; short lists stay off the heap.
 class Args {
@@ -66,7 +66,7 @@ using TextAppender = void (*)(std::span<const Value> args, std::string* out);
 // The text appender that a command calls, when it is nothing but the name of
 // such a function.
 TextAppender PlainAppender(const CommandNode& cmd) {
-  if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::Identifier) return nullptr;
+  if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::kIdentifier) return nullptr;
   return cmd.args[0]->As<IdentifierNode>().append_text;
 }
 
@@ -88,7 +88,7 @@ class Executor {
     tree_ = &tree;
     vars_.push_back({"$", data});
     Flow f = Walk(data, *tree.root);
-    if (f == Flow::Error) return err_;
+    if (f == Flow::kError) return err_;
     return {};
   }
 
@@ -145,18 +145,18 @@ class Executor {
     if (--steps_left_ == 0) {
       at_ = &node;
       Error("execution step limit reached");
-      return Flow::Error;
+      return Flow::kError;
     }
     switch (node.type) {
-      case NodeType::List:
+      case NodeType::kList:
         for (const auto& n : node.As<ListNode>().nodes) {
           Flow f = Walk(dot, *n);
-          if (f != Flow::Normal) return f;
+          if (f != Flow::kNormal) return f;
         }
-        return Flow::Normal;
-      case NodeType::Text:
-        return Write(node.As<TextNode>().text) ? Flow::Normal : Flow::Error;
-      case NodeType::Action: {
+        return Flow::kNormal;
+      case NodeType::kText:
+        return Write(node.As<TextNode>().text) ? Flow::kNormal : Flow::kError;
+      case NodeType::kAction: {
         const PipeNode& pipe = *node.As<ActionNode>().pipe;
         if (pipe.decl.empty() && pipe.cmds.size() > 1) {
           // The last text appender (an escaper) appends straight to the output.
@@ -164,37 +164,37 @@ class Executor {
             Value field;
             if (pipe.cmds.size() == 2 && CachedField(dot, *pipe.cmds[0], &field)) {
               append(std::span<const Value>(&field, 1), &buf_);
-              return WriteBuffer() ? Flow::Normal : Flow::Error;
+              return WriteBuffer() ? Flow::kNormal : Flow::kError;
             }
             std::optional<Value> v = EvalCommands(dot, pipe, pipe.cmds.size() - 1, true);
-            if (!v) return Flow::Error;
+            if (!v) return Flow::kError;
             Value arg = v->IsValid() ? *v : Value::Nil();
             append(std::span<const Value>(&arg, 1), &buf_);
-            return WriteBuffer() ? Flow::Normal : Flow::Error;
+            return WriteBuffer() ? Flow::kNormal : Flow::kError;
           }
         }
         std::optional<Value> v = EvalPipeline(dot, pipe);
-        if (!v) return Flow::Error;
-        if (pipe.decl.empty()) return Print(*v) ? Flow::Normal : Flow::Error;
-        return Flow::Normal;
+        if (!v) return Flow::kError;
+        if (pipe.decl.empty()) return Print(*v) ? Flow::kNormal : Flow::kError;
+        return Flow::kNormal;
       }
-      case NodeType::If:
-      case NodeType::With:
-        return WalkIfOrWith(dot, node.As<BranchNode>(), node.type == NodeType::With);
-      case NodeType::Range:
+      case NodeType::kIf:
+      case NodeType::kWith:
+        return WalkIfOrWith(dot, node.As<BranchNode>(), node.type == NodeType::kWith);
+      case NodeType::kRange:
         return WalkRange(dot, node.As<RangeNode>());
-      case NodeType::Template:
+      case NodeType::kTemplate:
         return WalkTemplate(dot, node.As<TemplateNode>());
-      case NodeType::Break:
-        return Flow::Break;
-      case NodeType::Continue:
-        return Flow::Continue;
-      case NodeType::Comment:
-        return Flow::Normal;
+      case NodeType::kBreak:
+        return Flow::kBreak;
+      case NodeType::kContinue:
+        return Flow::kContinue;
+      case NodeType::kComment:
+        return Flow::kNormal;
       default:
         at_ = &node;
         Error("unknown node: " + NodeString(node));
-        return Flow::Error;
+        return Flow::kError;
     }
   }
 
@@ -202,13 +202,13 @@ class Executor {
   // from dot, each resolved before as a field of the record's own type;
   // false (nothing evaluated) when any name is not resolved so.
   bool CachedField(const Value& dot, const CommandNode& cmd, Value* out) {
-    if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::Field) return false;
+    if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::kField) return false;
     const FieldNode& f = cmd.args[0]->As<FieldNode>();
     if (f.cache.size() != f.ident.size()) return false;
     const Value* r = &dot;
     Value next;
     for (const NameCache& c : f.cache) {
-      if (c.type != r->type() || r->kind() != Kind::Record || c.via != nullptr) return false;
+      if (c.type != r->type() || r->kind() != Kind::kRecord || c.via != nullptr) return false;
       next = r->FieldValue(*static_cast<const platform::Field*>(c.field));
       r = &next;
     }
@@ -219,7 +219,7 @@ class Executor {
   }
 
   bool Print(const Value& v) {
-    if (v.kind() == Kind::String && !v.type()->text) return Write(v.AsString());
+    if (v.kind() == Kind::kString && !v.type()->text) return Write(v.AsString());
     std::string s;
     if (!v.IsValid()) {
       s = "<no value>";
@@ -236,11 +236,11 @@ class Executor {
     if (StackExhausted()) {
       at_ = &n;
       Error("exceeded maximum nesting depth");
-      return Flow::Error;
+      return Flow::kError;
     }
     std::optional<Value> v = EvalPipeline(dot, *n.pipe);
-    if (!v) return Flow::Error;
-    Flow f = Flow::Normal;
+    if (!v) return Flow::kError;
+    Flow f = Flow::kNormal;
     if (IsTrue(*v)) {
       bool saved_boxed = dot_boxed_;
       if (is_with) dot_boxed_ = false;
@@ -257,16 +257,16 @@ class Executor {
     std::size_t mark = vars_.size();
     at_ = &r;
     std::optional<Value> pv = EvalPipeline(dot, *r.pipe);
-    if (!pv) return Flow::Error;
+    if (!pv) return Flow::kError;
     // A reference to a record is looked through (and then cannot be ranged).
     Value val = LookThroughReference(IndirectInterface(*pv));
     // The declared variables are the last ones the pipeline pushed.
     const std::size_t decl_at = r.pipe->is_assign ? 0 : vars_.size() - r.pipe->decl.size();
-    const bool boxed = (val.kind() == Kind::List || val.kind() == Kind::Map) && HasInterfaceElems(val);
+    const bool boxed = (val.kind() == Kind::kList || val.kind() == Kind::kMap) && HasInterfaceElems(val);
     bool empty = true;
-    Flow result = Flow::Normal;
+    Flow result = Flow::kNormal;
     switch (val.kind()) {
-      case Kind::List: {
+      case Kind::kList: {
         std::size_t n = val.Len();
         empty = n == 0;
         std::size_t i = 0;
@@ -277,49 +277,49 @@ class Executor {
           auto start = std::chrono::steady_clock::now();
           for (; i < kLeadIterations; ++i) {
             if (i == kColdIterations) start = std::chrono::steady_clock::now();
-            if (Iteration(r, decl_at, boxed, Value::Int(static_cast<std::int64_t>(i)), val.At(i)) == Flow::Error) {
-              return Flow::Error;
+            if (Iteration(r, decl_at, boxed, Value::Int(static_cast<std::int64_t>(i)), val.At(i)) == Flow::kError) {
+              return Flow::kError;
             }
           }
           const auto timed = std::chrono::steady_clock::now() - start;
           if (timed * static_cast<std::int64_t>(n - i) >=
                   run_ahead_after_ * static_cast<std::int64_t>(kLeadIterations - kColdIterations) &&
               StartWorkers()) {
-            if (RangeOnWorkers(r, val, i, n, decl_at, boxed) == Flow::Error) return Flow::Error;
+            if (RangeOnWorkers(r, val, i, n, decl_at, boxed) == Flow::kError) return Flow::kError;
             break;
           }
         }
         for (; i < n; ++i) {
           Flow f = Iteration(r, decl_at, boxed, Value::Int(static_cast<std::int64_t>(i)), val.At(i));
-          if (f == Flow::Break) break;
-          if (f == Flow::Error) return f;
+          if (f == Flow::kBreak) break;
+          if (f == Flow::kError) return f;
         }
         break;
       }
-      case Kind::Map: {
+      case Kind::kMap: {
         std::vector<std::pair<std::string_view, Value>> entries;
         entries.reserve(val.Len());
         val.ForEachEntry([&](std::string_view k, const Value& v) { entries.emplace_back(k, v); });
         empty = entries.empty();
         for (const auto& [k, v] : entries) {
           Flow f = Iteration(r, decl_at, boxed, Value::String(k), v);
-          if (f == Flow::Break) break;
-          if (f == Flow::Error) return f;
+          if (f == Flow::kBreak) break;
+          if (f == Flow::kError) return f;
         }
         break;
       }
-      case Kind::Invalid:
+      case Kind::kInvalid:
         break;
       default: {
         std::string s = "range can't iterate over ";
         platform::AppendValue(s, val);
         Error(s);
-        return Flow::Error;
+        return Flow::kError;
       }
     }
     if (empty && r.else_list) result = Walk(dot, *r.else_list);
     vars_.resize(mark);
-    return result == Flow::Error ? result : Flow::Normal;
+    return result == Flow::kError ? result : Flow::kNormal;
   }
 
   // Sets the range's declared variables and walks its body once.
@@ -328,8 +328,8 @@ class Executor {
     const auto& decl = r.pipe->decl;
     if (!decl.empty()) {
       if (r.pipe->is_assign) {
-        if (!SetVar(decl[0]->ident[0], decl.size() > 1 ? index : elem)) return Flow::Error;
-        if (decl.size() > 1 && !SetVar(decl[1]->ident[0], elem)) return Flow::Error;
+        if (!SetVar(decl[0]->ident[0], decl.size() > 1 ? index : elem)) return Flow::kError;
+        if (decl.size() > 1 && !SetVar(decl[1]->ident[0], elem)) return Flow::kError;
       } else if (decl.size() > 1) {
         vars_[decl_at].value = index;
         vars_[decl_at + 1].value = elem;
@@ -393,7 +393,7 @@ class Executor {
       ex_->err_ = {};
       for (std::size_t i = lo; i < hi; ++i) {
         if (ex_->Iteration(r_, decl_at_, boxed_, Value::Int(static_cast<std::int64_t>(i)), list_.At(i)) ==
-            Flow::Error) {
+            Flow::kError) {
           err = ex_->err_;
           return false;
         }
@@ -415,9 +415,9 @@ class Executor {
                       bool boxed) {
     RangeEnd end = RunRangeOnWorkers(
         *pool_, from, n, [&] { return std::make_unique<WorkerIterations>(*this, r, list, decl_at, boxed); }, *w_);
-    if (!end.failed) return Flow::Normal;
+    if (!end.failed) return Flow::kNormal;
     err_ = end.err;
-    return Flow::Error;
+    return Flow::kError;
   }
 
   Flow WalkTemplate(const Value& dot, const TemplateNode& t) {
@@ -425,16 +425,16 @@ class Executor {
     const Tree* tree = set_.Find(t.name);
     if (tree == nullptr || tree->root == nullptr) {
       Error(error_text::TemplateNotDefined(t.name));
-      return Flow::Error;
+      return Flow::kError;
     }
     if (depth_ >= kMaxTemplateDepth || StackExhausted()) {
       Error(error_text::ExceededTemplateDepth(kMaxTemplateDepth));
-      return Flow::Error;
+      return Flow::kError;
     }
     Value new_dot;
     if (t.pipe) {
       std::optional<Value> v = EvalPipeline(dot, *t.pipe);
-      if (!v) return Flow::Error;
+      if (!v) return Flow::kError;
       new_dot = *v;
     }
     // The called template sees only its own "$".
@@ -450,10 +450,10 @@ class Executor {
     Flow f = Walk(new_dot, *tree->root);
     dot_boxed_ = saved_boxed;
     --depth_;
-    if (f != Flow::Error) tree_ = saved_tree;
+    if (f != Flow::kError) tree_ = saved_tree;
     frame_base_ = saved_base;
     vars_.resize(mark);
-    return f == Flow::Error ? f : Flow::Normal;
+    return f == Flow::kError ? f : Flow::kNormal;
   }
 
   // ---- variables
@@ -530,18 +530,18 @@ class Executor {
     const Node& first = *cmd.args[0];
     std::span<const NodePtr> args(cmd.args);
     switch (first.type) {
-      case NodeType::Field:
+      case NodeType::kField:
         at_ = &first;
         return EvalFieldChain(dot, dot, first.As<FieldNode>().ident, first.As<FieldNode>().cache, args, final,
                               dot_boxed_);
-      case NodeType::Chain:
+      case NodeType::kChain:
         return EvalChain(dot, first.As<ChainNode>(), args, final);
-      case NodeType::Identifier:
+      case NodeType::kIdentifier:
         return EvalFunction(dot, first.As<IdentifierNode>(), args, final, cmd);
-      case NodeType::Pipeline:
+      case NodeType::kPipeline:
         if (!NotAFunction(cmd, final)) return std::nullopt;
         return EvalPipeline(dot, first.As<PipeNode>());
-      case NodeType::Variable:
+      case NodeType::kVariable:
         return EvalVariable(dot, first.As<VariableNode>(), args, final);
       default:
         break;
@@ -549,15 +549,15 @@ class Executor {
     at_ = &first;
     if (!NotAFunction(cmd, final)) return std::nullopt;
     switch (first.type) {
-      case NodeType::Bool:
+      case NodeType::kBool:
         return Value::Bool(first.As<BoolNode>().value);
-      case NodeType::Dot:
+      case NodeType::kDot:
         return dot;
-      case NodeType::Nil:
+      case NodeType::kNil:
         return Error(error_text::kNilIsNotACommand);
-      case NodeType::Number:
+      case NodeType::kNumber:
         return IdealConstant(first.As<NumberNode>());
-      case NodeType::String:
+      case NodeType::kString:
         return Value::String(first.As<StringNode>().text);
       default:
         return Error("can't evaluate command " + NodeString(first));
@@ -580,7 +580,7 @@ class Executor {
   std::optional<Value> EvalChain(const Value& dot, const ChainNode& chain, std::span<const NodePtr> args,
                                  const Value* final) {
     at_ = &chain;
-    if (chain.node->type == NodeType::Nil) return Error(error_text::IndirectionThroughNil(NodeString(chain)));
+    if (chain.node->type == NodeType::kNil) return Error(error_text::IndirectionThroughNil(NodeString(chain)));
     // Errors of the fields name the last node the base evaluated.
     std::optional<Value> base = EvalArg(dot, nullptr, *chain.node, true);
     if (!base) return std::nullopt;
@@ -629,7 +629,7 @@ class Executor {
     for (std::size_t i = 0; i + 1 < n; ++i) {
       std::optional<Value> next = EvalField(dot, ident[i], {}, nullptr, r, use[i], boxed, call_at);
       if (!next) return std::nullopt;
-      boxed = r.kind() == Kind::Map && HasInterfaceElems(r);
+      boxed = r.kind() == Kind::kMap && HasInterfaceElems(r);
       r = *next;
     }
     return EvalField(dot, ident[n - 1], args, final, r, use[n - 1], boxed, call_at);
@@ -639,17 +639,17 @@ class Executor {
                                  const Value* final, const Value& receiver, NameCache& cache, bool boxed,
                                  const Node* call_at) {
     bool has_args = args.size() > 1 || final != nullptr;
-    if (cache.type == receiver.type() && receiver.kind() == Kind::Record) {
+    if (cache.type == receiver.type() && receiver.kind() == Kind::kRecord) {
       if (has_args) return Error(error_text::FieldWithArguments(name));
       const auto* field = static_cast<const platform::Field*>(cache.field);
       if (cache.via == nullptr) return receiver.FieldValue(*field);
       Value holder = receiver.FieldValue(*static_cast<const platform::Field*>(cache.via));
-      if (holder.kind() == Kind::Record && holder.type() == cache.holder) return holder.FieldValue(*field);
+      if (holder.kind() == Kind::kRecord && holder.type() == cache.holder) return holder.FieldValue(*field);
     }
     if (!receiver.IsValid()) return Value();
     if (receiver.IsNil()) {
       // A record's method is found through a nil pointer, and calling it fails.
-      if (receiver.type()->pointer && receiver.type()->kind == Kind::Record) {
+      if (receiver.type()->pointer && receiver.type()->kind == Kind::kRecord) {
         if (const platform::Method* m = receiver.FindMethod(name, nullptr)) {
           return EvalCall(
               dot, name, m->params, m->variadic, args, final,
@@ -661,7 +661,7 @@ class Executor {
       }
       // A name that is neither method nor field is no nil pointer's fault.
       const Type* rt = receiver.type();
-      if (rt->pointer && rt->kind == Kind::Record && rt->zero != nullptr &&
+      if (rt->pointer && rt->kind == Kind::kRecord && rt->zero != nullptr &&
           Value::Of(rt->target != nullptr ? rt->target : rt, rt->zero).FindField(name, nullptr) == nullptr) {
         return Error(error_text::CantEvaluateField(name, rt->name));
       }
@@ -676,7 +676,7 @@ class Executor {
           [&](std::span<const Value> argv) { return recv.Call(*m, argv); }, nullptr, call_at, m->results);
     }
     switch (receiver.kind()) {
-      case Kind::Record: {
+      case Kind::kRecord: {
         Value holder;
         if (const platform::Field* f = receiver.FindField(name, &holder)) {
           if (f->hidden) {
@@ -690,7 +690,7 @@ class Executor {
             // The tree's caches are shared with other workers: left as they are.
           } else if (f >= own.data() && f < own.data() + own.size()) {
             cache = {receiver.type(), f, nullptr, nullptr};
-          } else if (holder.kind() == Kind::Record) {
+          } else if (holder.kind() == Kind::kRecord) {
             for (const platform::Field& e : own) {
               if (!e.embedded) continue;
               Value inner = receiver.FieldValue(e);
@@ -704,7 +704,7 @@ class Executor {
         }
         break;
       }
-      case Kind::Map: {
+      case Kind::kMap: {
         if (has_args) return Error(error_text::NotAMethodWithArguments(name));
         // A missing key is no value, whatever the element type.
         bool found = false;
@@ -722,7 +722,7 @@ class Executor {
   std::optional<Value> EvalFunction(const Value& dot, const IdentifierNode& id, std::span<const NodePtr> args,
                                     const Value* final, const Node& ctx) {
     at_ = &ctx;
-    if (id.builtin != Builtin::None && id.func == nullptr) return EvalBuiltin(dot, id, args, final, ctx);
+    if (id.builtin != Builtin::kNone && id.func == nullptr) return EvalBuiltin(dot, id, args, final, ctx);
     const platform::Func* f = id.func;
     if (f == nullptr) {
       auto it = funcs_.find(id.ident);
@@ -808,28 +808,28 @@ class Executor {
     at_ = &n;
     std::optional<Value> v;
     switch (n.type) {
-      case NodeType::Dot:
+      case NodeType::kDot:
         v = dot;
         break;
-      case NodeType::Nil:
+      case NodeType::kNil:
         if (CanBeNil(t)) return t && t != &platform::kInterfaceType ? Value::NilOf(t) : Value::Nil();
         return Error(error_text::CannotAssignNil(t->name));
-      case NodeType::Field:
+      case NodeType::kField:
         v = EvalFieldChain(dot, dot, n.As<FieldNode>().ident, n.As<FieldNode>().cache, {}, nullptr, dot_boxed_);
         break;
-      case NodeType::Variable:
+      case NodeType::kVariable:
         v = EvalVariable(dot, n.As<VariableNode>(), {}, nullptr);
         break;
-      case NodeType::Pipeline:
+      case NodeType::kPipeline:
         v = EvalPipeline(dot, n.As<PipeNode>());
         // A pipeline gives the dynamic value: a nil read out of an
         // interface {} container is no value at all.
         if (v && raw && v->IsNil() && v->type() == &platform::kNilType) v = Value();
         break;
-      case NodeType::Identifier:
+      case NodeType::kIdentifier:
         v = EvalFunction(dot, n.As<IdentifierNode>(), {}, nullptr, n);
         break;
-      case NodeType::Chain:
+      case NodeType::kChain:
         v = EvalChain(dot, n.As<ChainNode>(), {}, nullptr);
         break;
       default:
@@ -838,7 +838,7 @@ class Executor {
     if (!v || raw) return v;
     // A pipeline or chain leaves the last node it evaluated as the one an
     // error names.
-    if (n.type != NodeType::Pipeline && n.type != NodeType::Chain) at_ = &n;
+    if (n.type != NodeType::kPipeline && n.type != NodeType::kChain) at_ = &n;
     // A nil still held by the interface {} it was read out of is no list,
     // map or record, even where a nil one would do.
     if (t != nullptr && t != &platform::kInterfaceType && IsBoxedNil(n, *v)) {
@@ -855,12 +855,12 @@ class Executor {
   bool IsBoxedNil(const Node& n, const Value& v) {
     if (!v.IsNil() || v.type() != &platform::kNilType) return false;
     switch (n.type) {
-      case NodeType::Dot:
+      case NodeType::kDot:
         return dot_boxed_;
-      case NodeType::Field:
-      case NodeType::Chain:
+      case NodeType::kField:
+      case NodeType::kChain:
         return true;
-      case NodeType::Variable: {
+      case NodeType::kVariable: {
         const auto& var = n.As<VariableNode>();
         if (var.ident.size() > 1) return true;
         const Var* entry = FindVar(var.ident[0]);
@@ -874,29 +874,29 @@ class Executor {
   std::optional<Value> EvalLiteralArg(const Type* t, const Node& n) {
     if (t == nullptr || t == &platform::kInterfaceType) {
       switch (n.type) {
-        case NodeType::Bool:
+        case NodeType::kBool:
           return Value::Bool(n.As<BoolNode>().value);
-        case NodeType::Number:
+        case NodeType::kNumber:
           return IdealConstant(n.As<NumberNode>());
-        case NodeType::String:
+        case NodeType::kString:
           return Value::String(n.As<StringNode>().text);
         default:
           return Error(error_text::CantAssignToEmptyInterface(NodeString(n)));
       }
     }
     switch (t->kind) {
-      case Kind::Bool:
-        if (n.type == NodeType::Bool) return Value::Bool(n.As<BoolNode>().value);
+      case Kind::kBool:
+        if (n.type == NodeType::kBool) return Value::Bool(n.As<BoolNode>().value);
         return Error(error_text::ExpectedFound("bool", NodeString(n)));
-      case Kind::Float:
-        if (n.type == NodeType::Number && n.As<NumberNode>().is_float) return Value::Float(n.As<NumberNode>().float64);
+      case Kind::kFloat:
+        if (n.type == NodeType::kNumber && n.As<NumberNode>().is_float) return Value::Float(n.As<NumberNode>().float64);
         return Error(error_text::ExpectedFound("float", NodeString(n)));
-      case Kind::Int:
-        if (n.type == NodeType::Number && n.As<NumberNode>().is_int)
+      case Kind::kInt:
+        if (n.type == NodeType::kNumber && n.As<NumberNode>().is_int)
           return Value::TypedInt(t, n.As<NumberNode>().int64);
         return Error(error_text::ExpectedFound("integer", NodeString(n)));
-      case Kind::String:
-        if (n.type == NodeType::String) return Value::Typed(t, n.As<StringNode>().text);
+      case Kind::kString:
+        if (n.type == NodeType::kString) return Value::Typed(t, n.As<StringNode>().text);
         return Error(error_text::ExpectedFound("string", NodeString(n)));
       default:
         return Error(error_text::CantHandleForArg(NodeString(n), t->name));
@@ -916,14 +916,14 @@ class Executor {
       at_ = &id;  // a wrong count names the function alone
       return Error(error_text::WrongNumberOfArgs(id.ident, at_least, want, at_least ? given : num_in));
     }
-    if (b == Builtin::And || b == Builtin::Or) {
+    if (b == Builtin::kAnd || b == Builtin::kOr) {
       // Short-circuit: stop at the first false (and) or true (or) argument.
       Value v;
       for (std::size_t i = 1; i < args.size(); ++i) {
         std::optional<Value> a = EvalRawArg(dot, *args[i]);
         if (!a) return a;
         v = *a;
-        if (IsTrue(v) == (b == Builtin::Or)) return v;
+        if (IsTrue(v) == (b == Builtin::kOr)) return v;
       }
       if (final) v = *final;
       return v;
@@ -931,19 +931,19 @@ class Executor {
     Args argv;
     argv.reserve(num_in);
     for (std::size_t i = 1; i < args.size(); ++i) {
-      const Type* t = (b == Builtin::Printf && i == 1) ? &platform::kStringType : nullptr;
+      const Type* t = (b == Builtin::kPrintf && i == 1) ? &platform::kStringType : nullptr;
       std::optional<Value> v = t ? EvalArg(dot, t, *args[i]) : EvalRawArg(dot, *args[i]);
       if (!v) return v;
       // A present JSON null still held by its interface {} has a type whose
       // length len asks for: a nil one.
-      if (b == Builtin::Len && IsBoxedNil(*args[i], *v)) {
+      if (b == Builtin::kLen && IsBoxedNil(*args[i], *v)) {
         at_ = &ctx;
         return Error(error_text::ErrorCalling("len", error_text::kLenOfNilPointer));
       }
       argv.push_back(std::move(*v));
     }
     if (final) {
-      if (b == Builtin::Printf && given == 0) {
+      if (b == Builtin::kPrintf && given == 0) {
         std::optional<Value> v = ValidateType(*final, &platform::kStringType);
         if (!v) return v;
         argv.push_back(*v);
@@ -951,7 +951,7 @@ class Executor {
         argv.push_back(*final);
       }
     }
-    CallResult r = b == Builtin::Call ? CallFunctionValue(argv) : CallBuiltin(b, argv);
+    CallResult r = b == Builtin::kCall ? CallFunctionValue(argv) : CallBuiltin(b, argv);
     if (r.err) {
       at_ = &ctx;
       return Error(error_text::ErrorCalling(id.ident, r.err.Text()));
@@ -966,7 +966,7 @@ class Executor {
   CallResult CallFunctionValue(std::span<const Value> args) {
     Value fn = IndirectInterface(args[0]);
     if (!fn.IsValid()) return {Value(), util::Error::New(std::string(error_text::kCallOfNil))};
-    if (fn.kind() != Kind::Func) return {Value(), util::Error::New(error_text::NonFunction(fn.type()->name))};
+    if (fn.kind() != Kind::kFunc) return {Value(), util::Error::New(error_text::NonFunction(fn.type()->name))};
     const auto* f = fn.As<platform::Func>();
     if (f->variadic && f->params.empty()) return {Value(), util::Error::New("variadic function without parameters")};
     std::span<const Value> rest = args.subspan(1);

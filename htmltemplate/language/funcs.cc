@@ -8,17 +8,17 @@ Builtin FindBuiltin(std::string_view name) {
     Builtin builtin;
   };
   static constexpr Entry kBuiltins[] = {
-      {"and", Builtin::And},     {"or", Builtin::Or},         {"not", Builtin::Not},
-      {"len", Builtin::Len},     {"index", Builtin::Index},   {"slice", Builtin::Slice},
-      {"print", Builtin::Print}, {"printf", Builtin::Printf}, {"println", Builtin::Println},
-      {"html", Builtin::Html},   {"js", Builtin::Js},         {"urlquery", Builtin::Urlquery},
-      {"call", Builtin::Call},   {"eq", Builtin::Eq},         {"ne", Builtin::Ne},
-      {"lt", Builtin::Lt},       {"le", Builtin::Le},         {"gt", Builtin::Gt},
-      {"ge", Builtin::Ge},
+      {"and", Builtin::kAnd},     {"or", Builtin::kOr},         {"not", Builtin::kNot},
+      {"len", Builtin::kLen},     {"index", Builtin::kIndex},   {"slice", Builtin::kSlice},
+      {"print", Builtin::kPrint}, {"printf", Builtin::kPrintf}, {"println", Builtin::kPrintln},
+      {"html", Builtin::kHtml},   {"js", Builtin::kJs},         {"urlquery", Builtin::kUrlquery},
+      {"call", Builtin::kCall},   {"eq", Builtin::kEq},         {"ne", Builtin::kNe},
+      {"lt", Builtin::kLt},       {"le", Builtin::kLe},         {"gt", Builtin::kGt},
+      {"ge", Builtin::kGe},
   };
   for (const auto& e : kBuiltins)
     if (e.name == name) return e.builtin;
-  return Builtin::None;
+  return Builtin::kNone;
 }
 
 }  // namespace htmltemplate

@@ -13,7 +13,7 @@ namespace htmltemplate {
 // Functions registered with Template::Funcs, by the name templates call them.
 using FuncMap = std::map<std::string, platform::Func, std::less<>>;
 
-// The builtin of that name ("and", "len", "printf", ...), or Builtin::None.
+// The builtin of that name ("and", "len", "printf", ...), or Builtin::kNone.
 Builtin FindBuiltin(std::string_view name);
 
 }  // namespace htmltemplate

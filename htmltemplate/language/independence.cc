@@ -8,14 +8,14 @@ namespace {
 bool Independent(const Node* n, bool nested) {
   if (n == nullptr) return true;
   switch (n->type) {
-    case NodeType::List:
+    case NodeType::kList:
       for (const auto& child : n->As<ListNode>().nodes) {
         if (!Independent(child.get(), nested)) return false;
       }
       return true;
-    case NodeType::Action:
+    case NodeType::kAction:
       return Independent(n->As<ActionNode>().pipe.get(), nested);
-    case NodeType::Pipeline: {
+    case NodeType::kPipeline: {
       const auto& pipe = n->As<PipeNode>();
       if (pipe.is_assign && !pipe.decl.empty()) return false;
       for (const auto& cmd : pipe.cmds) {
@@ -23,29 +23,29 @@ bool Independent(const Node* n, bool nested) {
       }
       return true;
     }
-    case NodeType::Command:
+    case NodeType::kCommand:
       for (const auto& arg : n->As<CommandNode>().args) {
         if (!Independent(arg.get(), nested)) return false;
       }
       return true;
-    case NodeType::Chain:
+    case NodeType::kChain:
       return Independent(n->As<ChainNode>().node.get(), nested);
-    case NodeType::If:
-    case NodeType::With: {
+    case NodeType::kIf:
+    case NodeType::kWith: {
       const auto& b = static_cast<const BranchNode&>(*n);
       return Independent(b.pipe.get(), nested) && Independent(b.list.get(), nested) &&
              Independent(b.else_list.get(), nested);
     }
-    case NodeType::Range: {
+    case NodeType::kRange: {
       // The else branch runs outside the nested loop: a break there ends
       // the loop around it.
       const auto& b = static_cast<const BranchNode&>(*n);
       return Independent(b.pipe.get(), nested) && Independent(b.list.get(), true) &&
              Independent(b.else_list.get(), nested);
     }
-    case NodeType::Template:
+    case NodeType::kTemplate:
       return Independent(n->As<TemplateNode>().pipe.get(), nested);
-    case NodeType::Break:
+    case NodeType::kBreak:
       return nested;
     default:
       return true;

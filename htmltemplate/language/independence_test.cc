@@ -13,7 +13,7 @@ bool FirstRangeIndependent(std::string_view text) {
   EXPECT_FALSE(err) << err.Text();
   if (err) return false;
   const Node& first = *trees[0]->root->As<ListNode>().nodes[0];
-  EXPECT_EQ(first.type, NodeType::Range);
+  EXPECT_EQ(first.type, NodeType::kRange);
   return IterationsIndependent(first.As<RangeNode>());
 }
 

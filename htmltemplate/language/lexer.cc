@@ -66,10 +66,10 @@ class Lexer {
       if (src_[i] == '\n') ++line_;
   }
 
-  bool Fail(std::string message) { return FailAt(std::move(message), line_); }
-  bool FailAt(std::string message, int line) {
+  bool EmitError(std::string message) { return EmitErrorAt(std::move(message), line_); }
+  bool EmitErrorAt(std::string message, int line) {
     err_ = util::Error::New(std::move(message));
-    items_.push_back({ItemType::Error, pos_, line, err_.Text()});
+    items_.push_back({ItemType::kError, pos_, line, err_.Text()});
     return false;
   }
 
@@ -77,35 +77,35 @@ class Lexer {
   // stands on a later one.
   // Not in a {{define}} or an {{else if}}, whose actions the parser reads
   // on their own.
-  bool FailInAction(std::string message) {
+  bool EmitErrorInAction(std::string message) {
     if (line_ > action_line_ && !ReadOnItsOwn()) {
       message += message == kUnclosedAction ? " started at " : " in action started at ";
       message += name_;
       message += ':';
       message += std::to_string(action_line_);
     }
-    return Fail(std::move(message));
+    return EmitError(std::move(message));
   }
 
   // An error in a comment stands on the line the comment starts on. Right
   // after an {{if}}, {{range}} or {{with}} (with nothing but text and
   // comments between) it names the line that action started on, when the
   // comment starts on a later one.
-  bool FailInComment(std::string message, int start_line) {
+  bool EmitErrorInComment(std::string message, int start_line) {
     if (control_line_ > 0 && start_line > control_line_) {
       message += " in action started at ";
       message += name_;
       message += ':';
       message += std::to_string(control_line_);
     }
-    return FailAt(std::move(message), start_line);
+    return EmitErrorAt(std::move(message), start_line);
   }
 
   // Pushes a delimiter item and counts the line break of its trim marker: a
   // left delimiter stands on the line it starts on, a right one on the line
   // it ends on.
   void EmitDelim(ItemType t, std::size_t start, std::size_t end) {
-    const bool right = t == ItemType::RightDelim;
+    const bool right = t == ItemType::kRightDelim;
     if (!right) items_.push_back({t, start, line_, src_.substr(start, end - start)});
     for (std::size_t i = start; i < end; ++i)
       if (src_[i] == '\n') ++line_;
@@ -117,8 +117,8 @@ class Lexer {
     std::size_t start = pos_;
     std::size_t at = src_.find(kLeftDelim, pos_);
     if (at == std::string_view::npos) {
-      if (start < src_.size()) Emit(ItemType::Text, start, src_.size());
-      items_.push_back({ItemType::Eof, src_.size(), line_, {}});
+      if (start < src_.size()) Emit(ItemType::kText, start, src_.size());
+      items_.push_back({ItemType::kEof, src_.size(), line_, {}});
       return false;
     }
     std::size_t end = at;
@@ -127,13 +127,13 @@ class Lexer {
     if (trim) {
       while (end > start && IsSpace(src_[end - 1])) --end;
     }
-    if (end > start) Emit(ItemType::Text, start, end);
+    if (end > start) Emit(ItemType::kText, start, end);
     // Lines of trimmed whitespace still count.
     for (std::size_t i = end; i < at; ++i)
       if (src_[i] == '\n') ++line_;
     pos_ = after + (trim ? 2 : 0);
     action_line_ = line_;
-    EmitDelim(ItemType::LeftDelim, at, pos_);
+    EmitDelim(ItemType::kLeftDelim, at, pos_);
     action_start_ = items_.size();
     return true;
   }
@@ -166,14 +166,14 @@ class Lexer {
     items_.pop_back();  // its LeftDelim
     const int start_line = line_;
     std::size_t close = src_.find(kRightComment, pos_ + kLeftComment.size());
-    if (close == std::string_view::npos) return FailInComment("unclosed comment", start_line);
+    if (close == std::string_view::npos) return EmitErrorInComment("unclosed comment", start_line);
     std::size_t end = close + kRightComment.size();
     for (std::size_t i = pos_; i < end; ++i)
       if (src_[i] == '\n') ++line_;
     pos_ = end;
     bool trim = false;
     std::size_t n = AtRightDelim(&trim);
-    if (n == 0) return FailInComment("comment ends before closing delimiter", start_line);
+    if (n == 0) return EmitErrorInComment("comment ends before closing delimiter", start_line);
     for (std::size_t i = pos_; i < pos_ + n; ++i)
       if (src_[i] == '\n') ++line_;
     pos_ += n;
@@ -188,16 +188,17 @@ class Lexer {
     for (;;) {
       bool trim = false;
       if (std::size_t n = AtRightDelim(&trim); n != 0) {
-        if (parens > 0) return FailInAction("unclosed left paren");
+        if (parens > 0) return EmitErrorInAction("unclosed left paren");
         std::size_t delim = pos_;
         pos_ += n;
         const ItemType first = FirstWord();
-        control_line_ = first == ItemType::If || first == ItemType::Range || first == ItemType::With ? action_line_ : 0;
-        EmitDelim(ItemType::RightDelim, delim, pos_);
+        control_line_ =
+            first == ItemType::kIf || first == ItemType::kRange || first == ItemType::kWith ? action_line_ : 0;
+        EmitDelim(ItemType::kRightDelim, delim, pos_);
         if (trim) TrimAfter();
         return true;
       }
-      if (pos_ >= src_.size()) return FailInAction(std::string(kUnclosedAction));
+      if (pos_ >= src_.size()) return EmitErrorInAction(std::string(kUnclosedAction));
       std::size_t start = pos_;
       char c = src_[pos_];
       if (IsSpace(c)) {
@@ -208,42 +209,42 @@ class Lexer {
           if (AtRightDelim(&t) != 0 && t) break;
           ++pos_;
         }
-        Emit(ItemType::Space, start, pos_);
+        Emit(ItemType::kSpace, start, pos_);
         continue;
       }
       switch (c) {
         case '=':
           ++pos_;
-          Emit(ItemType::Assign, start, pos_);
+          Emit(ItemType::kAssign, start, pos_);
           continue;
         case ':':
-          if (pos_ + 1 >= src_.size() || src_[pos_ + 1] != '=') return FailInAction("expected :=");
+          if (pos_ + 1 >= src_.size() || src_[pos_ + 1] != '=') return EmitErrorInAction("expected :=");
           pos_ += 2;
-          Emit(ItemType::Declare, start, pos_);
+          Emit(ItemType::kDeclare, start, pos_);
           continue;
         case '|':
           ++pos_;
-          Emit(ItemType::Pipe, start, pos_);
+          Emit(ItemType::kPipe, start, pos_);
           continue;
         case '"':
           if (!LexQuote('"', "unterminated quoted string")) return false;
-          Emit(ItemType::String, start, pos_);
+          Emit(ItemType::kString, start, pos_);
           continue;
         case '\'':
           if (!LexQuote('\'', "unterminated character constant")) return false;
-          Emit(ItemType::Char, start, pos_);
+          Emit(ItemType::kChar, start, pos_);
           continue;
         case '`': {
           std::size_t close = src_.find('`', pos_ + 1);
-          if (close == std::string_view::npos) return FailInAction("unterminated raw quoted string");
+          if (close == std::string_view::npos) return EmitErrorInAction("unterminated raw quoted string");
           pos_ = close + 1;
-          Emit(ItemType::RawString, start, pos_);
+          Emit(ItemType::kRawString, start, pos_);
           continue;
         }
         case '$':
           ++pos_;
           if (!LexName()) return false;
-          Emit(ItemType::Variable, start, pos_);
+          Emit(ItemType::kVariable, start, pos_);
           continue;
         case '.':
           if (pos_ + 1 == src_.size()) {
@@ -251,7 +252,7 @@ class Lexer {
             // field without a name; anywhere else it is read as a number.
             // The parser rejects either.
             ++pos_;
-            Emit(ContinuesOperand() ? ItemType::Field : ItemType::Number, start, pos_);
+            Emit(ContinuesOperand() ? ItemType::kField : ItemType::kNumber, start, pos_);
             continue;
           }
           if (pos_ + 1 < src_.size() && src_[pos_ + 1] >= '0' && src_[pos_ + 1] <= '9') {
@@ -260,18 +261,18 @@ class Lexer {
           }
           ++pos_;
           if (!LexName()) return false;
-          Emit(pos_ - start == 1 ? ItemType::Dot : ItemType::Field, start, pos_);
+          Emit(pos_ - start == 1 ? ItemType::kDot : ItemType::kField, start, pos_);
           continue;
         case '(':
           ++parens;
           ++pos_;
-          Emit(ItemType::LeftParen, start, pos_);
+          Emit(ItemType::kLeftParen, start, pos_);
           continue;
         case ')':
           // An unmatched ')' is the parser's to report, where it stands.
           if (parens > 0) --parens;
           ++pos_;
-          Emit(ItemType::RightParen, start, pos_);
+          Emit(ItemType::kRightParen, start, pos_);
           continue;
         default:
           break;
@@ -289,10 +290,10 @@ class Lexer {
       }
       if (r < 0x80 && r > 0x20 && r != 0x7F) {
         ++pos_;
-        Emit(ItemType::OtherChar, start, pos_);
+        Emit(ItemType::kOtherChar, start, pos_);
         continue;
       }
-      return FailInAction("unrecognized character in action: " + RuneDescription(r));
+      return EmitErrorInAction("unrecognized character in action: " + RuneDescription(r));
     }
   }
 
@@ -302,23 +303,23 @@ class Lexer {
       ItemType type;
     };
     static constexpr Entry kWords[] = {
-        {"block", ItemType::Block},
-        {"break", ItemType::Break},
-        {"continue", ItemType::Continue},
-        {"define", ItemType::Define},
-        {"else", ItemType::Else},
-        {"end", ItemType::End},
-        {"if", ItemType::If},
-        {"nil", ItemType::Nil},
-        {"range", ItemType::Range},
-        {"template", ItemType::Template},
-        {"with", ItemType::With},
-        {"true", ItemType::Bool},
-        {"false", ItemType::Bool},
+        {"block", ItemType::kBlock},
+        {"break", ItemType::kBreak},
+        {"continue", ItemType::kContinue},
+        {"define", ItemType::kDefine},
+        {"else", ItemType::kElse},
+        {"end", ItemType::kEnd},
+        {"if", ItemType::kIf},
+        {"nil", ItemType::kNil},
+        {"range", ItemType::kRange},
+        {"template", ItemType::kTemplate},
+        {"with", ItemType::kWith},
+        {"true", ItemType::kBool},
+        {"false", ItemType::kBool},
     };
     for (const auto& e : kWords)
       if (e.word == w) return e.type;
-    return ItemType::Identifier;
+    return ItemType::kIdentifier;
   }
 
   // Name characters from pos_, then a check that a terminator follows.
@@ -338,19 +339,19 @@ class Lexer {
     if (IsSpace(c) || c == '.' || c == ',' || c == '|' || c == ':' || c == ')' || c == '(') return true;
     if (src_.substr(pos_, kRightDelim.size()) == kRightDelim) return true;
     std::size_t width;
-    return FailInAction("bad character " + RuneDescription(DecodeRune(src_, pos_, &width)));
+    return EmitErrorInAction("bad character " + RuneDescription(DecodeRune(src_, pos_, &width)));
   }
 
   bool LexQuote(char quote, const char* unterminated) {
     ++pos_;
     for (;;) {
-      if (pos_ >= src_.size()) return FailInAction(unterminated);
+      if (pos_ >= src_.size()) return EmitErrorInAction(unterminated);
       char c = src_[pos_];
       if (c == '\\') {
         ++pos_;
-        if (pos_ >= src_.size() || src_[pos_] == '\n') return FailInAction(unterminated);
+        if (pos_ >= src_.size() || src_[pos_] == '\n') return EmitErrorInAction(unterminated);
       } else if (c == '\n') {
-        return FailInAction(unterminated);
+        return EmitErrorInAction(unterminated);
       } else if (c == quote) {
         ++pos_;
         return true;
@@ -379,8 +380,8 @@ class Lexer {
     if (ok && pos_ < src_.size() && (src_[pos_] == '+' || src_[pos_] == '-')) {
       ok = ScanNumber() && src_[pos_ - 1] == 'i';
     }
-    if (!ok) return FailInAction("bad number syntax: \"" + std::string(src_.substr(start, pos_ - start)) + "\"");
-    Emit(ItemType::Number, start, pos_);
+    if (!ok) return EmitErrorInAction("bad number syntax: \"" + std::string(src_.substr(start, pos_ - start)) + "\"");
+    Emit(ItemType::kNumber, start, pos_);
     return true;
   }
 
@@ -422,17 +423,17 @@ class Lexer {
   bool ContinuesOperand() const {
     if (items_.empty() || items_.back().pos + items_.back().val.size() != pos_) return false;
     switch (items_.back().type) {
-      case ItemType::Field:
-      case ItemType::Variable:
-      case ItemType::Dot:
-      case ItemType::RightParen:
-      case ItemType::String:
-      case ItemType::RawString:
-      case ItemType::Char:
-      case ItemType::Number:
-      case ItemType::Bool:
-      case ItemType::Nil:
-      case ItemType::Identifier:
+      case ItemType::kField:
+      case ItemType::kVariable:
+      case ItemType::kDot:
+      case ItemType::kRightParen:
+      case ItemType::kString:
+      case ItemType::kRawString:
+      case ItemType::kChar:
+      case ItemType::kNumber:
+      case ItemType::kBool:
+      case ItemType::kNil:
+      case ItemType::kIdentifier:
         return true;
       default:
         return false;
@@ -443,14 +444,14 @@ class Lexer {
   // when there is none yet).
   ItemType FirstWord(int n = 0) const {
     for (std::size_t i = action_start_; i < items_.size(); ++i) {
-      if (items_[i].type != ItemType::Space && n-- == 0) return items_[i].type;
+      if (items_[i].type != ItemType::kSpace && n-- == 0) return items_[i].type;
     }
-    return ItemType::Eof;
+    return ItemType::kEof;
   }
   // Whether the current action is a {{define}} or an {{else if}}.
   bool ReadOnItsOwn() const {
     const ItemType first = FirstWord();
-    return first == ItemType::Define || (first == ItemType::Else && FirstWord(1) == ItemType::If);
+    return first == ItemType::kDefine || (first == ItemType::kElse && FirstWord(1) == ItemType::kIf);
   }
 
   static constexpr std::string_view kUnclosedAction = "unclosed action";

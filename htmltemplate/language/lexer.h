@@ -14,39 +14,39 @@
 namespace htmltemplate {
 
 enum class ItemType {
-  Error,  // val is the message; lexing stops
-  Eof,
-  Text,        // plain text, already trimmed
-  LeftDelim,   // {{ (with its trim marker, if any)
-  RightDelim,  // }} (with its trim marker, if any)
-  Space,       // a run of spaces, tabs and line breaks inside an action
-  Identifier,  // a name that is not a keyword
-  Field,       // .name
-  Variable,    // $name or $
-  String,      // "quoted", still quoted
-  RawString,   // `raw`, still quoted
-  Char,        // 'c', still quoted
-  Number,      // a number as written
-  Bool,        // true or false
-  Dot,         // . alone
-  Pipe,        // |
-  LeftParen,
-  RightParen,
-  Assign,     // =
-  Declare,    // :=
-  OtherChar,  // another printable ASCII character, such as ','
+  kError,  // val is the message; lexing stops
+  kEof,
+  kText,        // plain text, already trimmed
+  kLeftDelim,   // {{ (with its trim marker, if any)
+  kRightDelim,  // }} (with its trim marker, if any)
+  kSpace,       // a run of spaces, tabs and line breaks inside an action
+  kIdentifier,  // a name that is not a keyword
+  kField,       // .name
+  kVariable,    // $name or $
+  kString,      // "quoted", still quoted
+  kRawString,   // `raw`, still quoted
+  kChar,        // 'c', still quoted
+  kNumber,      // a number as written
+  kBool,        // true or false
+  kDot,         // . alone
+  kPipe,        // |
+  kLeftParen,
+  kRightParen,
+  kAssign,     // =
+  kDeclare,    // :=
+  kOtherChar,  // another printable ASCII character, such as ','
   // Keywords.
-  Block,
-  Break,
-  Continue,
-  Define,
-  Else,
-  End,
-  If,
-  Nil,
-  Range,
-  Template,
-  With,
+  kBlock,
+  kBreak,
+  kContinue,
+  kDefine,
+  kElse,
+  kEnd,
+  kIf,
+  kNil,
+  kRange,
+  kTemplate,
+  kWith,
 };
 
 struct Item {

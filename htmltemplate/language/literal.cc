@@ -262,7 +262,7 @@ std::string Quoted(std::string_view s) {
 util::Result<std::string> UnquoteString(std::string_view lit) {
   util::Result<std::string> r;
   std::string* out = &r.value;
-  if (lit.size() < 2 || lit.front() != lit.back()) return {{}, kInvalidSyntax};
+  if (lit.size() < 2 || lit.front() != lit.back()) return {{}, ErrInvalidSyntax};
   char quote = lit.front();
   std::string_view body = lit.substr(1, lit.size() - 2);
   if (quote == '`') {
@@ -275,7 +275,7 @@ util::Result<std::string> UnquoteString(std::string_view lit) {
     char32_t v;
     bool is_byte;
     if (body[i] == quote || body[i] == '\n' || !UnquoteChar(body, &i, quote, &v, &is_byte)) {
-      return {{}, kInvalidSyntax};
+      return {{}, ErrInvalidSyntax};
     }
     if (is_byte) {
       *out += static_cast<char>(v);
@@ -296,7 +296,7 @@ util::Result<Number> ParseNumber(std::string_view text, bool is_char) {
     char32_t v;
     bool is_byte;
     if (body.empty() || body[0] == '\'' || !UnquoteChar(body, &i, '\'', &v, &is_byte)) {
-      return {{}, kInvalidSyntax};
+      return {{}, ErrInvalidSyntax};
     }
     if (i != body.size()) {
       return {{}, util::Error::New("malformed character constant: " + std::string(text))};

@@ -16,7 +16,7 @@ namespace htmltemplate {
 // Decodes a "quoted" or `raw` string literal (with its quotes).
 // Escapes: \a \b \f \n \r \t \v \\ \" \xHH \NNN \uHHHH \UHHHHHHHH; bytes that
 // are not UTF-8 become U+FFFD; raw strings lose their carriage returns.
-// Fails with kInvalidSyntax.
+// Fails with ErrInvalidSyntax.
 util::Result<std::string> UnquoteString(std::string_view lit);
 
 // The value of a number or a 'c' character constant as written. Fails with
@@ -24,6 +24,6 @@ util::Result<std::string> UnquoteString(std::string_view lit);
 util::Result<Number> ParseNumber(std::string_view text, bool is_char);
 
 // "invalid syntax": a malformed string or character constant.
-inline const util::Error kInvalidSyntax = util::Error::Fixed("invalid syntax");
+inline const util::Error ErrInvalidSyntax = util::Error::Fixed("invalid syntax");
 
 }  // namespace htmltemplate

@@ -16,26 +16,26 @@ namespace htmltemplate {
 namespace {
 
 // What ended an item list: the end of a control structure or an {{else}}.
-enum class Stop { None, End, Else };
+enum class Stop { kNone, kEnd, kElse };
 
 std::string Describe(const Item& it) {
   switch (it.type) {
-    case ItemType::Eof:
+    case ItemType::kEof:
       return "EOF";
-    case ItemType::Error:
+    case ItemType::kError:
       return std::string(it.val);
-    case ItemType::Dot:
-    case ItemType::Block:
-    case ItemType::Break:
-    case ItemType::Continue:
-    case ItemType::Define:
-    case ItemType::Else:
-    case ItemType::End:
-    case ItemType::If:
-    case ItemType::Nil:
-    case ItemType::Range:
-    case ItemType::Template:
-    case ItemType::With: {
+    case ItemType::kDot:
+    case ItemType::kBlock:
+    case ItemType::kBreak:
+    case ItemType::kContinue:
+    case ItemType::kDefine:
+    case ItemType::kElse:
+    case ItemType::kEnd:
+    case ItemType::kIf:
+    case ItemType::kNil:
+    case ItemType::kRange:
+    case ItemType::kTemplate:
+    case ItemType::kWith: {
       std::string out = "<";
       out += it.val;
       out += '>';
@@ -95,7 +95,7 @@ class Parser {
   const Item& NextNonSpace() {
     for (;;) {
       const Item& it = Next();
-      if (it.type != ItemType::Space) return it;
+      if (it.type != ItemType::kSpace) return it;
     }
   }
   const Item& Peek() const { return items_[idx_]; }
@@ -122,7 +122,7 @@ class Parser {
     return nullptr;
   }
   std::nullptr_t Unexpected(const Item& it, std::string_view context) {
-    if (it.type == ItemType::Error) return Error(it.val);
+    if (it.type == ItemType::kError) return Error(it.val);
     return Error("unexpected " + Describe(it) + " in " + std::string(context));
   }
   bool Expect(ItemType type, std::string_view context) {
@@ -162,22 +162,22 @@ class Parser {
   // The top level: text, actions and {{define}}s.
   std::unique_ptr<ListNode> ParseTop() {
     auto root = std::make_unique<ListNode>(0, 1);
-    while (Peek().type != ItemType::Eof) {
-      if (Peek().type == ItemType::LeftDelim) {
+    while (Peek().type != ItemType::kEof) {
+      if (Peek().type == ItemType::kLeftDelim) {
         std::size_t mark = idx_;
         Next();
-        if (NextNonSpace().type == ItemType::Define) {
+        if (NextNonSpace().type == ItemType::kDefine) {
           if (!ParseDefinition()) return nullptr;
           continue;
         }
         idx_ = mark;
         at_end_ = false;
       }
-      Stop stop = Stop::None;
+      Stop stop = Stop::kNone;
       NodePtr n = TextOrAction(&stop);
       if (Failed()) return nullptr;
-      if (stop == Stop::End) return Error("unexpected {{end}}");
-      if (stop == Stop::Else) return Error("unexpected {{else}}");
+      if (stop == Stop::kEnd) return Error("unexpected {{end}}");
+      if (stop == Stop::kElse) return Error("unexpected {{else}}");
       root->nodes.push_back(std::move(n));
     }
     return root;
@@ -200,7 +200,7 @@ class Parser {
   }
 
   bool ParseTemplateName(const Item& it, std::string_view context, std::string* name) {
-    if (it.type != ItemType::String && it.type != ItemType::RawString) {
+    if (it.type != ItemType::kString && it.type != ItemType::kRawString) {
       Unexpected(it, context);
       return false;
     }
@@ -217,15 +217,15 @@ class Parser {
     constexpr std::string_view kContext = "define clause";
     std::string name;
     if (!ParseTemplateName(NextNonSpace(), kContext, &name)) return false;
-    if (!Expect(ItemType::RightDelim, kContext)) return false;
+    if (!Expect(ItemType::kRightDelim, kContext)) return false;
     if (!Enter()) return false;
     TreeState saved = BeginTree();
-    Stop stop = Stop::None;
+    Stop stop = Stop::kNone;
     auto root = ItemList(&stop);
     EndTree(std::move(saved));
     Leave();
     if (!root) return false;
-    if (stop != Stop::End) {
+    if (stop != Stop::kEnd) {
       Error("unexpected {{else}} in define clause");
       return false;
     }
@@ -235,10 +235,10 @@ class Parser {
 
   std::unique_ptr<ListNode> ItemList(Stop* stop) {
     auto list = std::make_unique<ListNode>(PeekNonSpace().pos, PeekNonSpace().line);
-    while (PeekNonSpace().type != ItemType::Eof) {
+    while (PeekNonSpace().type != ItemType::kEof) {
       NodePtr n = TextOrAction(stop);
       if (Failed()) return nullptr;
-      if (*stop != Stop::None) return list;
+      if (*stop != Stop::kNone) return list;
       list->nodes.push_back(std::move(n));
     }
     // Reported on the line where the input ends.
@@ -248,9 +248,9 @@ class Parser {
   NodePtr TextOrAction(Stop* stop) {
     const Item& it = NextNonSpace();
     switch (it.type) {
-      case ItemType::Text:
+      case ItemType::kText:
         return std::make_unique<TextNode>(it.pos, it.line, std::string(it.val));
-      case ItemType::LeftDelim:
+      case ItemType::kLeftDelim:
         return Action(stop);
       default:
         return Unexpected(it, "input");
@@ -260,27 +260,27 @@ class Parser {
   NodePtr Action(Stop* stop) {
     const Item& it = NextNonSpace();
     switch (it.type) {
-      case ItemType::Block:
+      case ItemType::kBlock:
         return BlockControl(it);
-      case ItemType::Break:
-      case ItemType::Continue:
+      case ItemType::kBreak:
+      case ItemType::kContinue:
         return LoopControl(it);
-      case ItemType::Else:
+      case ItemType::kElse:
         // "{{else if" leaves the "if" to be read by the enclosing if.
-        if (PeekNonSpace().type != ItemType::If && !Expect(ItemType::RightDelim, "else")) return nullptr;
-        *stop = Stop::Else;
+        if (PeekNonSpace().type != ItemType::kIf && !Expect(ItemType::kRightDelim, "else")) return nullptr;
+        *stop = Stop::kElse;
         return nullptr;
-      case ItemType::End:
-        if (!Expect(ItemType::RightDelim, "end")) return nullptr;
-        *stop = Stop::End;
+      case ItemType::kEnd:
+        if (!Expect(ItemType::kRightDelim, "end")) return nullptr;
+        *stop = Stop::kEnd;
         return nullptr;
-      case ItemType::If:
+      case ItemType::kIf:
         return Control<IfNode>(it, "if", true);
-      case ItemType::Range:
+      case ItemType::kRange:
         return Control<RangeNode>(it, "range", false);
-      case ItemType::With:
+      case ItemType::kWith:
         return Control<WithNode>(it, "with", false);
-      case ItemType::Template:
+      case ItemType::kTemplate:
         return TemplateControl();
       default:
         break;
@@ -289,16 +289,16 @@ class Parser {
     const Item& first = PeekNonSpace();
     std::size_t pos = first.pos;
     int line = first.line;
-    auto pipe = Pipeline("command", ItemType::RightDelim);
+    auto pipe = Pipeline("command", ItemType::kRightDelim);
     if (!pipe) return nullptr;
     return std::make_unique<ActionNode>(pos, line, std::move(pipe));
   }
 
   NodePtr LoopControl(const Item& it) {
-    bool is_break = it.type == ItemType::Break;
+    bool is_break = it.type == ItemType::kBreak;
     std::size_t pos = it.pos;
     int line = it.line;
-    if (!Expect(ItemType::RightDelim, is_break ? "{{break}}" : "{{continue}}")) return nullptr;
+    if (!Expect(ItemType::kRightDelim, is_break ? "{{break}}" : "{{continue}}")) return nullptr;
     if (range_depth_ == 0) return Error(is_break ? "{{break}} outside {{range}}" : "{{continue}} outside {{range}}");
     if (is_break) return std::make_unique<BreakNode>(pos, line);
     return std::make_unique<ContinueNode>(pos, line);
@@ -309,16 +309,16 @@ class Parser {
     auto node = std::make_unique<T>(it.pos, it.line);
     if (!Enter()) return nullptr;
     std::size_t saved_vars = vars_.size();
-    node->pipe = Pipeline(context, ItemType::RightDelim);
+    node->pipe = Pipeline(context, ItemType::kRightDelim);
     if (!node->pipe) return nullptr;
-    bool is_range = node->type == NodeType::Range;
+    bool is_range = node->type == NodeType::kRange;
     if (is_range) ++range_depth_;
-    Stop stop = Stop::None;
+    Stop stop = Stop::kNone;
     node->list = ItemList(&stop);
     if (is_range) --range_depth_;
     if (!node->list) return nullptr;
-    if (stop == Stop::Else) {
-      if (allow_else_if && Peek().type == ItemType::If) {
+    if (stop == Stop::kElse) {
+      if (allow_else_if && Peek().type == ItemType::kIf) {
         // {{else if x}} is {{else}}{{if x}}...{{end}} sharing the outer {{end}}.
         const Item& if_item = Next();
         node->else_list = std::make_unique<ListNode>(if_item.pos, if_item.line);
@@ -326,10 +326,10 @@ class Parser {
         if (!inner) return nullptr;
         node->else_list->nodes.push_back(std::move(inner));
       } else {
-        Stop end = Stop::None;
+        Stop end = Stop::kNone;
         node->else_list = ItemList(&end);
         if (!node->else_list) return nullptr;
-        if (end != Stop::End) return Error("expected end; found {{else}}");
+        if (end != Stop::kEnd) return Error("expected end; found {{else}}");
       }
     }
     vars_.resize(saved_vars);
@@ -344,9 +344,9 @@ class Parser {
     if (!ParseTemplateName(name_item, kContext, &name)) return nullptr;
     // Errors about the call (no such template) point at the name.
     auto node = std::make_unique<TemplateNode>(name_item.pos, name_item.line, std::move(name));
-    if (NextNonSpace().type != ItemType::RightDelim) {
+    if (NextNonSpace().type != ItemType::kRightDelim) {
       Backup();
-      node->pipe = Pipeline(kContext, ItemType::RightDelim);
+      node->pipe = Pipeline(kContext, ItemType::kRightDelim);
       if (!node->pipe) return nullptr;
     }
     return node;
@@ -357,17 +357,17 @@ class Parser {
     std::string name;
     if (!ParseTemplateName(NextNonSpace(), kContext, &name)) return nullptr;
     auto node = std::make_unique<TemplateNode>(it.pos, it.line, name);
-    node->pipe = Pipeline(kContext, ItemType::RightDelim);
+    node->pipe = Pipeline(kContext, ItemType::kRightDelim);
     if (!node->pipe) return nullptr;
     const int delim_line = LastLine();  // where an {{else}} in the block is reported
     if (!Enter()) return nullptr;
     TreeState saved = BeginTree();
-    Stop stop = Stop::None;
+    Stop stop = Stop::kNone;
     auto root = ItemList(&stop);
     EndTree(std::move(saved));
     Leave();
     if (!root) return nullptr;
-    if (stop != Stop::End) return ErrorAt(delim_line, "unexpected {{else}} in block clause");
+    if (stop != Stop::kEnd) return ErrorAt(delim_line, "unexpected {{else}} in block clause");
     AddTree(name, std::move(root));
     if (Failed()) return nullptr;
     return node;
@@ -380,22 +380,22 @@ class Parser {
     // Declarations: "$x :=", "$x =", and in range "$i, $e :=".
     for (;;) {
       const Item& v = PeekNonSpace();
-      if (v.type != ItemType::Variable) break;
+      if (v.type != ItemType::kVariable) break;
       NextNonSpace();
       const Item& after = Peek();
       const Item& next = PeekNonSpace();
-      if (next.type == ItemType::Assign || next.type == ItemType::Declare) {
-        pipe->is_assign = next.type == ItemType::Assign;
+      if (next.type == ItemType::kAssign || next.type == ItemType::kDeclare) {
+        pipe->is_assign = next.type == ItemType::kAssign;
         NextNonSpace();
         AddDecl(*pipe, v);
         break;
       }
-      if (next.type == ItemType::OtherChar && next.val == ",") {
+      if (next.type == ItemType::kOtherChar && next.val == ",") {
         NextNonSpace();
         AddDecl(*pipe, v);
         if (context == "range" && pipe->decl.size() < 2) {
           ItemType t = PeekNonSpace().type;
-          if (t == ItemType::Variable || t == ItemType::RightDelim || t == ItemType::RightParen) continue;
+          if (t == ItemType::kVariable || t == ItemType::kRightDelim || t == ItemType::kRightParen) continue;
           return Error("range can only initialize variables");
         }
         return Error("too many declarations in " + std::string(context));
@@ -415,17 +415,17 @@ class Parser {
         return pipe;
       }
       switch (it.type) {
-        case ItemType::Bool:
-        case ItemType::Char:
-        case ItemType::Dot:
-        case ItemType::Field:
-        case ItemType::Identifier:
-        case ItemType::Number:
-        case ItemType::Nil:
-        case ItemType::RawString:
-        case ItemType::String:
-        case ItemType::Variable:
-        case ItemType::LeftParen: {
+        case ItemType::kBool:
+        case ItemType::kChar:
+        case ItemType::kDot:
+        case ItemType::kField:
+        case ItemType::kIdentifier:
+        case ItemType::kNumber:
+        case ItemType::kNil:
+        case ItemType::kRawString:
+        case ItemType::kString:
+        case ItemType::kVariable:
+        case ItemType::kLeftParen: {
           Backup();
           auto cmd = Command();
           if (!cmd) return nullptr;
@@ -452,11 +452,11 @@ class Parser {
     }
     for (std::size_t i = 1; i < pipe.cmds.size(); ++i) {
       switch (pipe.cmds[i]->args[0]->type) {
-        case NodeType::Bool:
-        case NodeType::Dot:
-        case NodeType::Nil:
-        case NodeType::Number:
-        case NodeType::String:
+        case NodeType::kBool:
+        case NodeType::kDot:
+        case NodeType::kNil:
+        case NodeType::kNumber:
+        case NodeType::kString:
           Error("non executable command in pipeline stage " + std::to_string(i + 1));
           return false;
         default:
@@ -475,10 +475,10 @@ class Parser {
       if (Failed()) return nullptr;
       if (operand) cmd->args.push_back(std::move(operand));
       const Item& it = Next();
-      if (it.type == ItemType::Space) continue;
-      if (it.type == ItemType::RightDelim || it.type == ItemType::RightParen) {
+      if (it.type == ItemType::kSpace) continue;
+      if (it.type == ItemType::kRightDelim || it.type == ItemType::kRightParen) {
         Backup();
-      } else if (it.type != ItemType::Pipe) {
+      } else if (it.type != ItemType::kPipe) {
         return Unexpected(it, "operand");
       }
       break;
@@ -490,33 +490,33 @@ class Parser {
   NodePtr Operand() {
     NodePtr node = Term();
     if (!node) return nullptr;
-    if (Peek().type != ItemType::Field) return node;
+    if (Peek().type != ItemType::kField) return node;
     std::vector<std::string> fields;
     std::size_t pos = Peek().pos;
     int line = Peek().line;
-    while (Peek().type == ItemType::Field) {
+    while (Peek().type == ItemType::kField) {
       // A field without a name ends the input, which ends with it.
       if (Peek().val == ".") return Unexpected(Next(), "operand");
       fields.emplace_back(Next().val.substr(1));
     }
     switch (node->type) {
-      case NodeType::Field: {
+      case NodeType::kField: {
         node->pos = pos;  // errors point at the fields of a field chain
         auto& f = node->As<FieldNode>().ident;
         f.insert(f.end(), fields.begin(), fields.end());
         return node;
       }
-      case NodeType::Variable: {
+      case NodeType::kVariable: {
         node->pos = pos;
         auto& v = node->As<VariableNode>().ident;
         v.insert(v.end(), fields.begin(), fields.end());
         return node;
       }
-      case NodeType::Bool:
-      case NodeType::String:
-      case NodeType::Number:
-      case NodeType::Nil:
-      case NodeType::Dot:
+      case NodeType::kBool:
+      case NodeType::kString:
+      case NodeType::kNumber:
+      case NodeType::kNil:
+      case NodeType::kDot:
         // On the line of the token after the fields, which was read to end them.
         return ErrorAt(Peek().line, "unexpected . after term " + platform::Quote(NodeString(*node)));
       default: {
@@ -530,22 +530,22 @@ class Parser {
   NodePtr Term() {
     const Item& it = NextNonSpace();
     switch (it.type) {
-      case ItemType::Identifier: {
+      case ItemType::kIdentifier: {
         auto id = std::make_unique<IdentifierNode>(it.pos, it.line, std::string(it.val));
         if (auto f = funcs_.find(it.val); f != funcs_.end()) {
           id->func = &f->second;
-        } else if (Builtin b = FindBuiltin(it.val); b != Builtin::None) {
+        } else if (Builtin b = FindBuiltin(it.val); b != Builtin::kNone) {
           id->builtin = b;
         } else {
           return Error("function \"" + std::string(it.val) + "\" not defined");
         }
         return id;
       }
-      case ItemType::Dot:
+      case ItemType::kDot:
         return std::make_unique<DotNode>(it.pos, it.line);
-      case ItemType::Nil:
+      case ItemType::kNil:
         return std::make_unique<NilNode>(it.pos, it.line);
-      case ItemType::Variable: {
+      case ItemType::kVariable: {
         bool known = false;
         for (const auto& v : vars_) known = known || v == it.val;
         if (!known) {
@@ -557,27 +557,27 @@ class Parser {
         var->ident.emplace_back(it.val);
         return var;
       }
-      case ItemType::Field: {
+      case ItemType::kField: {
         auto field = std::make_unique<FieldNode>(it.pos, it.line);
         field->ident.emplace_back(it.val.substr(1));
         return field;
       }
-      case ItemType::Bool:
+      case ItemType::kBool:
         return std::make_unique<BoolNode>(it.pos, it.line, it.val == "true");
-      case ItemType::Char:
-      case ItemType::Number: {
-        auto [number, err] = ParseNumber(it.val, it.type == ItemType::Char);
+      case ItemType::kChar:
+      case ItemType::kNumber: {
+        auto [number, err] = ParseNumber(it.val, it.type == ItemType::kChar);
         if (err) return Error(err.Text());
         return std::make_unique<NumberNode>(it.pos, it.line, std::move(number));
       }
-      case ItemType::LeftParen: {
+      case ItemType::kLeftParen: {
         if (!Enter()) return nullptr;
-        auto pipe = Pipeline("parenthesized pipeline", ItemType::RightParen);
+        auto pipe = Pipeline("parenthesized pipeline", ItemType::kRightParen);
         Leave();
         return pipe;
       }
-      case ItemType::String:
-      case ItemType::RawString: {
+      case ItemType::kString:
+      case ItemType::kRawString: {
         auto [text, err] = UnquoteString(it.val);
         if (err) return Error(err.Text());
         return std::make_unique<StringNode>(it.pos, it.line, std::string(it.val), std::move(text));

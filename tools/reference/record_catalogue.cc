@@ -47,17 +47,17 @@ class Walk {
   void Visit(const Value& v, const std::string& path) {
     NoteMethods(v);
     switch (v.kind()) {
-      case Kind::Record:
+      case Kind::kRecord:
         VisitRecord(v, path);
         return;
-      case Kind::List:
+      case Kind::kList:
         // Every entry: a record's lists may be empty in the first one.
         for (size_t i = 0; i < v.Len(); ++i) queue_.push_back({v.At(i), path + "[i]"});
-        if (v.Len() == 0 && v.type()->elem && v.type()->elem->kind == Kind::Record) {
+        if (v.Len() == 0 && v.type()->elem && v.type()->elem->kind == Kind::kRecord) {
           wanted_.insert(RecordName(v.type()->elem));
         }
         return;
-      case Kind::Map: {
+      case Kind::kMap: {
         // Values of decoded JSON (interface {}) have no fields to list.
         if (v.type()->elem == nullptr || v.type()->elem == &platform::kInterfaceType) return;
         v.ForEachEntry([&](std::string_view, const Value& e) { queue_.push_back({e, path + "[key]"}); });
@@ -70,7 +70,7 @@ class Walk {
 
   void NoteMethods(const Value& v) {
     const Type* t = v.type();
-    if (t->methods.empty() && v.kind() != Kind::Time) return;
+    if (t->methods.empty() && v.kind() != Kind::kTime) return;
     std::string_view name = RecordName(t);
     if (!with_methods_.insert(name).second) return;
     out_.with_methods.push_back({LastPart(name), name, t, v});
@@ -97,16 +97,16 @@ class Walk {
   // Whether v shows nothing as an example: a later instance may do better.
   static bool Blank(const Value& v) {
     switch (v.kind()) {
-      case Kind::String:
+      case Kind::kString:
         return v.AsString().empty();
-      case Kind::Bool:
+      case Kind::kBool:
         return !v.AsBool();
-      case Kind::Int:
+      case Kind::kInt:
         return v.AsInt() == 0;
-      case Kind::List:
-      case Kind::Map:
+      case Kind::kList:
+      case Kind::kMap:
         return v.Len() == 0;
-      case Kind::Record: {
+      case Kind::kRecord: {
         std::string text;
         return v.AppendTextForm(text) && text.empty();
       }

@@ -78,29 +78,29 @@ std::string FieldExample(const Value& v, const Documentation* doc) {
   std::string_view fallback = doc ? doc->example : std::string_view();
   auto empty = [&]() { return fallback.empty() ? std::string("`\"\"`") : Illustrative(fallback); };
   switch (v.kind()) {
-    case Kind::String:
+    case Kind::kString:
       return v.AsString().empty() ? empty() : Code(Shorten(OneLine(v.AsString())));
-    case Kind::Bool:
-    case Kind::Int:
-    case Kind::Float:
+    case Kind::kBool:
+    case Kind::kInt:
+    case Kind::kFloat:
       return Code(platform::Sprint({v}));
-    case Kind::Record:
-    case Kind::Time: {
+    case Kind::kRecord:
+    case Kind::kTime: {
       std::string text;
       if (!v.AppendTextForm(text)) return "—";
       return text.empty() ? empty() : Code(Shorten(OneLine(text)));
     }
-    case Kind::List:
+    case Kind::kList:
       if (v.Len() == 0) return fallback.empty() ? "none" : Illustrative(fallback);
       return Plural(v.Len(), "entry", "entries");
-    case Kind::Map: {
+    case Kind::kMap: {
       std::vector<std::string_view> keys = v.SortedKeys();
       if (keys.empty()) return fallback.empty() ? "none" : Illustrative(fallback);
       std::string out = Plural(keys.size(), "key", "keys") + ": ";
       for (size_t i = 0; i < keys.size() && i < 3; ++i) out += (i ? ", " : "") + Code(keys[i]);
       return keys.size() > 3 ? out + ", …" : out;
     }
-    case Kind::Nil:
+    case Kind::kNil:
       return "nil";
     default:
       return "—";
@@ -110,9 +110,9 @@ std::string FieldExample(const Value& v, const Documentation* doc) {
 // The record a field's values are, or lead to (lists and maps): its section.
 std::string TypeCell(const CatalogueField& f, const Catalogue& catalogue) {
   const platform::Type* t = f.sample.IsValid() ? f.sample.type() : nullptr;
-  if (t && (t->kind == Kind::List || t->kind == Kind::Map) && t->elem) t = t->elem;
-  if (t && t->kind == Kind::Time) return "[" + Code(f.type_name) + "](#points-in-time)";
-  if (t && t->kind == Kind::Record) {
+  if (t && (t->kind == Kind::kList || t->kind == Kind::kMap) && t->elem) t = t->elem;
+  if (t && t->kind == Kind::kTime) return "[" + Code(f.type_name) + "](#points-in-time)";
+  if (t && t->kind == Kind::kRecord) {
     std::string_view short_name = ShortTypeName(t->name);
     for (const CatalogueRecord& r : catalogue.records) {
       if (r.short_name == short_name) return "[" + Code(f.type_name) + "](#" + platform::AsciiLowered(short_name) + ")";
@@ -167,7 +167,7 @@ class PageWriter {
 
   util::Error Methods(bool of_time) {
     for (const CatalogueMethods& m : catalogue_.with_methods) {
-      if ((m.type->kind == Kind::Time) != of_time) continue;
+      if ((m.type->kind == Kind::kTime) != of_time) continue;
       if (!of_time) out_ << "### " << m.short_name << "\n\n";
       out_ << "| Method | Meaning | Example | On the sample |\n|---|---|---|---|\n";
       for (const platform::Method& method : m.type->methods) {

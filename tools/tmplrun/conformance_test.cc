@@ -39,7 +39,7 @@ std::vector<Case> LoadCases(const std::string& path, std::string* error) {
     ++n;
     if (line.empty()) continue;
     util::Result<platform::Dyn> r = platform::DecodeJson(line);
-    if (r.err || r.value.kind() != platform::Dyn::Kind::Object) {
+    if (r.err || r.value.kind() != platform::Dyn::Kind::kObject) {
       *error = path + ":" + std::to_string(n) + ": bad case line";
       return {};
     }

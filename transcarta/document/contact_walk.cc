@@ -12,7 +12,7 @@
 namespace document {
 namespace {
 
-enum class ReadAs { Line, Measurement, Prescription };
+enum class ReadAs { kLine, kMeasurement, kPrescription };
 
 // The nested groups of a contact, in the order they must come. Each row's
 // stop tag is the next row's group, so a group ends where the next kind
@@ -23,8 +23,8 @@ struct JournalRow {
   ReadAs as;
 };
 constexpr JournalRow kJournalRows[] = {
-    {"S07", "S08", ReadAs::Line}, {"S08", "S09", ReadAs::Measurement}, {"S09", "S10", ReadAs::Line},
-    {"S10", "S11", ReadAs::Line}, {"S11", "", ReadAs::Prescription},
+    {"S07", "S08", ReadAs::kLine}, {"S08", "S09", ReadAs::kMeasurement}, {"S09", "S10", ReadAs::kLine},
+    {"S10", "S11", ReadAs::kLine}, {"S11", "", ReadAs::kPrescription},
 };
 
 // "overig" in any letter case, as lowering it rune by rune decides: ASCII
@@ -81,15 +81,15 @@ util::Error WalkContacts(structure::Walker& walker, const Document& doc, deconst
         if (nerr == structure::ErrMissingSegmentGroup) break;
         if (nerr) return nerr;
         switch (row.as) {
-          case ReadAs::Measurement:
+          case ReadAs::kMeasurement:
             results.push_back(deconstruct::ParseMeasurementLeaf(n.group, texts));
             break;
-          case ReadAs::Prescription:
+          case ReadAs::kPrescription:
             filing.Prescription(
                 MedicationPrescriptionFromLeaf(deconstruct::ParseMedicationPrescriptionLeaf(n.group, texts)),
                 entry.Date);
             break;
-          case ReadAs::Line: {
+          case ReadAs::kLine: {
             deconstruct::JournalLine line = deconstruct::ParseJournalLineLeaf(n.group, row.group, texts);
             if (!line.Text.empty()) lines.push_back(std::move(line));
             break;

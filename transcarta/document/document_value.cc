@@ -78,7 +78,7 @@ const Method kListMethods[] = {
 // A list type of its own name over a vector-derived list L.
 template <class L>
 Type ListType(std::string_view name) {
-  Type t{.kind = Kind::List, .name = name, .methods = kListMethods<L>, .elem = TypeOf<typename L::value_type>()};
+  Type t{.kind = Kind::kList, .name = name, .methods = kListMethods<L>, .elem = TypeOf<typename L::value_type>()};
   t.list_len = [](const void* l) { return static_cast<const L*>(l)->size(); };
   t.list_at = [](const void* l, size_t i) { return platform::ValueOf((*static_cast<const L*>(l))[i]); };
   // Lists are only ever appended to: an empty one was never filled.
@@ -90,7 +90,7 @@ Type ListType(std::string_view name) {
 // caller adds map_get with the element type's zero value.
 template <class M>
 Type HashMapType(std::string_view name) {
-  Type t{.kind = Kind::Map, .name = name, .elem = TypeOf<typename M::mapped_type>()};
+  Type t{.kind = Kind::kMap, .name = name, .elem = TypeOf<typename M::mapped_type>()};
   t.map_len = [](const void* m) { return static_cast<const M*>(m)->size(); };
   t.map_each = [](const void* m, void* ctx, platform::MapVisitor visit) {
     const M& map = *static_cast<const M*>(m);
@@ -166,7 +166,7 @@ void PrescriptionText(const Value& self, std::string& out) { out += AsPrescripti
 // from: never visible to templates nor written as JSON, printed by %v as an
 // address (never nil for a Document). The Document keeps no walker: the
 // address shown is the record's own.
-const Type kWalkerType{.kind = Kind::Record, .name = "*parse.Parser", .pointer = true};
+const Type kWalkerType{.kind = Kind::kRecord, .name = "*parse.Parser", .pointer = true};
 
 Value DocumentWalker(const void* record) { return Value::Of(&kWalkerType, record); }
 
@@ -209,7 +209,7 @@ const Method kDocumentMethods[] = {
 namespace platform {
 
 const Type* Describe<document::MedicalGroup>::Get() {
-  static const Type t{.kind = Kind::Record, .name = "document.MedicalGroup", .fields = document::kMedicalGroupFields};
+  static const Type t{.kind = Kind::kRecord, .name = "document.MedicalGroup", .fields = document::kMedicalGroupFields};
   return &t;
 }
 
@@ -219,7 +219,7 @@ const Type* Describe<document::MedicalGroups>::Get() {
 }
 
 const Type* Describe<document::JournalEntry>::Get() {
-  static const Type t{.kind = Kind::Record, .name = "document.JournalEntry", .fields = document::kJournalEntryFields};
+  static const Type t{.kind = Kind::kRecord, .name = "document.JournalEntry", .fields = document::kJournalEntryFields};
   return &t;
 }
 
@@ -231,7 +231,7 @@ const Type* Describe<document::JournalEntries>::Get() {
 const Type* Describe<document::MedicationPrescription>::Get() {
   // The medication index gives nil references for names it lacks.
   static const document::MedicationPrescription* zero = new document::MedicationPrescription();
-  static const Type t{.kind = Kind::Record,
+  static const Type t{.kind = Kind::kRecord,
                       .name = "document.MedicationPrescription",
                       .fields = document::kPrescriptionFields,
                       .methods = document::kPrescriptionMethods,
@@ -269,7 +269,7 @@ const Type* Describe<document::MedicationIndex>::Get() {
 }
 
 const Type* Describe<document::Document>::Get() {
-  static const Type t{.kind = Kind::Record,
+  static const Type t{.kind = Kind::kRecord,
                       .name = "document.Document",
                       .fields = document::kDocumentFields,
                       .methods = document::kDocumentMethods};

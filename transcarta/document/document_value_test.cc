@@ -41,7 +41,7 @@ TEST(DocumentValue, FieldsMethodsAndMaps) {
   Value d = platform::ValueOf(a.doc);
   EXPECT_EQ(d.type()->name, "document.Document");
   EXPECT_EQ(d.FieldValue("HIS").AsString(), "MEDICOM");
-  EXPECT_EQ(d.FieldValue("Created").kind(), Kind::Time);
+  EXPECT_EQ(d.FieldValue("Created").kind(), Kind::kTime);
 
   Value walker_holder;
   const platform::Field* walker = d.FindField("parser", &walker_holder);

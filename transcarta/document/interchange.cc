@@ -13,7 +13,7 @@ util::Result<OpenedInterchange> OpenInterchange(edi::ByteSource& source) {
   if (err) return {{std::move(reader), ""}, err};
   auto [unb, next_err] = reader.NextSegment();
   if (next_err) return {{std::move(reader), ""}, next_err};
-  if (unb.Value(0, 0) != "UNB") return {{std::move(reader), ""}, EdiMissingEncodingError};
+  if (unb.Value(0, 0) != "UNB") return {{std::move(reader), ""}, ErrEdiMissingEncoding};
   std::string encoding = deconstruct::UNBGuessEncoding(unb);
   reader.SetLatin1Conversion(encoding != deconstruct::kEncodingUTF8);
   return {{std::move(reader), std::move(encoding)}, {}};

@@ -18,7 +18,7 @@
 namespace document {
 
 // The interchange does not begin with a UNB segment.
-inline const util::Error EdiMissingEncodingError = util::Error::Fixed("EDI_MISSING_ENCODING_ERROR");
+inline const util::Error ErrEdiMissingEncoding = util::Error::Fixed("EDI_MISSING_ENCODING_ERROR");
 
 // A reader over an interchange with its first segment, UNB, taken off, and
 // the character set UNB named ("ASCII", "ISO-8859-1" or "UTF-8",
@@ -33,7 +33,7 @@ struct OpenedInterchange {
 // switches the reader's Latin-1 conversion on for every set but UTF-8. The
 // error, with a reader that gives it again: the reader's (util::ErrEOF for a
 // short input, or one that ends before the first terminator) or
-// EdiMissingEncodingError.
+// ErrEdiMissingEncoding.
 util::Result<OpenedInterchange> OpenInterchange(edi::ByteSource& source);
 
 // The Document of the interchange read from source (not closed), walked
