@@ -197,6 +197,23 @@ const FaultCase kFaults[] = {
      "1:6: error calling eq: incompatible types for comparison: 'E', a rune against a text (string)\n"},
     {"template calling itself", "{{define \"r\"}}<b>{{template \"r\" .}}</b>{{end}}{{template \"r\" .GP}}",
      "1:29: exceeded maximum template depth (100000); in \"r\", called at 1:58 with Practitioner\n"},
+    {"templates calling each other",
+     "{{define \"a\"}}{{template \"b\" .}}{{end}}{{define \"b\"}}x{{template \"a\" .}}{{end}}{{template \"a\" .GP}}",
+     "1:66: exceeded maximum template depth (100000); in \"b\", called at 1:26 with Practitioner\n"},
+    {"template calling itself in both branches",
+     "{{define \"r\"}}{{if .Name}}{{template \"r\" .}}{{else}}<i>{{template \"r\" .}}</i>{{end}}{{end}}"
+     "{{template \"r\" .GP}}",
+     "1:38: exceeded maximum template depth (100000); in \"r\", called at 1:103 with Practitioner\n"},
+    {"template calling itself by $ and by dot",
+     "{{define \"r\"}}{{with .Name}}{{template \"r\" $}}{{else}}{{template \"r\" .}}{{end}}{{end}}{{template \"r\" .GP}}",
+     "1:40: exceeded maximum template depth (100000); in \"r\", called at 1:98 with Practitioner\n"},
+    {"template calling itself, called from a dead branch first",
+     "{{define \"r\"}}<b>{{template \"r\" .}}</b>{{end}}{{if false}}{{template \"r\" .GP}}{{end}}{{template \"r\" .GP}}",
+     "1:29: exceeded maximum template depth (100000); in \"r\", called at 1:97 with Practitioner\n"
+     "1:52: warning: this branch never runs: its condition is false\n"},
+    {"template calling itself with a field of dot",  // a new type: no endless recursion
+     "{{define \"r\"}}{{template \"r\" .GP}}{{end}}{{template \"r\" .}}",
+     "1:30: can't evaluate field GP in type deconstruct.Practitioner; in \"r\", called at 1:26 with Practitioner\n"},
     {"Document field inside a range", "{{range .Episodes}}{{.EpisodeActive}}{{end}}",
      "1:22: can't evaluate field EpisodeActive in type document.MedicalGroup; did you mean $.EpisodeActive?\n"},
     {"Document field on a record", "{{.Patient.Memo}}",
@@ -276,6 +293,15 @@ TEST(CheckTemplateTest, RunTimeValuesAndDataFaultsAreNotReported) {
       "{{HasEndDates (slice .Episodes 1)}}{{eq .GP .Pharmacy}}{{eq .Episodes .Indicators}}{{.Created.Add 1}}{{1i}}",
       "{{template \"n\" .Extra.x}}{{define \"n\"}}{{.}}{{end}}",
       "{{define \"u\"}}{{.Nope}}{{end}}",  // never called
+      // Recursion that ends on some path, as the data decide.
+      "{{define \"r\"}}{{if .Name}}{{template \"r\" .}}{{end}}{{end}}{{template \"r\" .GP}}",
+      "{{define \"r\"}}{{range .Practitioners}}{{template \"r\" $}}{{end}}{{end}}{{template \"r\" .}}",
+      "{{define \"r\"}}{{range .Practitioners}}{{template \"r\" $}}{{else}}{{template \"r\" .}}{{end}}{{end}}"
+      "{{template \"r\" .}}",
+      "{{define \"a\"}}{{if .Name}}{{template \"b\" .}}{{end}}{{end}}{{define \"b\"}}{{template \"a\" .}}{{end}}"
+      "{{template \"a\" .GP}}",
+      "{{define \"r\"}}{{with .Extra.x}}{{template \"r\" .}}{{else}}{{template \"r\" .Extra}}{{end}}{{end}}"
+      "{{template \"r\" .}}",
   };
   for (const char* text : kClean) EXPECT_EQ(Show(Errors(CheckTemplate(text))), "") << text;
 }

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "check/builtin_rules.h"
+#include "check/endless_calls.h"
 #include "check/nearest_name.h"
 #include "htmltemplate/escaper/context.h"
 #include "htmltemplate/language/builtins.h"
@@ -101,9 +102,17 @@ class Checker {
       Job j = std::move(jobs_.back());
       jobs_.pop_back();
       dead_ = j.dead ? 1 : 0;
+      job_ = j.id;
+      // A job checked from a live call keeps that check's calls and context
+      // should a check from a dead branch come after it.
+      JobInfo& info = job_info_[j.id];
+      keep_body_ = info.checked && !info.dead && j.dead;
+      if (!keep_body_)
+        info = {j.tree->source ? std::string_view(*j.tree->source) : std::string_view(), j.context, j.dead, true};
       CheckTree(*j.tree, j.dot, j.context);
       dead_ = 0;
     }
+    ReportEndlessCalls();
   }
 
   std::vector<Finding> Take() {
@@ -146,20 +155,45 @@ class Checker {
     const Tree* tree;
     StaticType dot;
     std::string context;
-    bool dead = false;  // called only from branches that never run  // "; in \"name\", called at L:C with T", or empty
-                        // for the entry point
+    bool dead = false;   // called only from branches that never run  // "; in \"name\", called at L:C with T", or empty
+                         // for the entry point
+    std::size_t id = 0;  // the (template, dot) pair's number
+  };
+  struct JobInfo {
+    std::string_view source;
+    std::string context;
+    bool dead = false;
+    bool checked = false;
   };
   using Args = std::span<const NodePtr>;
 
-  void Enqueue(const Tree* t, const StaticType& dot, std::string context) {
+  // Gives the (template, dot) pair's number.
+  std::size_t Enqueue(const Tree* t, const StaticType& dot, std::string context) {
     reached_.insert(std::string(OwnName(t->name)));
     // A template called only from branches that never run is checked for
     // warnings; called from one that runs, for faults (again, if need be).
     const bool dead = dead_ > 0;
-    auto [it, added] = seen_.emplace(std::make_tuple(t, dot.tag, dot.type), dead);
-    if (added || (it->second && !dead)) {
-      it->second = it->second && dead;
-      jobs_.push_back({t, dot, std::move(context), dead});
+    auto [it, added] = seen_.emplace(std::make_tuple(t, dot.tag, dot.type), Seen{dead, job_info_.size()});
+    if (added) job_info_.emplace_back();
+    if (added || (it->second.dead && !dead)) {
+      it->second.dead = it->second.dead && dead;
+      jobs_.push_back({t, dot, std::move(context), dead, it->second.id});
+    }
+    return it->second.id;
+  }
+
+  // A template whose every path calls, directly or through others, itself
+  // with the same type of dot: the engine stops at its depth limit.
+  void ReportEndlessCalls() {
+    for (const EndlessCalls::Closer& c : endless_.CycleClosers()) {
+      const JobInfo& info = job_info_[c.job];
+      source_ = info.source;
+      context_ = info.context;
+      if (info.dead) {
+        Warn(c.site, et::ExceededTemplateDepth(ht::kMaxTemplateDepth));
+      } else {
+        Report(c.site, et::ExceededTemplateDepth(ht::kMaxTemplateDepth));
+      }
     }
   }
 
@@ -171,12 +205,11 @@ class Checker {
     vars_.clear();
     range_memo_.clear();
     vars_.push_back({"$", dot});
-    // The calls at the top of the body run whenever the template does.
-    for (const auto& n : t.root->nodes) {
-      unconditional_ = n->type == NodeType::kTemplate;
-      Walk(dot, *n);
-      unconditional_ = false;
-    }
+    paths_.clear();
+    paths_.emplace_back();
+    for (const auto& n : t.root->nodes) Walk(dot, *n);
+    if (!keep_body_) endless_.SetBody(job_, endless_.AnyOf(paths_.back()));
+    paths_.clear();
   }
 
   void Report(std::size_t offset, std::string message) {
@@ -283,13 +316,24 @@ class Checker {
     // A with over no value never runs its body.
     bool runs = !is_with || v.alts.size() > 1 || v.One().tag != StaticType::Tag::kNoValue;
     Vars then = Cut(entry, mark);
+    // The calls each branch makes on every path through it.
+    EndlessCalls::Term then_calls = EndlessCalls::kNone;
+    EndlessCalls::Term else_calls = EndlessCalls::kNone;
     if (runs) {
+      paths_.emplace_back();
       if (b.list)
         WalkDead(truth == 0, is_with ? v : dot, *b.list, cond, "this branch never runs: its condition is false");
+      then_calls = endless_.AnyOf(paths_.back());
+      paths_.pop_back();
       then = Cut(vars_, mark);
     }
     vars_ = entry;
+    paths_.emplace_back();
     if (b.else_list) WalkDead(truth == 1, dot, *b.else_list, cond, "the else branch never runs: the condition is true");
+    else_calls = endless_.AnyOf(paths_.back());
+    paths_.pop_back();
+    EndlessCalls::Term both = endless_.Both(then_calls, else_calls);
+    if (both != EndlessCalls::kNone) paths_.back().push_back(both);
     vars_ = Join(then, Cut(vars_, mark));
   }
 
@@ -341,6 +385,9 @@ class Checker {
     }
     Vars entry = vars_;
     Vars after = Cut(entry, mark);
+    // A loop may run its body no time, and break or continue end its
+    // paths: the calls in it are not made on every path.
+    paths_.emplace_back();
     if (runs) {
       // The body runs again from where it ends: walk it until the types its
       // variables may hold on entry stop growing.
@@ -359,6 +406,7 @@ class Checker {
       Walk(dot, *r.else_list);
       after = Join(after, Cut(vars_, mark));
     }
+    paths_.pop_back();
     vars_ = after;
   }
 
@@ -367,15 +415,15 @@ class Checker {
     if (tree == nullptr || tree->root == nullptr) Report(t.pos, et::TemplateNotDefined(t.name));
     Val arg = t.pipe ? Pipeline(dot, *t.pipe) : Val(StaticType::NoValue());
     if (tree == nullptr || tree->root == nullptr) return;
-    const bool known = dot_.IsTyped() || dot_.tag == StaticType::Tag::kNoValue;
-    if (unconditional_ && tree == tree_ && known && arg.Single() && arg.One() == dot_) {
-      Report(t.pos, et::ExceededTemplateDepth(ht::kMaxTemplateDepth));
-    }
     Finding site = FindingAt(source_, t.pos, {});
     for (const StaticType& a : arg.alts) {
       std::string context = "; in \"" + std::string(OwnName(tree->name)) + "\", called at " +
                             std::to_string(site.line) + ":" + std::to_string(site.col) + " with " + Shown(a);
-      Enqueue(tree, a, std::move(context));
+      std::size_t callee = Enqueue(tree, a, std::move(context));
+      // Only a call with one type known here can be followed to the job
+      // that runs.
+      const bool known = a.IsTyped() || a.tag == StaticType::Tag::kNoValue;
+      if (arg.Single() && known && !paths_.empty()) paths_.back().push_back(endless_.Call(callee, t.pos, dead_ > 0));
     }
   }
 
@@ -946,14 +994,24 @@ class Checker {
   const TypeModel& model_;
   TypeObserver* observer_;  // may be null
   std::vector<Job> jobs_;
-  // (template, dot) pairs checked, and whether only from dead branches.
-  std::map<std::tuple<const Tree*, StaticType::Tag, const Type*>, bool> seen_;
+  // (template, dot) pairs checked, whether only from dead branches, and
+  // their numbers.
+  struct Seen {
+    bool dead;
+    std::size_t id;
+  };
+  std::map<std::tuple<const Tree*, StaticType::Tag, const Type*>, Seen> seen_;
+  std::vector<JobInfo> job_info_;  // by job number
+  std::size_t job_ = 0;            // the job being checked
+  bool keep_body_ = false;         // its calls are known from a live check
+  EndlessCalls endless_;
+  // The calls made on every path of each open sequence, innermost last.
+  std::vector<std::vector<EndlessCalls::Term>> paths_;
   std::set<std::string, std::less<>> reached_;  // names of the templates called
   std::string_view source_;
   const Tree* tree_ = nullptr;
   StaticType dot_;
   std::string context_;
-  bool unconditional_ = false;
   int dead_ = 0;  // inside branches that never run: findings are warnings
   Vars vars_;
   std::map<std::vector<std::uintptr_t>, Vars> range_memo_;  // per template checked
