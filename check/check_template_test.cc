@@ -13,6 +13,7 @@
 #include "htmltemplate/template.h"
 #include "platform/time_value.h"
 #include "transcarta/page_template.h"
+#include "util/large_stack.h"
 #include "util/writer.h"
 
 namespace check {
@@ -492,7 +493,10 @@ TEST(CheckTemplateTest, EngineFailsWithTheCheckersText) {
     if (t.Parse(c.text)) continue;
     std::string page;
     util::StringWriter sink(&page);
-    util::Error err = t.Execute(sink, DocumentInstance());
+    // On a stack as large as the program's, so that a template that calls
+    // itself without end meets the engine's depth limit before the stack's.
+    util::Error err;
+    util::RunOnLargeStack([&] { err = t.Execute(sink, DocumentInstance()); });
     std::string engine = err ? WithoutValues(EngineFault(err.Text())) : std::string();
     // Escaping errors are compared by the table itself.
     if (engine.rfind("html/template:", 0) == 0 || kOtherRecords.count(c.name)) continue;
