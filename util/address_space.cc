@@ -1,12 +1,13 @@
 #include "util/address_space.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <string>
+
+#include "util/fd_io.h"
 
 namespace util {
 namespace {
@@ -25,21 +26,12 @@ bool Mapped(std::size_t* bytes) {
 #if defined(__linux__)
   // The first figure of statm is the mapped size in pages: what the limit
   // is checked against.
-  int fd;
-  do {
-    fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  char buf[128];
-  ssize_t n;
-  do {
-    n = ::read(fd, buf, sizeof buf - 1);
-  } while (n < 0 && errno == EINTR);
-  ::close(fd);
-  if (n <= 0) return false;
+  const std::string statm = ReadSmallFile("/proc/self/statm", 128);
   std::uint64_t pages = 0;
-  ssize_t i = 0;
-  for (; i < n && buf[i] >= '0' && buf[i] <= '9'; ++i) pages = pages * 10 + static_cast<std::uint64_t>(buf[i] - '0');
+  std::size_t i = 0;
+  for (; i < statm.size() && statm[i] >= '0' && statm[i] <= '9'; ++i) {
+    pages = pages * 10 + static_cast<std::uint64_t>(statm[i] - '0');
+  }
   if (i == 0) return false;
   *bytes = static_cast<std::size_t>(pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)));
   return true;

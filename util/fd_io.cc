@@ -1,9 +1,11 @@
 #include "util/fd_io.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -58,6 +60,23 @@ Result<std::size_t> ReadFd(int fd, char* buf, std::size_t n, std::string_view na
       return {0, OsError("read", name, errno)};
     }
   }
+}
+
+std::string ReadSmallFile(const std::string& path, std::size_t most) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {};
+  std::string text;
+  char buf[512];
+  while (text.size() < most) {
+    auto [n, err] = ReadFd(fd, buf, std::min(sizeof buf, most - text.size()), path);
+    if (err || n == 0) break;
+    text.append(buf, n);
+  }
+  ::close(fd);
+  return text;
 }
 
 int WriteFd(int fd, std::string_view data) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "util/error.h"
@@ -37,6 +38,10 @@ Result<std::size_t> ReadFd(int fd, char* buf, std::size_t n, std::string_view na
 // by SIGPIPE, with the signal's default action restored: the caller sees
 // the status a reader expects of a pipeline, whatever the parent set.
 int WriteFd(int fd, std::string_view data);
+
+// The text of a small file such as those of /proc and /sys, at most `most`
+// bytes of it; empty when it cannot be opened or read.
+std::string ReadSmallFile(const std::string& path, std::size_t most = 65536);
 
 // WriteFd with the failure as an error: "write <name>: <reason>", for
 // instance "write /dev/stdout: no space left on device".

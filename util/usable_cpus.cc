@@ -1,6 +1,5 @@
 #include "util/usable_cpus.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,8 @@
 #if defined(__linux__)
 #include <sched.h>
 #endif
+
+#include "util/fd_io.h"
 
 namespace util {
 namespace {
@@ -38,25 +39,6 @@ std::size_t AffinityCpus() {
   return 0;
 }
 
-// The text of a small file; empty when it cannot be read.
-std::string SmallFile(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {};
-  std::string text;
-  char buf[512];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || text.size() > 65536) break;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
 // The fewest processors that the quota files under mount + path and its
 // ancestors allow (read by quota(folder)); 0 when none is set.
 template <typename Quota>
@@ -76,7 +58,7 @@ std::size_t FewestUpwards(const std::string& mount, std::string path, const Quot
 // ancestors allow: cpu.max under cgroup v2, cpu.cfs_quota_us and
 // cpu.cfs_period_us under the v1 cpu controller; 0 when none is set.
 std::size_t CgroupCpus() {
-  const std::string cgroups = SmallFile("/proc/self/cgroup");
+  const std::string cgroups = ReadSmallFile("/proc/self/cgroup");
   std::size_t fewest = 0;
   // Each line is "hierarchy:controllers:path"; v2's is "0::path".
   for (std::size_t at = 0; at < cgroups.size();) {
@@ -92,13 +74,13 @@ std::size_t CgroupCpus() {
     std::size_t n = 0;
     if (line.substr(0, c1) == "0" && controllers.empty()) {
       n = FewestUpwards("/sys/fs/cgroup", path,
-                        [](const std::string& dir) { return CpusOfQuota(SmallFile(dir + "/cpu.max")); });
+                        [](const std::string& dir) { return CpusOfQuota(ReadSmallFile(dir + "/cpu.max")); });
     } else if (("," + std::string(controllers) + ",").find(",cpu,") != std::string::npos) {
       for (const char* mount : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"}) {
         n = FewestUpwards(mount, path, [](const std::string& dir) {
-          const std::string quota = SmallFile(dir + "/cpu.cfs_quota_us");
+          const std::string quota = ReadSmallFile(dir + "/cpu.cfs_quota_us");
           if (quota.empty() || quota[0] == '-') return std::size_t{0};  // -1: none
-          return CpusOfQuota(quota.substr(0, quota.find('\n')) + " " + SmallFile(dir + "/cpu.cfs_period_us"));
+          return CpusOfQuota(quota.substr(0, quota.find('\n')) + " " + ReadSmallFile(dir + "/cpu.cfs_period_us"));
         });
         if (n != 0) break;
       }
