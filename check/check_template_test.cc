@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "platform/time_value.h"
 #include "transcarta/page_template.h"
 #include "util/large_stack.h"
+#include "util/read_file_testing.h"
 #include "util/writer.h"
 
 namespace check {
@@ -307,19 +306,12 @@ TEST(CheckTemplateTest, RunTimeValuesAndDataFaultsAreNotReported) {
   for (const char* text : kClean) EXPECT_EQ(Show(Errors(CheckTemplate(text))), "") << text;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The bundled templates that render without error check clean.
 TEST(CheckTemplateTest, BundledTemplatesCheckClean) {
   for (const char* path : {"examples/template.html", "tests/data/template.html", "tests/data/dates.tmpl",
                            "tests/data/encoding.tmpl", "tests/data/extra.tmpl", "tests/data/fold.tmpl",
                            "tests/data/json.tmpl", "tests/data/practitioners.tmpl", "tests/data/reader.tmpl"}) {
-    std::string text = ReadFile(path);
+    std::string text = util::testing::ReadTestFile(path);
     ASSERT_FALSE(text.empty()) << path;
     EXPECT_EQ(Show(CheckTemplate(text)), "") << path;
   }

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace check {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Optimal string alignment distance, case ignored.
 std::size_t Distance(std::string_view a, std::string_view b) {
@@ -17,9 +17,10 @@ std::size_t Distance(std::string_view a, std::string_view b) {
   for (std::size_t i = 1; i <= n; ++i) {
     cur[0] = i;
     for (std::size_t j = 1; j <= m; ++j) {
-      std::size_t cost = Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1;
+      std::size_t cost = platform::AsciiLower(a[i - 1]) == platform::AsciiLower(b[j - 1]) ? 0 : 1;
       cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
-      if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) && Lower(a[i - 2]) == Lower(b[j - 1]))
+      if (i > 1 && j > 1 && platform::AsciiLower(a[i - 1]) == platform::AsciiLower(b[j - 2]) &&
+          platform::AsciiLower(a[i - 2]) == platform::AsciiLower(b[j - 1]))
         cur[j] = std::min(cur[j], prev2[j - 2] + 1);
     }
     std::swap(prev2, prev);
