@@ -10,10 +10,16 @@
 namespace htmltemplate {
 namespace {
 
+// The name is held in the entry, not pointed to: a table of pointers would
+// need a relocation per entry when the program is loaded at a random address,
+// and the loader would write (and so copy) each of the table's pages at every
+// start-up.
 struct NamedRef {
-  std::string_view name;
+  char name[33];  // NUL-terminated; the longest name has 32 characters
   char32_t first;
   char32_t second;  // 0: a single code point
+
+  constexpr std::string_view Name() const { return name; }
 };
 
 constexpr NamedRef kNamedRefs[] = {
@@ -25,8 +31,8 @@ constexpr size_t kLongestWithoutSemicolon = 6;
 
 const NamedRef* FindNamed(std::string_view name) {
   auto it = std::lower_bound(std::begin(kNamedRefs), std::end(kNamedRefs), name,
-                             [](const NamedRef& r, std::string_view n) { return r.name < n; });
-  if (it != std::end(kNamedRefs) && it->name == name) return it;
+                             [](const NamedRef& r, std::string_view n) { return r.Name() < n; });
+  if (it != std::end(kNamedRefs) && it->Name() == name) return it;
   return nullptr;
 }
 
