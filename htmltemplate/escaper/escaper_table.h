@@ -11,9 +11,31 @@
 
 namespace htmltemplate {
 
+// The replacement texts, held in the table rather than pointed to: pointers
+// would put the tables among the data the loader relocates, and so writes and
+// copies, at every start-up of a position-independent program.
+class ByteReplacements {
+ public:
+  static constexpr size_t kLongest = 8;
+
+  constexpr std::string_view operator[](size_t b) const { return {text_[b].data(), size_[b]}; }
+
+  constexpr void Set(unsigned char b, std::string_view r) {
+    // Not a constant expression when a replacement is too long, so such a
+    // table does not compile.
+    if (r.size() > kLongest) throw "replacement longer than ByteReplacements::kLongest";
+    for (size_t i = 0; i < r.size(); ++i) text_[b][i] = r[i];
+    size_[b] = static_cast<unsigned char>(r.size());
+  }
+
+ private:
+  std::array<std::array<char, kLongest>, 256> text_{};
+  std::array<unsigned char, 256> size_{};
+};
+
 // Replacement text per byte value; empty means the byte is kept.
 struct ByteTable {
-  std::array<std::string_view, 256> repl{};
+  ByteReplacements repl{};
   // 1 where repl[b] is not empty: kept apart so that the scan touches 256
   // bytes.
   std::array<unsigned char, 256> special{};
@@ -23,7 +45,7 @@ struct ByteTable {
 constexpr ByteTable MakeByteTable(std::initializer_list<std::pair<unsigned char, std::string_view>> entries) {
   ByteTable t{};
   for (const auto& [b, r] : entries) {
-    t.repl[b] = r;
+    t.repl.Set(b, r);
     t.special[b] = 1;
   }
   return t;
