@@ -14,6 +14,42 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
+// A set of bytes that ends a scan. find_first_of searches its set once per
+// byte of the text; a table answers with one load.
+class ByteSet {
+ public:
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (char c : bytes) in_[static_cast<unsigned char>(c)] = true;
+  }
+
+  // The offset of the first byte of s at or after from that is in the set,
+  // or npos.
+  size_t FindIn(std::string_view s, size_t from = 0) const {
+    for (size_t i = from; i < s.size(); ++i) {
+      if (in_[static_cast<unsigned char>(s[i])]) return i;
+    }
+    return npos;
+  }
+
+ private:
+  bool in_[256] = {};
+};
+
+constexpr ByteSet kURLQueryOrFragStart("#?");
+constexpr ByteSet kJSSpecials("\"'`/");
+// The escape character and the closing quote of a JS or CSS string.
+constexpr ByteSet kDqStrSpecials("\\\"");
+constexpr ByteSet kSqStrSpecials("\\'");
+constexpr ByteSet kJSBqStrSpecials("\\`");
+constexpr ByteSet kJSRegexpSpecials("\\/[]");
+constexpr ByteSet kCSSLineEnds("\n\f\r");
+constexpr ByteSet kCSSSpecials("(\"'/");
+// An unquoted url( ends at white space or ')'.
+constexpr ByteSet kCSSURLSpecials("\\\t\n\f\r )");
+constexpr ByteSet kUnquotedValueEnds(" \t\n\f\r>");
+// Browsers disagree on where unquoted values holding these end.
+constexpr ByteSet kUnquotedValueAmbiguous("\"'<=`");
+
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiAlnum(char c) { return IsAsciiAlpha(c) || (c >= '0' && c <= '9'); }
 bool IsHTMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
@@ -263,7 +299,7 @@ Step TSpecialTagEnd(const Context& c, std::string_view s) {
 // Consumes all of s; the URL part becomes kQueryOrFrag once a '?' or '#'
 // has been seen, and kPreQuery once anything but white space has.
 Step TURL(Context c, std::string_view s) {
-  if (s.find_first_of("#?") != npos) {
+  if (kURLQueryOrFragStart.FindIn(s) != npos) {
     c.url_part = UrlPart::kQueryOrFrag;
   } else if (EatWhiteSpace(s, 0) != s.size() && c.url_part == UrlPart::kNone) {
     c.url_part = UrlPart::kPreQuery;
@@ -277,7 +313,7 @@ Step TURL(Context c, std::string_view s) {
 // would now start a regexp or a division. A '/' whose meaning cannot be told
 // gives an error context. Without any, consumes all of s.
 Step TJS(Context c, std::string_view s) {
-  size_t i = s.find_first_of("\"'`/");
+  size_t i = kJSSpecials.FindIn(s);
   if (i == npos) {
     c.js_ctx = NextJSCtx(s, c.js_ctx);
     return {c, s.size()};
@@ -321,25 +357,25 @@ Step TJS(Context c, std::string_view s) {
 // value (a '/' then divides). An escape or charset left open at the end of s
 // gives an error context; otherwise all of s is consumed and c kept.
 Step TJSDelimited(Context c, std::string_view s) {
-  std::string_view specials;
+  const ByteSet* specials;
   switch (c.state) {
     case State::kJSSqStr:
-      specials = "\\'";
+      specials = &kSqStrSpecials;
       break;
     case State::kJSBqStr:
-      specials = "\\`";
+      specials = &kJSBqStrSpecials;
       break;
     case State::kJSRegexp:
-      specials = "\\/[]";
+      specials = &kJSRegexpSpecials;
       break;
     default:
-      specials = "\\\"";
+      specials = &kDqStrSpecials;
       break;
   }
   size_t k = 0;
   bool in_charset = false;
   for (;;) {
-    size_t i = s.find_first_of(specials, k);
+    size_t i = specials->FindIn(s, k);
     if (i == npos) break;
     switch (s[i]) {
       case '\\':
@@ -400,7 +436,7 @@ Step TLineCmt(Context c, std::string_view s) {
     }
     end_state = State::kJS;
   } else {
-    i = s.find_first_of("\n\f\r");
+    i = kCSSLineEnds.FindIn(s);
     end_state = State::kCSS;
   }
   if (i == npos) return {c, s.size()};
@@ -434,7 +470,7 @@ bool EndsWithCSSKeyword(std::string_view b, std::string_view kw) {
 Step TCSS(Context c, std::string_view s) {
   size_t k = 0;
   for (;;) {
-    size_t i = s.find_first_of("(\"'/", k);
+    size_t i = kCSSSpecials.FindIn(s, k);
     if (i == npos) return {c, s.size()};
     switch (s[i]) {
       case '(': {
@@ -491,24 +527,23 @@ Context CSSURLPart(const Context& c, std::string_view raw) {
 // with its CSS escapes decoded. A backslash at the end of s gives an error
 // context; otherwise all of s is consumed.
 Step TCSSStr(Context c, std::string_view s) {
-  std::string_view end_and_esc;
+  const ByteSet* end_and_esc;
   switch (c.state) {
     case State::kCSSDqStr:
     case State::kCSSDqURL:
-      end_and_esc = "\\\"";
+      end_and_esc = &kDqStrSpecials;
       break;
     case State::kCSSSqStr:
     case State::kCSSSqURL:
-      end_and_esc = "\\'";
+      end_and_esc = &kSqStrSpecials;
       break;
     default:
-      // An unquoted url( ends at white space or ')'.
-      end_and_esc = std::string_view("\\\t\n\f\r )", 7);
+      end_and_esc = &kCSSURLSpecials;
       break;
   }
   size_t k = 0;
   for (;;) {
-    size_t i = s.find_first_of(end_and_esc, k);
+    size_t i = end_and_esc->FindIn(s, k);
     if (i == npos) {
       return {CSSURLPart(c, s.substr(k)), s.size()};
     }
@@ -679,14 +714,12 @@ Step ContextAfterText(const Context& c, std::string_view s) {
   }
 
   // Inside an attribute value: find where it ends.
-  std::string_view ends = c.delim == Delim::kDoubleQuote   ? std::string_view("\"")
-                          : c.delim == Delim::kSingleQuote ? std::string_view("'")
-                                                           : std::string_view(" \t\n\f\r>");
-  size_t i = s.find_first_of(ends);
+  size_t i = c.delim == Delim::kDoubleQuote   ? s.find('"')
+             : c.delim == Delim::kSingleQuote ? s.find('\'')
+                                              : kUnquotedValueEnds.FindIn(s);
   if (i == npos) i = s.size();
   if (c.delim == Delim::kSpaceOrTagEnd) {
-    // Browsers disagree on where unquoted values holding these end.
-    size_t j = s.substr(0, i).find_first_of("\"'<=`");
+    size_t j = kUnquotedValueAmbiguous.FindIn(s.substr(0, i));
     if (j != npos) {
       return {BadHTML(Quote(s.substr(j, 1)) + " in unquoted attr: " + Quote(s.substr(0, i))), s.size()};
     }
