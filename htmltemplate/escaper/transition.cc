@@ -25,8 +25,13 @@ class ByteSet {
   // The offset of the first byte of s at or after from that is in the set,
   // or npos.
   size_t FindIn(std::string_view s, size_t from = 0) const {
-    for (size_t i = from; i < s.size(); ++i) {
-      if (in_[static_cast<unsigned char>(s[i])]) return i;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    size_t n = s.size();
+    size_t i = from;
+    // Four bytes a step: the bytes sought are rare in most text.
+    while (i + 4 <= n && !(in_[p[i]] | in_[p[i + 1]] | in_[p[i + 2]] | in_[p[i + 3]])) i += 4;
+    for (; i < n; ++i) {
+      if (in_[p[i]]) return i;
     }
     return npos;
   }
@@ -706,11 +711,12 @@ Step Transition(const Context& c, std::string_view s) {
 
 Step ContextAfterText(const Context& c, std::string_view s) {
   if (c.delim == Delim::kNone) {
-    Step end = TSpecialTagEnd(c, s);
+    if (c.element == Element::kNone) return Transition(c, s);
+    size_t end = IndexTagEnd(s, EndTagName(c.element));
     // An end tag right here: its content is over.
-    if (end.consumed == 0) return end;
+    if (end == 0) return {Context(), 0};
     // Otherwise read only up to any end tag.
-    return Transition(c, s.substr(0, end.consumed));
+    return Transition(c, end == npos ? s : s.substr(0, end));
   }
 
   // Inside an attribute value: find where it ends.
