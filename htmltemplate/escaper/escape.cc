@@ -1,5 +1,6 @@
 #include "htmltemplate/escaper/escape.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,6 +29,25 @@ struct EscaperRef {
   EscaperId id = EscaperId::kHTMLEscaper;
 };
 
+// The escapers an action gets, in order: at most two for its state and one
+// for the attribute value's delimiter. Kept inline: one per action.
+class EscaperList {
+ public:
+  void Add(EscaperRef r) {
+    if (size_ == refs_.size()) util::ThrowUnexpected("more escapers than an action can get");
+    refs_[size_++] = r;
+  }
+  bool empty() const { return size_ == 0; }
+  EscaperRef* begin() { return refs_.data(); }
+  EscaperRef* end() { return refs_.data() + size_; }
+  const EscaperRef* begin() const { return refs_.data(); }
+  const EscaperRef* end() const { return refs_.data() + size_; }
+
+ private:
+  std::array<EscaperRef, 3> refs_{};
+  uint8_t size_ = 0;
+};
+
 // The predefined escaper that does the same job as id, if any.
 EscaperRef::Kind EquivalentPredefined(EscaperId id) {
   switch (id) {
@@ -54,11 +74,21 @@ EscaperRef::Kind PredefinedOf(const CommandNode& cmd) {
 
 // A name identifying what a pipeline command does, with the escapers that
 // are equivalent to a predefined escaper named by it.
-std::string NormalizedName(const EscaperRef& r) {
+std::string_view NormalizedName(const EscaperRef& r) {
   EscaperRef::Kind k = r.kind == EscaperRef::kFunc ? EquivalentPredefined(r.id) : r.kind;
   if (k == EscaperRef::kHtml) return "html";
   if (k == EscaperRef::kUrlquery) return "urlquery";
-  return std::string(EscaperName(r.id));
+  return EscaperName(r.id);
+}
+
+// The same name for a command the pipeline already has, if it starts with
+// an identifier.
+std::optional<std::string_view> NormalizedName(const CommandNode& cmd) {
+  if (cmd.args.empty() || cmd.args[0]->type != NodeType::kIdentifier) return std::nullopt;
+  EscaperRef::Kind k = PredefinedOf(cmd);
+  if (k == EscaperRef::kHtml) return "html";
+  if (k == EscaperRef::kUrlquery) return "urlquery";
+  return std::string_view(cmd.args[0]->As<IdentifierNode>().ident);
 }
 
 std::unique_ptr<CommandNode> NewIdentCommand(const EscaperRef& r, const Node& at) {
@@ -90,7 +120,7 @@ std::unique_ptr<CommandNode> NewIdentCommand(const EscaperRef& r, const Node& at
 // Rewrites the pipeline so that it ends with the escapers s. A predefined
 // escaper at its end that does the job of one of them takes that one's
 // place; "{{html a b}}" is first split into "{{_eval_args_ a b | html}}".
-void EnsurePipelineContains(PipeNode& p, std::vector<EscaperRef> s) {
+void EnsurePipelineContains(PipeNode& p, EscaperList s) {
   if (s.empty()) return;
   size_t keep = p.cmds.size();
   if (keep > 0) {
@@ -120,19 +150,19 @@ void EnsurePipelineContains(PipeNode& p, std::vector<EscaperRef> s) {
       if (dup) --keep;
     }
   }
-  std::set<std::string> present;
-  for (size_t i = 0; i < keep; ++i) {
-    const CommandNode& cmd = *p.cmds[i];
-    if (!cmd.args.empty() && cmd.args[0]->type == NodeType::kIdentifier) {
-      const auto& id = cmd.args[0]->As<IdentifierNode>();
-      EscaperRef::Kind k = PredefinedOf(cmd);
-      present.insert(k == EscaperRef::kHtml ? "html" : k == EscaperRef::kUrlquery ? "urlquery" : id.ident);
+  // An escaper the kept commands already name is not added again.
+  auto present = [&p, keep](std::string_view name) {
+    for (size_t i = 0; i < keep; ++i) {
+      if (NormalizedName(*p.cmds[i]) == name) return true;
     }
+    return false;
+  };
+  EscaperList add;
+  for (const EscaperRef& r : s) {
+    if (!present(NormalizedName(r))) add.Add(r);
   }
   p.cmds.resize(keep);
-  for (const EscaperRef& r : s) {
-    if (present.count(NormalizedName(r)) == 0) p.cmds.push_back(NewIdentCommand(r, p));
-  }
+  for (const EscaperRef& r : add) p.cmds.push_back(NewIdentCommand(r, p));
 }
 
 std::string GoQuote(std::string_view s) {
@@ -161,7 +191,7 @@ class Escaper {
   void Commit() {
     for (auto& [name, tree] : derived_) set_.Add(std::move(tree));
     derived_.clear();
-    for (auto& [node, refs] : action_edits_) EnsurePipelineContains(*node->pipe, std::move(refs));
+    for (auto& [node, refs] : action_edits_) EnsurePipelineContains(*node->pipe, refs);
     for (auto& [node, name] : template_edits_) node->name = std::move(name);
     for (auto& [node, text] : text_edits_) node->text = std::move(text);
     action_edits_.clear();
@@ -323,8 +353,8 @@ class Escaper {
                               " disallowed in template");
       }
     }
-    std::vector<EscaperRef> s;
-    auto add = [&s](EscaperId id) { s.push_back({EscaperRef::kFunc, id}); };
+    EscaperList s;
+    auto add = [&s](EscaperId id) { s.Add({EscaperRef::kFunc, id}); };
     switch (c.state) {
       case State::kError:
         return c;
@@ -771,7 +801,7 @@ class Escaper {
   std::vector<std::unique_ptr<Tree>> retired_;
   // Names of the templates called.
   std::set<std::string, std::less<>> called_;
-  std::unordered_map<ActionNode*, std::vector<EscaperRef>> action_edits_;
+  std::unordered_map<ActionNode*, EscaperList> action_edits_;
   std::unordered_map<TemplateNode*, std::string> template_edits_;
   std::unordered_map<TextNode*, std::string> text_edits_;
   RangeContext* range_ = nullptr;
