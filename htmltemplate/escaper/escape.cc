@@ -162,6 +162,7 @@ void EnsurePipelineContains(PipeNode& p, EscaperList s) {
     if (!present(NormalizedName(r))) add.Add(r);
   }
   p.cmds.resize(keep);
+  p.cmds.reserve(keep + static_cast<size_t>(add.end() - add.begin()));
   for (const EscaperRef& r : add) p.cmds.push_back(NewIdentCommand(r, p));
 }
 
@@ -738,8 +739,9 @@ class Escaper {
             }
           }
         }
-        for (size_t j = i; j < end; ++j) {
-          if (s[j] == '<' && !StartsDoctype(s.substr(j))) {
+        std::string_view before = s.substr(0, end);
+        for (size_t j = before.find('<', i); j != std::string_view::npos; j = before.find('<', j + 1)) {
+          if (!StartsDoctype(s.substr(j))) {
             b.append(s.substr(written, j - written));
             b.append("&lt;");
             written = j + 1;
@@ -764,7 +766,7 @@ class Escaper {
       if (i == i1 && c.state == c1.state) {
         util::ThrowUnexpected("escaping makes no progress from " + c.ToString() + " to " + c1.ToString());
       }
-      c = c1;
+      c = std::move(step.ctx);
       i = i1;
     }
     if (written != 0 && c.state != State::kError) {

@@ -1,6 +1,8 @@
 #include "htmltemplate/escaper/transition.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "htmltemplate/escaper/attr.h"
 #include "htmltemplate/escaper/attr_unescape.h"
@@ -205,8 +207,13 @@ Step TTag(const Context& c, std::string_view s) {
   if (i == j) {
     return {BadHTML("expected space, attr name, or end of tag, but got " + Quote(s.substr(i))), s.size()};
   }
-  std::string name(s.substr(i, j - i));
-  for (char& ch : name) ch = platform::AsciiLower(ch);
+  // The name in lower case; most are already.
+  std::string_view name = s.substr(i, j - i);
+  std::string lowered;
+  if (std::any_of(name.begin(), name.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
+    lowered = platform::AsciiLowered(name);
+    name = lowered;
+  }
   Context next;
   next.element = c.element;
   if (c.element == Element::kScript && name == "type") {
@@ -243,7 +250,7 @@ Step TAttrName(Context c, std::string_view s) {
     return {BadHTML(Quote(std::string_view(&bad, 1)) + " in attribute name: " + Quote(s, 32)), s.size()};
   }
   if (i != s.size()) c.state = State::kAfterName;
-  return {c, i};
+  return {std::move(c), i};
 }
 
 // kAfterName: after an attribute name. Consumes white space and an '='
@@ -251,14 +258,14 @@ Step TAttrName(Context c, std::string_view s) {
 // the attribute having no value.
 Step TAfterName(Context c, std::string_view s) {
   size_t i = EatWhiteSpace(s, 0);
-  if (i == s.size()) return {c, s.size()};
+  if (i == s.size()) return {std::move(c), s.size()};
   if (s[i] != '=') {
     // The attribute had no value: the tag goes on.
     c.state = State::kTag;
-    return {c, i};
+    return {std::move(c), i};
   }
   c.state = State::kBeforeValue;
-  return {c, i + 1};
+  return {std::move(c), i + 1};
 }
 
 // kBeforeValue: after "name=". Consumes white space and an opening quote
@@ -266,7 +273,7 @@ Step TAfterName(Context c, std::string_view s) {
 // value's delimiter (quote, or space and tag end).
 Step TBeforeValue(Context c, std::string_view s) {
   size_t i = EatWhiteSpace(s, 0);
-  if (i == s.size()) return {c, s.size()};
+  if (i == s.size()) return {std::move(c), s.size()};
   Delim delim = Delim::kSpaceOrTagEnd;
   if (s[i] == '\'') {
     delim = Delim::kSingleQuote;
@@ -277,7 +284,7 @@ Step TBeforeValue(Context c, std::string_view s) {
   }
   c.state = AttrStartState(c.attr);
   c.delim = delim;
-  return {c, i};
+  return {std::move(c), i};
 }
 
 // kHTMLCmt: inside "<!-- ... -->". Consumes through the first "-->",
@@ -309,7 +316,7 @@ Step TURL(Context c, std::string_view s) {
   } else if (EatWhiteSpace(s, 0) != s.size() && c.url_part == UrlPart::kNone) {
     c.url_part = UrlPart::kPreQuery;
   }
-  return {c, s.size()};
+  return {std::move(c), s.size()};
 }
 
 // kJS: JavaScript code. Consumes up to and including the first quote,
@@ -321,7 +328,7 @@ Step TJS(Context c, std::string_view s) {
   size_t i = kJSSpecials.FindIn(s);
   if (i == npos) {
     c.js_ctx = NextJSCtx(s, c.js_ctx);
-    return {c, s.size()};
+    return {std::move(c), s.size()};
   }
   c.js_ctx = NextJSCtx(s.substr(0, i), c.js_ctx);
   switch (s[i]) {
@@ -353,7 +360,7 @@ Step TJS(Context c, std::string_view s) {
       }
       break;
   }
-  return {c, i + 1};
+  return {std::move(c), i + 1};
 }
 
 // kJSDqStr, kJSSqStr, kJSBqStr and kJSRegexp: inside a JS string, template
@@ -400,7 +407,7 @@ Step TJSDelimited(Context c, std::string_view s) {
         if (!in_charset) {
           c.state = State::kJS;
           c.js_ctx = JsCtx::kDivOp;
-          return {c, i + 1};
+          return {std::move(c), i + 1};
         }
         break;
     }
@@ -410,16 +417,16 @@ Step TJSDelimited(Context c, std::string_view s) {
     // A charset left open would make the next '/' part of it.
     return {BadHTML("unfinished JS regexp charset: " + Quote(s)), s.size()};
   }
-  return {c, s.size()};
+  return {std::move(c), s.size()};
 }
 
 // kJSBlockCmt and kCSSBlockCmt: inside "/* ... */". Consumes through the
 // first "*/", giving kJS or kCSS; without one, all of s and keeps c.
 Step TBlockCmt(Context c, std::string_view s) {
   size_t i = s.find("*/");
-  if (i == npos) return {c, s.size()};
+  if (i == npos) return {std::move(c), s.size()};
   c.state = c.state == State::kJSBlockCmt ? State::kJS : State::kCSS;
-  return {c, i + 2};
+  return {std::move(c), i + 2};
 }
 
 // kJSLineCmt and kCSSLineCmt: inside a "//" comment. Consumes up to, not
@@ -444,10 +451,10 @@ Step TLineCmt(Context c, std::string_view s) {
     i = kCSSLineEnds.FindIn(s);
     end_state = State::kCSS;
   }
-  if (i == npos) return {c, s.size()};
+  if (i == npos) return {std::move(c), s.size()};
   // The line terminator is not part of the comment.
   c.state = end_state;
-  return {c, i};
+  return {std::move(c), i};
 }
 
 std::string_view TrimRightCSSSpace(std::string_view s) {
@@ -476,7 +483,7 @@ Step TCSS(Context c, std::string_view s) {
   size_t k = 0;
   for (;;) {
     size_t i = kCSSSpecials.FindIn(s, k);
-    if (i == npos) return {c, s.size()};
+    if (i == npos) return {std::move(c), s.size()};
     switch (s[i]) {
       case '(': {
         std::string_view p = TrimRightCSSSpace(s.substr(0, i));
@@ -485,14 +492,14 @@ Step TCSS(Context c, std::string_view s) {
           while (j < s.size() && IsHTMLSpace(s[j])) ++j;
           if (j != s.size() && s[j] == '"') {
             c.state = State::kCSSDqURL;
-            return {c, j + 1};
+            return {std::move(c), j + 1};
           }
           if (j != s.size() && s[j] == '\'') {
             c.state = State::kCSSSqURL;
-            return {c, j + 1};
+            return {std::move(c), j + 1};
           }
           c.state = State::kCSSURL;
-          return {c, j};
+          return {std::move(c), j};
         }
         break;
       }
@@ -500,20 +507,20 @@ Step TCSS(Context c, std::string_view s) {
         if (i + 1 < s.size()) {
           if (s[i + 1] == '/') {
             c.state = State::kCSSLineCmt;
-            return {c, i + 2};
+            return {std::move(c), i + 2};
           }
           if (s[i + 1] == '*') {
             c.state = State::kCSSBlockCmt;
-            return {c, i + 2};
+            return {std::move(c), i + 2};
           }
         }
         break;
       case '"':
         c.state = State::kCSSDqStr;
-        return {c, i + 1};
+        return {std::move(c), i + 1};
       case '\'':
         c.state = State::kCSSSqStr;
-        return {c, i + 1};
+        return {std::move(c), i + 1};
     }
     k = i + 1;
   }
@@ -562,7 +569,7 @@ Step TCSSStr(Context c, std::string_view s) {
       // the end of a text node set inside it applies to later CSS strings
       // of the same element or attribute.
       c.state = State::kCSS;
-      return {c, i + 1};
+      return {std::move(c), i + 1};
     }
     c = CSSURLPart(c, s.substr(0, i + 1));
     k = i + 1;
