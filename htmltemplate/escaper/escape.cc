@@ -1,5 +1,6 @@
 #include "htmltemplate/escaper/escape.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -8,7 +9,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -176,9 +176,50 @@ std::string GoQuote(std::string_view s) {
   return q;
 }
 
+// The edits the escape pass makes to the trees, in the order they were
+// recorded; for a node edited more than once the last counts. Shared by an
+// escaper and the scratch escapers it starts, which are strictly nested: one
+// whose findings are dropped cuts the lists back to where it began.
+struct Edits {
+  std::vector<std::pair<ActionNode*, EscaperList>> actions;
+  std::vector<std::pair<TemplateNode*, std::string>> templates;
+  std::vector<std::pair<TextNode*, std::string>> texts;
+
+  struct Mark {
+    size_t actions, templates, texts;
+  };
+  Mark Now() const { return {actions.size(), templates.size(), texts.size()}; }
+  void CutBackTo(const Mark& m) {
+    actions.resize(m.actions);
+    templates.resize(m.templates);
+    texts.resize(m.texts);
+  }
+
+  // Applies the last edit of each node.
+  void Apply() {
+    // Later edits of a template call or text replace earlier ones.
+    for (auto& [node, name] : templates) node->name = std::move(name);
+    for (auto& [node, text] : texts) node->text = std::move(text);
+    // A pipeline is rewritten once, for its last edit: order by node, the
+    // order of the edits kept within each.
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+    for (size_t i = 0; i < actions.size(); ++i) {
+      if (i + 1 < actions.size() && actions[i + 1].first == actions[i].first) continue;
+      EnsurePipelineContains(*actions[i].first->pipe, actions[i].second);
+    }
+    actions.clear();
+    templates.clear();
+    texts.clear();
+  }
+};
+
 class Escaper {
  public:
   explicit Escaper(TemplateSet& set) : set_(set) {}
+  // edits_ may point into the escaper itself.
+  Escaper(const Escaper&) = delete;
+  Escaper& operator=(const Escaper&) = delete;
 
   // Escapes the template `name` from HTML text and gives its end context.
   Context EscapeTop(std::string_view name) {
@@ -192,12 +233,7 @@ class Escaper {
   void Commit() {
     for (auto& [name, tree] : derived_) set_.Add(std::move(tree));
     derived_.clear();
-    for (auto& [node, refs] : action_edits_) EnsurePipelineContains(*node->pipe, refs);
-    for (auto& [node, name] : template_edits_) node->name = std::move(name);
-    for (auto& [node, text] : text_edits_) node->text = std::move(text);
-    action_edits_.clear();
-    template_edits_.clear();
-    text_edits_.clear();
+    edits_->Apply();
   }
 
  private:
@@ -297,10 +333,14 @@ class Escaper {
     e1.range_ = range_;
     e1.error_retries_ = error_retries_;
     e1.tree_ = tree_;
-    // The scratch escaper sees this one's output contexts without a copy.
+    // The scratch escaper sees this one's output contexts without a copy,
+    // and records its edits after this one's.
     e1.parent_ = this;
+    e1.edits_ = edits_;
+    const Edits::Mark start = edits_->Now();
     c = e1.EscapeList(c, n);
     bool ok = filter && filter(e1, c);
+    if (!ok) edits_->CutBackTo(start);
     if (ok) {
       auto drop = [](auto&) {};
       MergeMap(output_, e1.output_, drop);
@@ -308,9 +348,6 @@ class Escaper {
       MergeMap(derived_, e1.derived_, [this](std::unique_ptr<Tree>& old) { retired_.push_back(std::move(old)); });
       if (called_.size() < e1.called_.size()) std::swap(called_, e1.called_);
       called_.merge(e1.called_);
-      MergeMap(action_edits_, e1.action_edits_, drop);
-      MergeMap(template_edits_, e1.template_edits_, drop);
-      MergeMap(text_edits_, e1.text_edits_, drop);
     }
     return {c, ok};
   }
@@ -439,7 +476,7 @@ class Escaper {
         add(EscaperId::kAttrEscaper);
         break;
     }
-    action_edits_[n] = std::move(s);
+    edits_->actions.emplace_back(n, s);
     return c;
   }
 
@@ -562,7 +599,7 @@ class Escaper {
 
   Context EscapeTemplateCall(Context c, TemplateNode* n) {
     auto [out, dname] = EscapeTree(c, n, n->name);
-    if (dname != n->name) template_edits_[n] = dname;
+    if (dname != n->name) edits_->templates.emplace_back(n, std::move(dname));
     return out;
   }
 
@@ -771,7 +808,7 @@ class Escaper {
     }
     if (written != 0 && c.state != State::kError) {
       if (!IsComment(c.state) || c.delim != Delim::kNone) b.append(s.substr(written));
-      text_edits_[n] = std::move(b);
+      edits_->texts.emplace_back(n, std::move(b));
     }
     return c;
   }
@@ -803,9 +840,10 @@ class Escaper {
   std::vector<std::unique_ptr<Tree>> retired_;
   // Names of the templates called.
   std::set<std::string, std::less<>> called_;
-  std::unordered_map<ActionNode*, EscaperList> action_edits_;
-  std::unordered_map<TemplateNode*, std::string> template_edits_;
-  std::unordered_map<TextNode*, std::string> text_edits_;
+  // The edits recorded: the top escaper's own, shared with its scratch
+  // escapers.
+  Edits own_edits_;
+  Edits* edits_ = &own_edits_;
   RangeContext* range_ = nullptr;
   // Second attempts from an error now running, nested (see ComputeOutCtx).
   static constexpr int kMaxErrorRetries = 8;
