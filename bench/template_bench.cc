@@ -3,17 +3,24 @@
 // script contexts. Reports time per row and output throughput; the same page
 // rendered by the reference engine is bench/go/template/render.
 //
-// Also: parsing and escaping a template of about 50 KB.
+// Also: parsing and escaping a template of about 50 KB, and escaping the
+// program's own viewer page (examples/template.html) alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "htmltemplate/escaper/escape.h"
+#include "htmltemplate/language/template_parser.h"
 #include "htmltemplate/template.h"
 #include "platform/time.h"
 #include "platform/time_value.h"
 #include "platform/value.h"
+#include "transcarta/page_template.h"
 
 namespace {
 
@@ -174,6 +181,36 @@ void BM_Parse50KB(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Parse50KB)->Unit(benchmark::kMillisecond);
+
+// The escape pass over the viewer page, the analysis every run of the
+// program makes once: each iteration parses the page afresh (not timed) and
+// escapes it.
+void BM_EscapeViewerPage(benchmark::State& state) {
+  std::ifstream in(TRANSCARTA_SOURCE_DIR "/examples/template.html", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string page = text.str();
+  const htmltemplate::FuncMap& funcs = transcarta::TemplateFunctions();
+  // The trees escaped last are freed while the clock stands still.
+  std::optional<htmltemplate::TemplateSet> set;
+  for (auto _ : state) {
+    state.PauseTiming();
+    set.reset();
+    auto parsed = htmltemplate::Parse(transcarta::kTemplateName, page, funcs);
+    if (parsed.err) {
+      state.SkipWithError(std::string(parsed.err.Text()).c_str());
+      return;
+    }
+    set.emplace();
+    for (auto& tree : parsed.value) set->Add(std::move(tree));
+    state.ResumeTiming();
+    if (htmltemplate::TemplateError e = htmltemplate::EscapeTemplates(*set, transcarta::kTemplateName)) {
+      state.SkipWithError(std::string(e.Text()).c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(BM_EscapeViewerPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -16,7 +17,7 @@ constexpr ContentType P = ContentType::kPlain;
 constexpr ContentType U = ContentType::kUnsafe;
 constexpr ContentType L = ContentType::kURL;
 
-// Known attribute names, sorted for binary search. Event handlers are not
+// Known attribute names, sorted. Event handlers are not
 // listed: every unknown "on..." name is a script.
 constexpr auto kAttrTypes = std::to_array<Entry>({
     {"accept", P},
@@ -140,7 +141,44 @@ constexpr bool Sorted() {
   }
   return true;
 }
-static_assert(Sorted(), "kAttrTypes must stay sorted");
+static_assert(Sorted(), "kAttrTypes must stay sorted: kLetterRanges needs the names of a letter together");
+
+// Where the names of each first letter lie in kAttrTypes: a look-up
+// compares only names of that letter and, among them, only those of the
+// same length byte by byte.
+struct LetterRange {
+  uint8_t begin = 0;
+  uint8_t end = 0;
+};
+static_assert(kAttrTypes.size() < 256, "LetterRange holds offsets into kAttrTypes in a byte");
+
+constexpr std::array<LetterRange, 26> kLetterRanges = [] {
+  std::array<LetterRange, 26> r{};
+  for (size_t i = 0; i < kAttrTypes.size(); ++i) {
+    LetterRange& l = r[static_cast<size_t>(kAttrTypes[i].first[0] - 'a')];
+    if (l.end == 0) l.begin = static_cast<uint8_t>(i);
+    l.end = static_cast<uint8_t>(i + 1);
+  }
+  return r;
+}();
+
+constexpr bool AllStartLowerCase() {
+  for (const Entry& e : kAttrTypes) {
+    if (e.first.empty() || e.first[0] < 'a' || e.first[0] > 'z') return false;
+  }
+  return true;
+}
+static_assert(AllStartLowerCase(), "kLetterRanges is indexed by a lower-case first letter");
+
+// The entry of kAttrTypes for name, or null.
+const Entry* FindKnown(std::string_view name) {
+  if (name.empty() || name[0] < 'a' || name[0] > 'z') return nullptr;
+  const LetterRange& l = kLetterRanges[static_cast<size_t>(name[0] - 'a')];
+  for (size_t i = l.begin; i < l.end; ++i) {
+    if (kAttrTypes[i].first == name) return &kAttrTypes[i];
+  }
+  return nullptr;
+}
 
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
@@ -155,9 +193,7 @@ ContentType AttrTypeOf(std::string_view name) {
     // svg:href, xlink:href, ... are read as href.
     name.remove_prefix(colon + 1);
   }
-  auto it = std::lower_bound(kAttrTypes.begin(), kAttrTypes.end(), name,
-                             [](const Entry& e, std::string_view n) { return e.first < n; });
-  if (it != kAttrTypes.end() && it->first == name) return it->second;
+  if (const Entry* known = FindKnown(name)) return known->second;
   if (name.starts_with("on")) return ContentType::kJS;
   if (Contains(name, "src") || Contains(name, "uri") || Contains(name, "url")) return ContentType::kURL;
   return ContentType::kPlain;

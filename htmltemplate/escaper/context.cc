@@ -176,32 +176,6 @@ std::string Context::Mangle(std::string_view template_name) const {
   return s;
 }
 
-bool IsInTag(State s) {
-  switch (s) {
-    case State::kTag:
-    case State::kAttrName:
-    case State::kAfterName:
-    case State::kBeforeValue:
-    case State::kAttr:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsComment(State s) {
-  switch (s) {
-    case State::kHTMLCmt:
-    case State::kJSBlockCmt:
-    case State::kJSLineCmt:
-    case State::kCSSBlockCmt:
-    case State::kCSSLineCmt:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The state an attribute value of each kind starts in.
 State AttrStartState(Attr a) {
   switch (a) {

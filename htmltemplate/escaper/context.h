@@ -127,10 +127,32 @@ std::string_view Name(Element e);
 State AttrStartState(Attr a);
 
 // True for the states inside a tag, before any attribute value content.
-bool IsInTag(State s);
+inline bool IsInTag(State s) {
+  switch (s) {
+    case State::kTag:
+    case State::kAttrName:
+    case State::kAfterName:
+    case State::kBeforeValue:
+    case State::kAttr:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // True for the comment states (HTML, JS and CSS comments).
-bool IsComment(State s);
+inline bool IsComment(State s) {
+  switch (s) {
+    case State::kHTMLCmt:
+    case State::kJSBlockCmt:
+    case State::kJSLineCmt:
+    case State::kCSSBlockCmt:
+    case State::kCSSLineCmt:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // The context an action moves to when it stands where nothing has been
 // written yet: in a tag it writes an attribute name, after '=' an unquoted

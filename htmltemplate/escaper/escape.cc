@@ -1,5 +1,7 @@
 #include "htmltemplate/escaper/escape.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -7,7 +9,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,25 @@ namespace {
 struct EscaperRef {
   enum Kind : uint8_t { kFunc, kHtml, kUrlquery } kind = kFunc;
   EscaperId id = EscaperId::kHTMLEscaper;
+};
+
+// The escapers an action gets, in order: at most two for its state and one
+// for the attribute value's delimiter. Kept inline: one per action.
+class EscaperList {
+ public:
+  void Add(EscaperRef r) {
+    if (size_ == refs_.size()) util::ThrowUnexpected("more escapers than an action can get");
+    refs_[size_++] = r;
+  }
+  bool empty() const { return size_ == 0; }
+  EscaperRef* begin() { return refs_.data(); }
+  EscaperRef* end() { return refs_.data() + size_; }
+  const EscaperRef* begin() const { return refs_.data(); }
+  const EscaperRef* end() const { return refs_.data() + size_; }
+
+ private:
+  std::array<EscaperRef, 3> refs_{};
+  uint8_t size_ = 0;
 };
 
 // The predefined escaper that does the same job as id, if any.
@@ -54,11 +74,21 @@ EscaperRef::Kind PredefinedOf(const CommandNode& cmd) {
 
 // A name identifying what a pipeline command does, with the escapers that
 // are equivalent to a predefined escaper named by it.
-std::string NormalizedName(const EscaperRef& r) {
+std::string_view NormalizedName(const EscaperRef& r) {
   EscaperRef::Kind k = r.kind == EscaperRef::kFunc ? EquivalentPredefined(r.id) : r.kind;
   if (k == EscaperRef::kHtml) return "html";
   if (k == EscaperRef::kUrlquery) return "urlquery";
-  return std::string(EscaperName(r.id));
+  return EscaperName(r.id);
+}
+
+// The same name for a command the pipeline already has, if it starts with
+// an identifier.
+std::optional<std::string_view> NormalizedName(const CommandNode& cmd) {
+  if (cmd.args.empty() || cmd.args[0]->type != NodeType::kIdentifier) return std::nullopt;
+  EscaperRef::Kind k = PredefinedOf(cmd);
+  if (k == EscaperRef::kHtml) return "html";
+  if (k == EscaperRef::kUrlquery) return "urlquery";
+  return std::string_view(cmd.args[0]->As<IdentifierNode>().ident);
 }
 
 std::unique_ptr<CommandNode> NewIdentCommand(const EscaperRef& r, const Node& at) {
@@ -90,7 +120,7 @@ std::unique_ptr<CommandNode> NewIdentCommand(const EscaperRef& r, const Node& at
 // Rewrites the pipeline so that it ends with the escapers s. A predefined
 // escaper at its end that does the job of one of them takes that one's
 // place; "{{html a b}}" is first split into "{{_eval_args_ a b | html}}".
-void EnsurePipelineContains(PipeNode& p, std::vector<EscaperRef> s) {
+void EnsurePipelineContains(PipeNode& p, EscaperList s) {
   if (s.empty()) return;
   size_t keep = p.cmds.size();
   if (keep > 0) {
@@ -120,19 +150,20 @@ void EnsurePipelineContains(PipeNode& p, std::vector<EscaperRef> s) {
       if (dup) --keep;
     }
   }
-  std::set<std::string> present;
-  for (size_t i = 0; i < keep; ++i) {
-    const CommandNode& cmd = *p.cmds[i];
-    if (!cmd.args.empty() && cmd.args[0]->type == NodeType::kIdentifier) {
-      const auto& id = cmd.args[0]->As<IdentifierNode>();
-      EscaperRef::Kind k = PredefinedOf(cmd);
-      present.insert(k == EscaperRef::kHtml ? "html" : k == EscaperRef::kUrlquery ? "urlquery" : id.ident);
+  // An escaper the kept commands already name is not added again.
+  auto present = [&p, keep](std::string_view name) {
+    for (size_t i = 0; i < keep; ++i) {
+      if (NormalizedName(*p.cmds[i]) == name) return true;
     }
+    return false;
+  };
+  EscaperList add;
+  for (const EscaperRef& r : s) {
+    if (!present(NormalizedName(r))) add.Add(r);
   }
   p.cmds.resize(keep);
-  for (const EscaperRef& r : s) {
-    if (present.count(NormalizedName(r)) == 0) p.cmds.push_back(NewIdentCommand(r, p));
-  }
+  p.cmds.reserve(keep + static_cast<size_t>(add.end() - add.begin()));
+  for (const EscaperRef& r : add) p.cmds.push_back(NewIdentCommand(r, p));
 }
 
 std::string GoQuote(std::string_view s) {
@@ -145,9 +176,50 @@ std::string GoQuote(std::string_view s) {
   return q;
 }
 
+// The edits the escape pass makes to the trees, in the order they were
+// recorded; for a node edited more than once the last counts. Shared by an
+// escaper and the scratch escapers it starts, which are strictly nested: one
+// whose findings are dropped cuts the lists back to where it began.
+struct Edits {
+  std::vector<std::pair<ActionNode*, EscaperList>> actions;
+  std::vector<std::pair<TemplateNode*, std::string>> templates;
+  std::vector<std::pair<TextNode*, std::string>> texts;
+
+  struct Mark {
+    size_t actions, templates, texts;
+  };
+  Mark Now() const { return {actions.size(), templates.size(), texts.size()}; }
+  void CutBackTo(const Mark& m) {
+    actions.resize(m.actions);
+    templates.resize(m.templates);
+    texts.resize(m.texts);
+  }
+
+  // Applies the last edit of each node.
+  void Apply() {
+    // Later edits of a template call or text replace earlier ones.
+    for (auto& [node, name] : templates) node->name = std::move(name);
+    for (auto& [node, text] : texts) node->text = std::move(text);
+    // A pipeline is rewritten once, for its last edit: order by node, the
+    // order of the edits kept within each.
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+    for (size_t i = 0; i < actions.size(); ++i) {
+      if (i + 1 < actions.size() && actions[i + 1].first == actions[i].first) continue;
+      EnsurePipelineContains(*actions[i].first->pipe, actions[i].second);
+    }
+    actions.clear();
+    templates.clear();
+    texts.clear();
+  }
+};
+
 class Escaper {
  public:
   explicit Escaper(TemplateSet& set) : set_(set) {}
+  // edits_ may point into the escaper itself.
+  Escaper(const Escaper&) = delete;
+  Escaper& operator=(const Escaper&) = delete;
 
   // Escapes the template `name` from HTML text and gives its end context.
   Context EscapeTop(std::string_view name) {
@@ -161,12 +233,7 @@ class Escaper {
   void Commit() {
     for (auto& [name, tree] : derived_) set_.Add(std::move(tree));
     derived_.clear();
-    for (auto& [node, refs] : action_edits_) EnsurePipelineContains(*node->pipe, std::move(refs));
-    for (auto& [node, name] : template_edits_) node->name = std::move(name);
-    for (auto& [node, text] : text_edits_) node->text = std::move(text);
-    action_edits_.clear();
-    template_edits_.clear();
-    text_edits_.clear();
+    edits_->Apply();
   }
 
  private:
@@ -266,10 +333,14 @@ class Escaper {
     e1.range_ = range_;
     e1.error_retries_ = error_retries_;
     e1.tree_ = tree_;
-    // The scratch escaper sees this one's output contexts without a copy.
+    // The scratch escaper sees this one's output contexts without a copy,
+    // and records its edits after this one's.
     e1.parent_ = this;
+    e1.edits_ = edits_;
+    const Edits::Mark start = edits_->Now();
     c = e1.EscapeList(c, n);
     bool ok = filter && filter(e1, c);
+    if (!ok) edits_->CutBackTo(start);
     if (ok) {
       auto drop = [](auto&) {};
       MergeMap(output_, e1.output_, drop);
@@ -277,9 +348,6 @@ class Escaper {
       MergeMap(derived_, e1.derived_, [this](std::unique_ptr<Tree>& old) { retired_.push_back(std::move(old)); });
       if (called_.size() < e1.called_.size()) std::swap(called_, e1.called_);
       called_.merge(e1.called_);
-      MergeMap(action_edits_, e1.action_edits_, drop);
-      MergeMap(template_edits_, e1.template_edits_, drop);
-      MergeMap(text_edits_, e1.text_edits_, drop);
     }
     return {c, ok};
   }
@@ -323,8 +391,8 @@ class Escaper {
                               " disallowed in template");
       }
     }
-    std::vector<EscaperRef> s;
-    auto add = [&s](EscaperId id) { s.push_back({EscaperRef::kFunc, id}); };
+    EscaperList s;
+    auto add = [&s](EscaperId id) { s.Add({EscaperRef::kFunc, id}); };
     switch (c.state) {
       case State::kError:
         return c;
@@ -408,7 +476,7 @@ class Escaper {
         add(EscaperId::kAttrEscaper);
         break;
     }
-    action_edits_[n] = std::move(s);
+    edits_->actions.emplace_back(n, s);
     return c;
   }
 
@@ -531,7 +599,7 @@ class Escaper {
 
   Context EscapeTemplateCall(Context c, TemplateNode* n) {
     auto [out, dname] = EscapeTree(c, n, n->name);
-    if (dname != n->name) template_edits_[n] = dname;
+    if (dname != n->name) edits_->templates.emplace_back(n, std::move(dname));
     return out;
   }
 
@@ -708,8 +776,9 @@ class Escaper {
             }
           }
         }
-        for (size_t j = i; j < end; ++j) {
-          if (s[j] == '<' && !StartsDoctype(s.substr(j))) {
+        std::string_view before = s.substr(0, end);
+        for (size_t j = before.find('<', i); j != std::string_view::npos; j = before.find('<', j + 1)) {
+          if (!StartsDoctype(s.substr(j))) {
             b.append(s.substr(written, j - written));
             b.append("&lt;");
             written = j + 1;
@@ -734,12 +803,12 @@ class Escaper {
       if (i == i1 && c.state == c1.state) {
         util::ThrowUnexpected("escaping makes no progress from " + c.ToString() + " to " + c1.ToString());
       }
-      c = c1;
+      c = std::move(step.ctx);
       i = i1;
     }
     if (written != 0 && c.state != State::kError) {
       if (!IsComment(c.state) || c.delim != Delim::kNone) b.append(s.substr(written));
-      text_edits_[n] = std::move(b);
+      edits_->texts.emplace_back(n, std::move(b));
     }
     return c;
   }
@@ -771,9 +840,10 @@ class Escaper {
   std::vector<std::unique_ptr<Tree>> retired_;
   // Names of the templates called.
   std::set<std::string, std::less<>> called_;
-  std::unordered_map<ActionNode*, std::vector<EscaperRef>> action_edits_;
-  std::unordered_map<TemplateNode*, std::string> template_edits_;
-  std::unordered_map<TextNode*, std::string> text_edits_;
+  // The edits recorded: the top escaper's own, shared with its scratch
+  // escapers.
+  Edits own_edits_;
+  Edits* edits_ = &own_edits_;
   RangeContext* range_ = nullptr;
   // Second attempts from an error now running, nested (see ComputeOutCtx).
   static constexpr int kMaxErrorRetries = 8;

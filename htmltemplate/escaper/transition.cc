@@ -1,6 +1,8 @@
 #include "htmltemplate/escaper/transition.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "htmltemplate/escaper/attr.h"
 #include "htmltemplate/escaper/attr_unescape.h"
@@ -13,6 +15,47 @@ namespace htmltemplate {
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
+
+// A set of bytes that ends a scan. find_first_of searches its set once per
+// byte of the text; a table answers with one load.
+class ByteSet {
+ public:
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (char c : bytes) in_[static_cast<unsigned char>(c)] = true;
+  }
+
+  // The offset of the first byte of s at or after from that is in the set,
+  // or npos.
+  size_t FindIn(std::string_view s, size_t from = 0) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    size_t n = s.size();
+    size_t i = from;
+    // Four bytes a step: the bytes sought are rare in most text.
+    while (i + 4 <= n && !(in_[p[i]] | in_[p[i + 1]] | in_[p[i + 2]] | in_[p[i + 3]])) i += 4;
+    for (; i < n; ++i) {
+      if (in_[p[i]]) return i;
+    }
+    return npos;
+  }
+
+ private:
+  bool in_[256] = {};
+};
+
+constexpr ByteSet kURLQueryOrFragStart("#?");
+constexpr ByteSet kJSSpecials("\"'`/");
+// The escape character and the closing quote of a JS or CSS string.
+constexpr ByteSet kDqStrSpecials("\\\"");
+constexpr ByteSet kSqStrSpecials("\\'");
+constexpr ByteSet kJSBqStrSpecials("\\`");
+constexpr ByteSet kJSRegexpSpecials("\\/[]");
+constexpr ByteSet kCSSLineEnds("\n\f\r");
+constexpr ByteSet kCSSSpecials("(\"'/");
+// An unquoted url( ends at white space or ')'.
+constexpr ByteSet kCSSURLSpecials("\\\t\n\f\r )");
+constexpr ByteSet kUnquotedValueEnds(" \t\n\f\r>");
+// Browsers disagree on where unquoted values holding these end.
+constexpr ByteSet kUnquotedValueAmbiguous("\"'<=`");
 
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiAlnum(char c) { return IsAsciiAlpha(c) || (c >= '0' && c <= '9'); }
@@ -164,8 +207,13 @@ Step TTag(const Context& c, std::string_view s) {
   if (i == j) {
     return {BadHTML("expected space, attr name, or end of tag, but got " + Quote(s.substr(i))), s.size()};
   }
-  std::string name(s.substr(i, j - i));
-  for (char& ch : name) ch = platform::AsciiLower(ch);
+  // The name in lower case; most are already.
+  std::string_view name = s.substr(i, j - i);
+  std::string lowered;
+  if (std::any_of(name.begin(), name.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
+    lowered = platform::AsciiLowered(name);
+    name = lowered;
+  }
   Context next;
   next.element = c.element;
   if (c.element == Element::kScript && name == "type") {
@@ -202,7 +250,7 @@ Step TAttrName(Context c, std::string_view s) {
     return {BadHTML(Quote(std::string_view(&bad, 1)) + " in attribute name: " + Quote(s, 32)), s.size()};
   }
   if (i != s.size()) c.state = State::kAfterName;
-  return {c, i};
+  return {std::move(c), i};
 }
 
 // kAfterName: after an attribute name. Consumes white space and an '='
@@ -210,14 +258,14 @@ Step TAttrName(Context c, std::string_view s) {
 // the attribute having no value.
 Step TAfterName(Context c, std::string_view s) {
   size_t i = EatWhiteSpace(s, 0);
-  if (i == s.size()) return {c, s.size()};
+  if (i == s.size()) return {std::move(c), s.size()};
   if (s[i] != '=') {
     // The attribute had no value: the tag goes on.
     c.state = State::kTag;
-    return {c, i};
+    return {std::move(c), i};
   }
   c.state = State::kBeforeValue;
-  return {c, i + 1};
+  return {std::move(c), i + 1};
 }
 
 // kBeforeValue: after "name=". Consumes white space and an opening quote
@@ -225,7 +273,7 @@ Step TAfterName(Context c, std::string_view s) {
 // value's delimiter (quote, or space and tag end).
 Step TBeforeValue(Context c, std::string_view s) {
   size_t i = EatWhiteSpace(s, 0);
-  if (i == s.size()) return {c, s.size()};
+  if (i == s.size()) return {std::move(c), s.size()};
   Delim delim = Delim::kSpaceOrTagEnd;
   if (s[i] == '\'') {
     delim = Delim::kSingleQuote;
@@ -236,7 +284,7 @@ Step TBeforeValue(Context c, std::string_view s) {
   }
   c.state = AttrStartState(c.attr);
   c.delim = delim;
-  return {c, i};
+  return {std::move(c), i};
 }
 
 // kHTMLCmt: inside "<!-- ... -->". Consumes through the first "-->",
@@ -263,12 +311,12 @@ Step TSpecialTagEnd(const Context& c, std::string_view s) {
 // Consumes all of s; the URL part becomes kQueryOrFrag once a '?' or '#'
 // has been seen, and kPreQuery once anything but white space has.
 Step TURL(Context c, std::string_view s) {
-  if (s.find_first_of("#?") != npos) {
+  if (kURLQueryOrFragStart.FindIn(s) != npos) {
     c.url_part = UrlPart::kQueryOrFrag;
   } else if (EatWhiteSpace(s, 0) != s.size() && c.url_part == UrlPart::kNone) {
     c.url_part = UrlPart::kPreQuery;
   }
-  return {c, s.size()};
+  return {std::move(c), s.size()};
 }
 
 // kJS: JavaScript code. Consumes up to and including the first quote,
@@ -277,10 +325,10 @@ Step TURL(Context c, std::string_view s) {
 // would now start a regexp or a division. A '/' whose meaning cannot be told
 // gives an error context. Without any, consumes all of s.
 Step TJS(Context c, std::string_view s) {
-  size_t i = s.find_first_of("\"'`/");
+  size_t i = kJSSpecials.FindIn(s);
   if (i == npos) {
     c.js_ctx = NextJSCtx(s, c.js_ctx);
-    return {c, s.size()};
+    return {std::move(c), s.size()};
   }
   c.js_ctx = NextJSCtx(s.substr(0, i), c.js_ctx);
   switch (s[i]) {
@@ -312,7 +360,7 @@ Step TJS(Context c, std::string_view s) {
       }
       break;
   }
-  return {c, i + 1};
+  return {std::move(c), i + 1};
 }
 
 // kJSDqStr, kJSSqStr, kJSBqStr and kJSRegexp: inside a JS string, template
@@ -321,25 +369,25 @@ Step TJS(Context c, std::string_view s) {
 // value (a '/' then divides). An escape or charset left open at the end of s
 // gives an error context; otherwise all of s is consumed and c kept.
 Step TJSDelimited(Context c, std::string_view s) {
-  std::string_view specials;
+  const ByteSet* specials;
   switch (c.state) {
     case State::kJSSqStr:
-      specials = "\\'";
+      specials = &kSqStrSpecials;
       break;
     case State::kJSBqStr:
-      specials = "\\`";
+      specials = &kJSBqStrSpecials;
       break;
     case State::kJSRegexp:
-      specials = "\\/[]";
+      specials = &kJSRegexpSpecials;
       break;
     default:
-      specials = "\\\"";
+      specials = &kDqStrSpecials;
       break;
   }
   size_t k = 0;
   bool in_charset = false;
   for (;;) {
-    size_t i = s.find_first_of(specials, k);
+    size_t i = specials->FindIn(s, k);
     if (i == npos) break;
     switch (s[i]) {
       case '\\':
@@ -359,7 +407,7 @@ Step TJSDelimited(Context c, std::string_view s) {
         if (!in_charset) {
           c.state = State::kJS;
           c.js_ctx = JsCtx::kDivOp;
-          return {c, i + 1};
+          return {std::move(c), i + 1};
         }
         break;
     }
@@ -369,16 +417,16 @@ Step TJSDelimited(Context c, std::string_view s) {
     // A charset left open would make the next '/' part of it.
     return {BadHTML("unfinished JS regexp charset: " + Quote(s)), s.size()};
   }
-  return {c, s.size()};
+  return {std::move(c), s.size()};
 }
 
 // kJSBlockCmt and kCSSBlockCmt: inside "/* ... */". Consumes through the
 // first "*/", giving kJS or kCSS; without one, all of s and keeps c.
 Step TBlockCmt(Context c, std::string_view s) {
   size_t i = s.find("*/");
-  if (i == npos) return {c, s.size()};
+  if (i == npos) return {std::move(c), s.size()};
   c.state = c.state == State::kJSBlockCmt ? State::kJS : State::kCSS;
-  return {c, i + 2};
+  return {std::move(c), i + 2};
 }
 
 // kJSLineCmt and kCSSLineCmt: inside a "//" comment. Consumes up to, not
@@ -400,13 +448,13 @@ Step TLineCmt(Context c, std::string_view s) {
     }
     end_state = State::kJS;
   } else {
-    i = s.find_first_of("\n\f\r");
+    i = kCSSLineEnds.FindIn(s);
     end_state = State::kCSS;
   }
-  if (i == npos) return {c, s.size()};
+  if (i == npos) return {std::move(c), s.size()};
   // The line terminator is not part of the comment.
   c.state = end_state;
-  return {c, i};
+  return {std::move(c), i};
 }
 
 std::string_view TrimRightCSSSpace(std::string_view s) {
@@ -434,8 +482,8 @@ bool EndsWithCSSKeyword(std::string_view b, std::string_view kw) {
 Step TCSS(Context c, std::string_view s) {
   size_t k = 0;
   for (;;) {
-    size_t i = s.find_first_of("(\"'/", k);
-    if (i == npos) return {c, s.size()};
+    size_t i = kCSSSpecials.FindIn(s, k);
+    if (i == npos) return {std::move(c), s.size()};
     switch (s[i]) {
       case '(': {
         std::string_view p = TrimRightCSSSpace(s.substr(0, i));
@@ -444,14 +492,14 @@ Step TCSS(Context c, std::string_view s) {
           while (j < s.size() && IsHTMLSpace(s[j])) ++j;
           if (j != s.size() && s[j] == '"') {
             c.state = State::kCSSDqURL;
-            return {c, j + 1};
+            return {std::move(c), j + 1};
           }
           if (j != s.size() && s[j] == '\'') {
             c.state = State::kCSSSqURL;
-            return {c, j + 1};
+            return {std::move(c), j + 1};
           }
           c.state = State::kCSSURL;
-          return {c, j};
+          return {std::move(c), j};
         }
         break;
       }
@@ -459,20 +507,20 @@ Step TCSS(Context c, std::string_view s) {
         if (i + 1 < s.size()) {
           if (s[i + 1] == '/') {
             c.state = State::kCSSLineCmt;
-            return {c, i + 2};
+            return {std::move(c), i + 2};
           }
           if (s[i + 1] == '*') {
             c.state = State::kCSSBlockCmt;
-            return {c, i + 2};
+            return {std::move(c), i + 2};
           }
         }
         break;
       case '"':
         c.state = State::kCSSDqStr;
-        return {c, i + 1};
+        return {std::move(c), i + 1};
       case '\'':
         c.state = State::kCSSSqStr;
-        return {c, i + 1};
+        return {std::move(c), i + 1};
     }
     k = i + 1;
   }
@@ -491,24 +539,23 @@ Context CSSURLPart(const Context& c, std::string_view raw) {
 // with its CSS escapes decoded. A backslash at the end of s gives an error
 // context; otherwise all of s is consumed.
 Step TCSSStr(Context c, std::string_view s) {
-  std::string_view end_and_esc;
+  const ByteSet* end_and_esc;
   switch (c.state) {
     case State::kCSSDqStr:
     case State::kCSSDqURL:
-      end_and_esc = "\\\"";
+      end_and_esc = &kDqStrSpecials;
       break;
     case State::kCSSSqStr:
     case State::kCSSSqURL:
-      end_and_esc = "\\'";
+      end_and_esc = &kSqStrSpecials;
       break;
     default:
-      // An unquoted url( ends at white space or ')'.
-      end_and_esc = std::string_view("\\\t\n\f\r )", 7);
+      end_and_esc = &kCSSURLSpecials;
       break;
   }
   size_t k = 0;
   for (;;) {
-    size_t i = s.find_first_of(end_and_esc, k);
+    size_t i = end_and_esc->FindIn(s, k);
     if (i == npos) {
       return {CSSURLPart(c, s.substr(k)), s.size()};
     }
@@ -522,7 +569,7 @@ Step TCSSStr(Context c, std::string_view s) {
       // the end of a text node set inside it applies to later CSS strings
       // of the same element or attribute.
       c.state = State::kCSS;
-      return {c, i + 1};
+      return {std::move(c), i + 1};
     }
     c = CSSURLPart(c, s.substr(0, i + 1));
     k = i + 1;
@@ -671,22 +718,21 @@ Step Transition(const Context& c, std::string_view s) {
 
 Step ContextAfterText(const Context& c, std::string_view s) {
   if (c.delim == Delim::kNone) {
-    Step end = TSpecialTagEnd(c, s);
+    if (c.element == Element::kNone) return Transition(c, s);
+    size_t end = IndexTagEnd(s, EndTagName(c.element));
     // An end tag right here: its content is over.
-    if (end.consumed == 0) return end;
+    if (end == 0) return {Context(), 0};
     // Otherwise read only up to any end tag.
-    return Transition(c, s.substr(0, end.consumed));
+    return Transition(c, end == npos ? s : s.substr(0, end));
   }
 
   // Inside an attribute value: find where it ends.
-  std::string_view ends = c.delim == Delim::kDoubleQuote   ? std::string_view("\"")
-                          : c.delim == Delim::kSingleQuote ? std::string_view("'")
-                                                           : std::string_view(" \t\n\f\r>");
-  size_t i = s.find_first_of(ends);
+  size_t i = c.delim == Delim::kDoubleQuote   ? s.find('"')
+             : c.delim == Delim::kSingleQuote ? s.find('\'')
+                                              : kUnquotedValueEnds.FindIn(s);
   if (i == npos) i = s.size();
   if (c.delim == Delim::kSpaceOrTagEnd) {
-    // Browsers disagree on where unquoted values holding these end.
-    size_t j = s.substr(0, i).find_first_of("\"'<=`");
+    size_t j = kUnquotedValueAmbiguous.FindIn(s.substr(0, i));
     if (j != npos) {
       return {BadHTML(Quote(s.substr(j, 1)) + " in unquoted attr: " + Quote(s.substr(0, i))), s.size()};
     }
