@@ -4,13 +4,22 @@
 
 namespace document {
 
-std::string Document::GetPractitionerName(std::string_view s) const {
+deconstruct::Text Document::GetPractitionerName(deconstruct::Text s) const {
   if (GP.Anchor == s) return GP.Name;
   if (Pharmacy.Anchor == s) return Pharmacy.Name;
   for (const auto& pr : Practitioners) {
     if (pr.Anchor == s) return pr.Name;
   }
-  return std::string(s);
+  return s;
+}
+
+std::string_view Document::GetPractitionerName(std::string_view s) const {
+  if (GP.Anchor == s) return GP.Name;
+  if (Pharmacy.Anchor == s) return Pharmacy.Name;
+  for (const auto& pr : Practitioners) {
+    if (pr.Anchor == s) return pr.Name;
+  }
+  return s;
 }
 
 MedicationPrescription* Document::Keep(MedicationPrescription mp) {
