@@ -137,9 +137,8 @@ const std::string* UnreadableLine(const EdiDate& date, platform::Time* t) {
 
 }  // namespace
 
-std::string EdiDate::FormatAs(std::string_view as) const {
+std::string EdiDate::ReadAndFormatAs(std::string_view as) const {
   if (Format.empty()) return std::string(Date.view());
-  if (std::string out; PlainFormatAs(Date, Format, as, &out)) return out;
   platform::Time t;
   if (const std::string* line = UnreadableLine(*this, &t)) {
     platform::WarnLine(*line);

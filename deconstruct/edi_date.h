@@ -35,7 +35,13 @@ struct EdiDate {
   // Date written by the layout as; Date unchanged when Format is empty, and
   // when Time fails, after warning
   // "EdiDate: Invalid date %v for format %v: %v" with Date, Format and the error.
-  std::string FormatAs(std::string_view as) const;
+  // Every journal entry and prescription row prints its dates: a plain
+  // date in the common layouts is written here, from its digits.
+  std::string FormatAs(std::string_view as) const {
+    std::string out;
+    if (PlainFormatAs(Date, Format, as, &out)) return out;
+    return ReadAndFormatAs(as);
+  }
 
   // FormatAs with the YYYY-MM-DD layout.
   std::string String() const;
@@ -57,6 +63,10 @@ struct EdiDate {
   static bool PlainFormatAs(std::string_view date, std::string_view format, std::string_view as, std::string* out);
 
   friend bool operator==(const EdiDate&, const EdiDate&) = default;
+
+ private:
+  // FormatAs for a date that is not plain or a layout without the shortcut.
+  std::string ReadAndFormatAs(std::string_view as) const;
 };
 
 // The layout that prints a date as YYYY-MM-DD.
