@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "deconstruct/dedup_medication.h"
+#include "deconstruct/edi_date.h"
 #include "deconstruct/journal.h"
 #include "deconstruct/prescription_leaf.h"
-#include "deconstruct/stored_date.h"
 #include "structure/segment_group.h"
 #include "structure/segment_group_testing.h"
 
@@ -115,23 +115,23 @@ void BM_JournalLineLeaves(benchmark::State& state) {
 }
 BENCHMARK(BM_JournalLineLeaves)->Unit(benchmark::kMillisecond);
 
-// A stored date written by the viewer page's day-first layout, as every
+// A date written by the viewer page's day-first layout, as every
 // journal entry and prescription row is: plain dates are written from
 // their digits; a layout without that shortcut reads the date as a time.
-void BM_StoredDateFormatAs(benchmark::State& state, std::string_view layout) {
+void BM_EdiDateFormatAs(benchmark::State& state, std::string_view layout) {
   deconstruct::TextArena texts;
-  std::vector<deconstruct::StoredDate> dates;
+  std::vector<deconstruct::EdiDate> dates;
   for (int i = 0; i < 1000; ++i) {
     const std::string day = std::to_string(20000101 + (i % 12) * 100 + i % 28);
-    dates.push_back(deconstruct::StoredDate::From(deconstruct::EdiDate{day, "CCYYMMDD"}, texts));
+    dates.push_back(deconstruct::EdiDate::Keep(day, "CCYYMMDD", texts));
   }
   for (auto _ : state) {
     for (const auto& d : dates) benchmark::DoNotOptimize(d.FormatAs(layout));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(dates.size()));
 }
-BENCHMARK_CAPTURE(BM_StoredDateFormatAs, day_first, deconstruct::kDayFirstLayout);
-BENCHMARK_CAPTURE(BM_StoredDateFormatAs, month_first, std::string_view("01/02/2006"));
+BENCHMARK_CAPTURE(BM_EdiDateFormatAs, day_first, deconstruct::kDayFirstLayout);
+BENCHMARK_CAPTURE(BM_EdiDateFormatAs, month_first, std::string_view("01/02/2006"));
 
 }  // namespace
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "check/document_instance.h"
+#include "deconstruct/edi_date.h"
 #include "deconstruct/patient.h"
-#include "deconstruct/stored_date.h"
 #include "platform/time_value.h"
 #include "transcarta/document/document.h"
 
@@ -50,7 +50,7 @@ TEST(TypeModelTest, MethodsAndPromotedFields) {
   const platform::Type* mp = platform::TypeOf<document::MedicationPrescription*>();
   StaticMember start = Model().Find(mp, "StartDate");
   ASSERT_NE(start.field, nullptr);
-  EXPECT_EQ(start.type, StaticType::Of(platform::TypeOf<deconstruct::StoredDate>()));
+  EXPECT_EQ(start.type, StaticType::Of(platform::TypeOf<deconstruct::EdiDate>()));
   EXPECT_NE(Model().Find(start.type.type, "FormatAs").method, nullptr);
   EXPECT_NE(Model().Find(platform::TypeOf<platform::Time>(), "AddDate").method, nullptr);
   std::vector<std::string_view> names = Model().MemberNames(mp);

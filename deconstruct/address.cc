@@ -20,19 +20,19 @@ const edi::Segment* AddressSegment(SegmentList ss) {
 
 }  // namespace
 
-Address ADRExtractStructuredAddress(SegmentList ss) {
+Address ADRExtractStructuredAddress(SegmentList ss, TextArena& arena) {
   Address a;
   const edi::Segment* s = AddressSegment(ss);
   if (s == nullptr) return a;
   if (s->Value(1, 1) == "PO") {
-    a.Street = "Postbus";
-    a.Housenumber = s->Value(2, 1);
+    a.Street = arena.Add("Postbus");
+    a.Housenumber = arena.Add(s->Value(2, 1));
   } else {
-    a.Street = s->Value(2, 1);
-    a.Housenumber = s->Value(2, 2);
+    a.Street = arena.Add(s->Value(2, 1));
+    a.Housenumber = arena.Add(s->Value(2, 2));
   }
-  a.City = s->Value(3, 0);
-  a.Postcode = s->Value(4, 0);
+  a.City = arena.Add(s->Value(3, 0));
+  a.Postcode = arena.Add(s->Value(4, 0));
   return a;
 }
 

@@ -4,16 +4,17 @@
 #include <string>
 
 #include "deconstruct/segment_list.h"
+#include "deconstruct/text_arena.h"
 #include "platform/value.h"
 
 namespace deconstruct {
 
 // The parts of one address. As JSON the keys are the field names.
 struct Address {
-  std::string Street;       // (2,1); "Postbus" for a post-office box
-  std::string Housenumber;  // (2,2); the box number (2,1) for a post-office box
-  std::string Postcode;     // (4,0)
-  std::string City;         // (3,0)
+  Text Street;       // (2,1); "Postbus" for a post-office box
+  Text Housenumber;  // (2,2); the box number (2,1) for a post-office box
+  Text Postcode;     // (4,0)
+  Text City;         // (3,0)
   friend bool operator==(const Address&, const Address&) = default;
 };
 
@@ -23,9 +24,9 @@ struct Address {
 // more segments; only the first is read.
 std::string ADRExtractAddress(SegmentList ss);
 
-// The first ADR segment's address in parts (all empty for an empty ss), with
-// the same warning as ADRExtractAddress.
-Address ADRExtractStructuredAddress(SegmentList ss);
+// The first ADR segment's address in parts (all empty for an empty ss), kept
+// in arena, with the same warning as ADRExtractAddress.
+Address ADRExtractStructuredAddress(SegmentList ss, TextArena& arena);
 
 }  // namespace deconstruct
 

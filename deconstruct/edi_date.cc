@@ -55,17 +55,43 @@ bool PlainDate(std::string_view date, std::string_view format, std::string* out)
   return true;
 }
 
+// The format names that dates read from the message can have, as texts in
+// static storage: a date in one of them needs no copy of its format name.
+constexpr Text::StaticText kFormat0("CCYYMMDD");
+constexpr Text::StaticText kFormat1("CCYYMMDDHHMM");
+constexpr Text::StaticText kFormat2("CCYYMMDDHHMMSS");
+constexpr Text::StaticText kFormat3("HHMMSS");
+constexpr Text::StaticText kFormat4("CCYYMMDD-CCYYMMDD");
+constexpr Text::StaticText kFormat5("Secondes");
+constexpr Text kKnownFormats[] = {kFormat0.text(), kFormat1.text(), kFormat2.text(),
+                                  kFormat3.text(), kFormat4.text(), kFormat5.text()};
+
 }  // namespace
+
+EdiDate EdiDate::Keep(std::string_view date, std::string_view format, TextArena& arena) {
+  EdiDate d;
+  d.Date = arena.Add(date);
+  if (format.empty()) return d;
+  for (const Text& known : kKnownFormats) {
+    if (known.view() == format) {
+      d.Format = known;
+      return d;
+    }
+  }
+  d.Format = arena.Add(format);
+  return d;
+}
 
 util::Result<platform::Time> EdiDate::Time() const {
   std::string_view layout = LayoutOf(Format);
   if (layout.empty()) return {platform::Time(), ErrUnknownDateFormat};
-  util::Result<platform::Time> t = platform::ParseTime(layout, Date);
+  const std::string_view date = Date.view();
+  util::Result<platform::Time> t = platform::ParseTime(layout, date);
   // A fraction of a second is a full stop and digits: after a comma the
   // rest is extra text.
-  if (size_t comma = Date.find(','); !t.err && comma != std::string::npos) {
-    return {platform::Time(), util::Error::New("parsing time " + platform::Quote(Date) + ": extra text: " +
-                                               platform::Quote(std::string_view(Date).substr(comma)))};
+  if (size_t comma = date.find(','); !t.err && comma != std::string_view::npos) {
+    return {platform::Time(), util::Error::New("parsing time " + platform::Quote(date) +
+                                               ": extra text: " + platform::Quote(date.substr(comma)))};
   }
   return t;
 }
@@ -83,21 +109,21 @@ constexpr std::size_t kUnreadableSlots = 64;
 thread_local Unreadable unreadable[kUnreadableSlots];
 
 Unreadable& SlotOf(const EdiDate& date) {
-  return unreadable[std::hash<std::string_view>()(date.Date) % kUnreadableSlots];
+  return unreadable[std::hash<std::string_view>()(date.Date.view()) % kUnreadableSlots];
 }
 
 // The warning line when date (with a format) cannot be read, else null;
 // the time when it can and t is given.
 const std::string* UnreadableLine(const EdiDate& date, platform::Time* t) {
   Unreadable& slot = SlotOf(date);
-  if (!slot.line.empty() && slot.date == date.Date && slot.format == date.Format) return &slot.line;
+  if (!slot.line.empty() && slot.date == date.Date.view() && slot.format == date.Format.view()) return &slot.line;
   util::Result<platform::Time> parsed = date.Time();
   if (!parsed.err) {
     *t = parsed.value;
     return nullptr;
   }
-  slot.date = date.Date;
-  slot.format = date.Format;
+  slot.date = date.Date.view();
+  slot.format = date.Format.view();
   // "EdiDate: Invalid date %v for format %v: %v" of the value, the format
   // and the error: each of the three prints as its text.
   slot.line.assign("EdiDate: Invalid date ")
@@ -111,13 +137,12 @@ const std::string* UnreadableLine(const EdiDate& date, platform::Time* t) {
 
 }  // namespace
 
-std::string EdiDate::FormatAs(std::string_view as) const {
-  if (Format.empty()) return Date;
-  if (std::string out; PlainFormatAs(Date, Format, as, &out)) return out;
+std::string EdiDate::ReadAndFormatAs(std::string_view as) const {
+  if (Format.empty()) return std::string(Date.view());
   platform::Time t;
   if (const std::string* line = UnreadableLine(*this, &t)) {
     platform::WarnLine(*line);
-    return Date;
+    return std::string(Date.view());
   }
   return platform::FormatTime(t, as);
 }
@@ -149,21 +174,21 @@ std::string EdiDate::QuietString(std::string* warning) const {
   warning->clear();
   std::string out;
   if (PlainDate(Date, Format, &out)) return out;
-  if (Format.empty()) return Date;
+  if (Format.empty()) return std::string(Date.view());
   platform::Time t;
   if (const std::string* line = UnreadableLine(*this, &t)) {
     *warning = *line;
-    return Date;
+    return std::string(Date.view());
   }
   return platform::FormatTime(t, kDateLayout);
 }
 
-EdiDate DTMFindByUsage(SegmentList ss, std::string_view usage) {
+EdiDate DTMFindByUsage(SegmentList ss, std::string_view usage, TextArena& arena) {
   for (const edi::Segment& s : ss) {
     if (s.Value(1, 0) != usage) continue;
     // A plain lookup: an unknown code gives an empty name, not the code.
     const TableArray& names = kTableDTM;
-    return EdiDate{std::string(s.Value(1, 1)), std::string(names.table.Lookup(s.Value(1, 2)))};
+    return EdiDate::Keep(s.Value(1, 1), names.table.Lookup(s.Value(1, 2)), arena);
   }
   return {};
 }

@@ -5,18 +5,26 @@
 #include <string_view>
 
 #include "deconstruct/segment_list.h"
+#include "deconstruct/text_arena.h"
 #include "platform/layout.h"
 #include "platform/time.h"
 #include "platform/value.h"
 
 namespace deconstruct {
 
-// A DTM date kept as sent. Read only when printed, compared or tested; a
-// value that cannot be read is shown as sent. The zero value (both empty)
-// stands for a date the message does not give. As JSON: {"date", "format"}.
+// A DTM date kept as sent, its value and format name as arena texts (16
+// bytes): the one date type records hold. Read only when printed, compared
+// or tested; the reading is never kept, so a date costs no more than its two
+// texts, and a value that cannot be read is shown as sent. The zero value
+// (both empty) stands for a date the message does not give. As JSON:
+// {"date", "format"}.
 struct EdiDate {
-  std::string Date;    // DTM (1,1), as sent
-  std::string Format;  // the name of the DTM format code (1,2); empty when unknown
+  Text Date;    // DTM (1,1), as sent
+  Text Format;  // the name of the DTM format code (1,2); empty when unknown
+
+  // The date of value date and format name format, kept in arena; the format
+  // names of the DTM table take no arena bytes.
+  static EdiDate Keep(std::string_view date, std::string_view format, TextArena& arena);
 
   // The point in time, read in UTC by the layout of Format ("CCYYMMDD",
   // "CCYYMMDDHHMM", "CCYYMMDDHHMMSS", "HHMMSS", "Secondes"): the whole value
@@ -27,7 +35,13 @@ struct EdiDate {
   // Date written by the layout as; Date unchanged when Format is empty, and
   // when Time fails, after warning
   // "EdiDate: Invalid date %v for format %v: %v" with Date, Format and the error.
-  std::string FormatAs(std::string_view as) const;
+  // Every journal entry and prescription row prints its dates: a plain
+  // date in the common layouts is written here, from its digits.
+  std::string FormatAs(std::string_view as) const {
+    std::string out;
+    if (PlainFormatAs(Date, Format, as, &out)) return out;
+    return ReadAndFormatAs(as);
+  }
 
   // FormatAs with the YYYY-MM-DD layout.
   std::string String() const;
@@ -49,6 +63,10 @@ struct EdiDate {
   static bool PlainFormatAs(std::string_view date, std::string_view format, std::string_view as, std::string* out);
 
   friend bool operator==(const EdiDate&, const EdiDate&) = default;
+
+ private:
+  // FormatAs for a date that is not plain or a layout without the shortcut.
+  std::string ReadAndFormatAs(std::string_view as) const;
 };
 
 // The layout that prints a date as YYYY-MM-DD.
@@ -58,8 +76,9 @@ inline constexpr std::string_view kDayFirstLayout = "02-01-2006";
 
 // The date of the first DTM whose qualifier (1,0) is usage: its value (1,1)
 // and the name of its format code (1,2) from the format-name table (empty
-// for a code the table does not hold). The zero EdiDate when none matches.
-EdiDate DTMFindByUsage(SegmentList ss, std::string_view usage);
+// for a code the table does not hold), kept in arena. The zero EdiDate when
+// none matches.
+EdiDate DTMFindByUsage(SegmentList ss, std::string_view usage, TextArena& arena);
 
 }  // namespace deconstruct
 

@@ -12,24 +12,31 @@ namespace {
 
 using fixture::Segs;
 
+// The date of value d and format name f, kept for the whole test program.
+EdiDate Date(std::string_view d, std::string_view f) {
+  static auto* texts = new TextArena;
+  return EdiDate::Keep(d, f, *texts);
+}
+
 TEST(DTMFindByUsage, TakesTheFirstSegmentWithTheQualifier) {
   struct Case {
     std::vector<edi::Segment> ss;
     const char* usage;
     EdiDate want;
   } cases[] = {
-      {Segs({"DTM+329:19800515:102"}), "329", {"19800515", "CCYYMMDD"}},
-      {Segs({"DTM+194:202001311230:203"}), "194", {"202001311230", "CCYYMMDDHHMM"}},
-      {Segs({"DTM+193:20200131:999"}), "193", {"20200131", ""}},  // the code is not kept
-      {Segs({"DTM+193:20200131"}), "193", {"20200131", ""}},
-      {Segs({"DTM+273:20200101-20200131:711"}), "273", {"20200101-20200131", "CCYYMMDD-CCYYMMDD"}},
-      {Segs({"DTM+329::102", "DTM+329:19800515:102"}), "329", {"", "CCYYMMDD"}},  // first wins, even empty
+      {Segs({"DTM+329:19800515:102"}), "329", Date("19800515", "CCYYMMDD")},
+      {Segs({"DTM+194:202001311230:203"}), "194", Date("202001311230", "CCYYMMDDHHMM")},
+      {Segs({"DTM+193:20200131:999"}), "193", Date("20200131", "")},  // the code is not kept
+      {Segs({"DTM+193:20200131"}), "193", Date("20200131", "")},
+      {Segs({"DTM+273:20200101-20200131:711"}), "273", Date("20200101-20200131", "CCYYMMDD-CCYYMMDD")},
+      {Segs({"DTM+329::102", "DTM+329:19800515:102"}), "329", Date("", "CCYYMMDD")},  // first wins, even empty
       {Segs({"DTM+194:20200101:102"}), "206", {}},
       {Segs({"DTM+194:20200101:102"}), "194 ", {}},  // compared exactly
       {{}, "329", {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DTMFindByUsage(c.ss, c.usage), c.want) << c.usage;
+    TextArena texts;
+    EXPECT_EQ(DTMFindByUsage(c.ss, c.usage, texts), c.want) << c.usage;
   }
 }
 
@@ -51,7 +58,7 @@ TEST(EdiDate, ReadsEachFormatAsAWholeValueInUTC) {
       {"000045.123", "Secondes", "0000-01-01 00:00:45.123 +0000 UTC", "0000-01-01"},
   };
   for (const Case& c : cases) {
-    EdiDate d{c.date, c.format};
+    EdiDate d = Date(c.date, c.format);
     util::Result<platform::Time> t = d.Time();
     ASSERT_FALSE(t.err) << c.date << ": " << t.err.Text();
     EXPECT_EQ(t.value.String(), c.time);
@@ -88,7 +95,7 @@ TEST(EdiDate, ShowsAnUnreadableValueAsSentAndWarnsEachTime) {
       {"2020 131", "CCYYMMDD", "parsing time \"2020 131\" as \"20060102\": cannot parse \" 131\" as \"01\""},
   };
   for (const Case& c : cases) {
-    EdiDate d{c.date, c.format};
+    EdiDate d = Date(c.date, c.format);
     util::Result<platform::Time> t = d.Time();
     EXPECT_EQ(t.err.Text(), c.error);
     EXPECT_TRUE(t.value.IsZero());
@@ -99,16 +106,16 @@ TEST(EdiDate, ShowsAnUnreadableValueAsSentAndWarnsEachTime) {
         std::string("EdiDate: Invalid date ") + c.date + " for format " + c.format + ": " + c.error + "\n";
     EXPECT_EQ(capture.Take(), line + line);
   }
-  EXPECT_TRUE(EdiDate({"x", "CCYYMMDD-CCYYMMDD"}).Time().err == ErrUnknownDateFormat);
-  EXPECT_TRUE(EdiDate({"x", ""}).Time().err == ErrUnknownDateFormat);
+  EXPECT_TRUE(Date("x", "CCYYMMDD-CCYYMMDD").Time().err == ErrUnknownDateFormat);
+  EXPECT_TRUE(Date("x", "").Time().err == ErrUnknownDateFormat);
 }
 
 TEST(EdiDate, WithoutAFormatIsShownAsSentSilently) {
   util::testing::StderrCapture capture;
-  EXPECT_EQ(EdiDate({"20200131", ""}).String(), "20200131");
+  EXPECT_EQ(Date("20200131", "").String(), "20200131");
   EXPECT_EQ(EdiDate().String(), "");
   std::string warning = "x";
-  EXPECT_EQ(EdiDate({"20200131", ""}).QuietString(&warning), "20200131");
+  EXPECT_EQ(Date("20200131", "").QuietString(&warning), "20200131");
   EXPECT_EQ(warning, "");
   EXPECT_EQ(capture.Take(), "");
 }
@@ -128,7 +135,7 @@ TEST(EdiDate, StringAndQuietStringAgreeWithFormatAs) {
                          "２０２０"};
   for (const char* f : formats) {
     for (const char* d : dates) {
-      EdiDate date{d, f};
+      EdiDate date = Date(d, f);
       util::testing::StderrCapture capture;
       std::string fast = date.String();
       std::string fast_warnings = capture.Take();
@@ -172,7 +179,7 @@ TEST(EdiDate, PlainFormatAsAgreesWithReadingAndWritingByLayout) {
         if (!EdiDate::PlainFormatAs(d, f, as, &out)) continue;
         ++shortcuts;
         EXPECT_NE(as, "01/02/2006");
-        util::Result<platform::Time> t = EdiDate{d, f}.Time();
+        util::Result<platform::Time> t = Date(d, f).Time();
         ASSERT_FALSE(t.err) << d << " " << f;
         EXPECT_EQ(out, platform::FormatTime(t.value, as)) << d << " " << f << " " << as;
       }

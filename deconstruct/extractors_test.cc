@@ -5,12 +5,19 @@
 #include "deconstruct/address.h"
 #include "deconstruct/patient_name.h"
 #include "deconstruct/segments_testing.h"
+#include "deconstruct/texts_testing.h"
 #include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
 
 using fixture::Segs;
+using testing::KeepText;
+
+Address MakeAddress(std::string_view street, std::string_view number, std::string_view postcode,
+                    std::string_view city) {
+  return {KeepText(street), KeepText(number), KeepText(postcode), KeepText(city)};
+}
 
 TEST(NADExtractName, OrdersThePartsAndTrimsOnlyTheEnds) {
   struct Case {
@@ -73,19 +80,19 @@ TEST(ADRExtractors, JoinedAndStructuredFromTheFirstSegment) {
     const char* joined;
     Address structured;
   } cases[] = {
-      {"ADR++1:Kerkstraat:12+Utrecht+1234AB",
-       "Kerkstraat 12, 1234AB, Utrecht",
-       {"Kerkstraat", "12", "1234AB", "Utrecht"}},
-      {"ADR+:PO+:100+Utrecht+1234AB", "Postbus 100, 1234AB, Utrecht", {"Postbus", "100", "1234AB", "Utrecht"}},
-      {"ADR+:PO+:100:7", "Postbus 100", {"Postbus", "100", "", ""}},
-      {"ADR+:po+:100", "100", {"100", "", "", ""}},
-      {"ADR+++Utrecht+1234AB", "1234AB, Utrecht", {"", "", "1234AB", "Utrecht"}},
-      {"ADR++:Kerkstraat+Utrecht", "Kerkstraat, Utrecht", {"Kerkstraat", "", "", "Utrecht"}},
+      {"ADR++1:Kerkstraat:12+Utrecht+1234AB", "Kerkstraat 12, 1234AB, Utrecht",
+       MakeAddress("Kerkstraat", "12", "1234AB", "Utrecht")},
+      {"ADR+:PO+:100+Utrecht+1234AB", "Postbus 100, 1234AB, Utrecht",
+       MakeAddress("Postbus", "100", "1234AB", "Utrecht")},
+      {"ADR+:PO+:100:7", "Postbus 100", MakeAddress("Postbus", "100", "", "")},
+      {"ADR+:po+:100", "100", MakeAddress("100", "", "", "")},
+      {"ADR+++Utrecht+1234AB", "1234AB, Utrecht", MakeAddress("", "", "1234AB", "Utrecht")},
+      {"ADR++:Kerkstraat+Utrecht", "Kerkstraat, Utrecht", MakeAddress("Kerkstraat", "", "", "Utrecht")},
       {"ADR", "", {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ADRExtractAddress(Segs({c.adr})), c.joined) << c.adr;
-    EXPECT_EQ(ADRExtractStructuredAddress(Segs({c.adr})), c.structured) << c.adr;
+    EXPECT_EQ(ADRExtractStructuredAddress(Segs({c.adr}), testing::TestTexts()), c.structured) << c.adr;
   }
 }
 
@@ -93,20 +100,21 @@ TEST(ADRExtractors, UseTheFirstOfSeveralAndWarnOncePerCall) {
   auto ss = Segs({"ADR++:A:1", "ADR++:B:2+C+D"});
   util::testing::StderrCapture capture;
   EXPECT_EQ(ADRExtractAddress(ss), "A 1");
-  EXPECT_EQ(ADRExtractStructuredAddress(ss), (Address{"A", "1", "", ""}));
+  EXPECT_EQ(ADRExtractStructuredAddress(ss, testing::TestTexts()), MakeAddress("A", "1", "", ""));
   const std::string line =
       "ADRExtractAddress: multiple addresses: [[\"ADR\"] [\"\"] [\"\" \"A\" \"1\"] [\"ADR\"] [\"\"] [\"\" \"B\" \"2\"] "
       "[\"C\"] [\"D\"]]\n";
   EXPECT_EQ(capture.Take(), line + line);
   EXPECT_EQ(ADRExtractAddress({}), "");
-  EXPECT_EQ(ADRExtractStructuredAddress({}), Address{});
+  EXPECT_EQ(ADRExtractStructuredAddress({}, testing::TestTexts()), Address{});
   EXPECT_EQ(capture.Take(), "");
 }
 
 TEST(PNAExtractors, NamePartsFromTheirPositions) {
   auto ss = Segs({"PNA+PAT+123:::999+++SU:Jansen+SP:Bakker+TI:dr.+FI:Jan+IN:J."});
   EXPECT_EQ(PNAExtractName(ss), "dr. J. Jan Bakker Jansen");
-  EXPECT_EQ(PNAExtractStructuredName(ss), (PatientName{"Jan", "Jansen", "Bakker", "dr.", "J."}));
+  EXPECT_EQ(PNAExtractStructuredName(ss, testing::TestTexts()),
+            (PatientName{KeepText("Jan"), KeepText("Jansen"), KeepText("Bakker"), KeepText("dr."), KeepText("J.")}));
   EXPECT_EQ(PNAExtractID(ss), "123");
   EXPECT_EQ(PNAExtractName(Segs({"PNA+PAT++++SU:Jansen++++IN:J."})), "J. Jansen");
   EXPECT_EQ(PNAExtractName(Segs({"PNA+PAT"})), "");
@@ -116,7 +124,8 @@ TEST(PNAExtractors, ReadEachPartFromTheFirstSegmentThatHasIt) {
   auto ss = Segs({"PNA+PAT++++SU:Jansen", "PNA+PAT+77+++SU:Other+++FI:Jan"});
   util::testing::StderrCapture capture;
   EXPECT_EQ(PNAExtractName(ss), "Jan Jansen");
-  EXPECT_EQ(PNAExtractStructuredName(ss), (PatientName{"Jan", "Jansen", "", "", ""}));
+  EXPECT_EQ(PNAExtractStructuredName(ss, testing::TestTexts()),
+            (PatientName{KeepText("Jan"), KeepText("Jansen"), KeepText(""), KeepText(""), KeepText("")}));
   EXPECT_EQ(PNAExtractID(ss), "77");
   std::string warnings = capture.Take();
   size_t lines = 0;

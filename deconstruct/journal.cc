@@ -6,11 +6,11 @@
 
 namespace deconstruct {
 
-JournalHeader ParseJournalHeaderLeaf(const structure::SegmentGroup& group) {
+JournalHeader ParseJournalHeaderLeaf(const structure::SegmentGroup& group, TextArena& arena) {
   JournalHeader h;
-  h.Kind = FieldValue(group.Get("S06"), 2, 3);
-  h.JournalDate = DTMFindByUsage(group.Get("DTM"), "193");
-  h.Practitioner = RFFByType(group.Get("RFF"), "G1");
+  h.Kind = arena.Add(FieldValue(group.Get("S06"), 2, 3));
+  h.JournalDate = DTMFindByUsage(group.Get("DTM"), "193", arena);
+  h.Practitioner = arena.Add(RFFByType(group.Get("RFF"), "G1"));
   return h;
 }
 

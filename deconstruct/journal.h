@@ -1,7 +1,6 @@
 // The leaves of contacts: the S06 head, its journal lines and measurements.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "deconstruct/edi_date.h"
@@ -11,12 +10,12 @@
 
 namespace deconstruct {
 
-// The head of a contact. JSON keys in brackets. Lines and measurements keep
-// their texts in an arena (texts refer into it).
+// The head of a contact. JSON keys in brackets. The head, its lines and its
+// measurements keep their texts in an arena (texts refer into it).
 struct JournalHeader {
-  std::string Kind;          // ["kind"] S06 (2,3)
-  EdiDate JournalDate;       // ["journal_date"] DTM 193
-  std::string Practitioner;  // ["practitioner"] RFF G1: the author's anchor
+  Text Kind;            // ["kind"] S06 (2,3)
+  EdiDate JournalDate;  // ["journal_date"] DTM 193
+  Text Practitioner;    // ["practitioner"] RFF G1: the author's anchor
   friend bool operator==(const JournalHeader&, const JournalHeader&) = default;
 };
 
@@ -41,8 +40,8 @@ struct Measurement {
   friend bool operator==(const Measurement&, const Measurement&) = default;
 };
 
-// The head of one S06 group. Never fails.
-JournalHeader ParseJournalHeaderLeaf(const structure::SegmentGroup& group);
+// The head of one S06 group, its texts kept in arena. Never fails.
+JournalHeader ParseJournalHeaderLeaf(const structure::SegmentGroup& group, TextArena& arena);
 
 // The journal line of one S07, S09 or S10 group, its texts kept in arena;
 // soep is the group's name, the tag of its own first segment. Never fails.

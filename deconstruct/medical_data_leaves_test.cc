@@ -2,44 +2,68 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "deconstruct/journal.h"
 #include "deconstruct/segments_testing.h"
+#include "deconstruct/texts_testing.h"
 #include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
 
 using fixture::Group;
+using testing::KeepDate;
 
 // A record's texts in declared order, for comparing with expected texts.
 std::vector<std::string_view> Texts(const Measurement& m) {
   return {m.Kind, m.Identification, m.Result, m.Description, m.Episode};
 }
 std::vector<std::string_view> Texts(const JournalLine& l) { return {l.SOEP, l.Text, l.Episode}; }
+std::vector<std::string_view> Texts(const MedicalGroupHeader& h) { return {h.Anchor, h.Kind, h.HeaderType}; }
+std::vector<std::string_view> Texts(const MedicalGroupLeaf& l) {
+  return {l.Title, l.Description, l.ICPC, l.IndicatorKind};
+}
 
 TEST(ParseMedicalGroupHeaderLeaf, KindAnchorDatesAndLetter) {
-  MedicalGroupHeader h = ParseMedicalGroupHeaderLeaf(Group({"S03+A1+EPI", "DTM+194:20200101:102"}));
-  EXPECT_EQ(h, (MedicalGroupHeader{"A1", "EPI", {"20200101", "CCYYMMDD"}, {}, "E"}));
-  EXPECT_EQ(ParseMedicalGroupHeaderLeaf(Group({"S03+A2+XYZ", "DTM+206:20210101:102"})),
-            (MedicalGroupHeader{"A2", "XYZ", {}, {"20210101", "CCYYMMDD"}, "XYZ"}));
-  EXPECT_EQ(ParseMedicalGroupHeaderLeaf(Group({"DTM+194:20200101:102"})).HeaderType, "");
+  TextArena texts;
+  MedicalGroupHeader h = ParseMedicalGroupHeaderLeaf(Group({"S03+A1+EPI", "DTM+194:20200101:102"}), texts);
+  EXPECT_EQ(Texts(h), (std::vector<std::string_view>{"A1", "EPI", "E"}));
+  EXPECT_EQ(h.Start, KeepDate("20200101", "CCYYMMDD"));
+  EXPECT_EQ(h.End, EdiDate{});
+  h = ParseMedicalGroupHeaderLeaf(Group({"S03+A2+XYZ", "DTM+206:20210101:102"}), texts);
+  EXPECT_EQ(Texts(h), (std::vector<std::string_view>{"A2", "XYZ", "XYZ"}));
+  EXPECT_EQ(h.Start, EdiDate{});
+  EXPECT_EQ(h.End, KeepDate("20210101", "CCYYMMDD"));
+  EXPECT_EQ(ParseMedicalGroupHeaderLeaf(Group({"DTM+194:20200101:102"}), texts).HeaderType, "");
 }
 
 TEST(ParseMedicalGroupLeaf, TitleDescriptionICPCAndKind) {
-  EXPECT_EQ(ParseMedicalGroupLeaf(Group({"CIN+DI+K86.00:ICPC1V00::Diabetes mellitus", "FTX++++a", "FTX+X+++b"})),
-            (MedicalGroupLeaf{"Diabetes mellitus", "a\nb", "K86", "DI"}));
-  EXPECT_EQ(ParseMedicalGroupLeaf(Group({"CIN+DI+K86.00:ICD10::Diabetes mellitus"})),
-            (MedicalGroupLeaf{"Diabetes mellitus", "", "", "DI"}));
-  EXPECT_EQ(ParseMedicalGroupLeaf(structure::SegmentGroup()), MedicalGroupLeaf{});
+  TextArena texts;
+  EXPECT_EQ(Texts(ParseMedicalGroupLeaf(Group({"CIN+DI+K86.00:ICPC1V00::Diabetes mellitus", "FTX++++a", "FTX+X+++b"}),
+                                        texts)),
+            (std::vector<std::string_view>{"Diabetes mellitus", "a\nb", "K86", "DI"}));
+  EXPECT_EQ(Texts(ParseMedicalGroupLeaf(Group({"CIN+DI+K86.00:ICD10::Diabetes mellitus"}), texts)),
+            (std::vector<std::string_view>{"Diabetes mellitus", "", "", "DI"}));
+  EXPECT_EQ(ParseMedicalGroupLeaf(structure::SegmentGroup(), texts), MedicalGroupLeaf{});
+  // A description that repeats the title reads as the title.
+  const std::string long_title(60, 't');
+  MedicalGroupLeaf same =
+      ParseMedicalGroupLeaf(Group({"CIN+DI+K86.00:ICPC1V00::" + long_title, "FTX++++" + long_title}), texts);
+  EXPECT_EQ(same.Title, long_title);
+  EXPECT_EQ(same.Description, long_title);
 }
 
 TEST(ParseJournalHeaderLeaf, KindDateAndAuthor) {
-  EXPECT_EQ(ParseJournalHeaderLeaf(Group({"S06+1+:::Visite", "DTM+193:20200131:102", "RFF+G3:A1", "RFF+G1:P1"})),
-            (JournalHeader{"Visite", {"20200131", "CCYYMMDD"}, "P1"}));
-  EXPECT_EQ(ParseJournalHeaderLeaf(Group({"S06"})), JournalHeader{});
+  TextArena texts;
+  JournalHeader h =
+      ParseJournalHeaderLeaf(Group({"S06+1+:::Visite", "DTM+193:20200131:102", "RFF+G3:A1", "RFF+G1:P1"}), texts);
+  EXPECT_EQ(h.Kind, "Visite");
+  EXPECT_EQ(h.JournalDate, KeepDate("20200131", "CCYYMMDD"));
+  EXPECT_EQ(h.Practitioner, "P1");
+  EXPECT_EQ(ParseJournalHeaderLeaf(Group({"S06"}), texts), JournalHeader{});
 }
 
 TEST(ParseJournalLineLeaf, SOEPFromTheGroupsOwnSegment) {
@@ -69,10 +93,10 @@ TEST(ParseMeasurementLeaf, ResultAlwaysHasTheSpace) {
 
 TEST(MedicalLeaves, WarnOncePerFieldReadFromSeveralSegments) {
   util::testing::StderrCapture capture;
-  ParseMedicalGroupHeaderLeaf(Group({"S03+A", "S03+B"}));
+  TextArena texts;
+  ParseMedicalGroupHeaderLeaf(Group({"S03+A", "S03+B"}), texts);
   const std::string s03 = "FieldValue: unexpected multiple values [[\"S03\"] [\"A\"] [\"S03\"] [\"B\"]]\n";
   EXPECT_EQ(capture.Take(), s03 + s03);
-  TextArena texts;
   ParseMeasurementLeaf(Group({"RSL", "RSL", "INV"}), texts);
   const std::string rsl = "FieldValue: unexpected multiple values [[\"RSL\"] [\"RSL\"]]\n";
   EXPECT_EQ(capture.Take(), rsl + rsl + rsl);

@@ -21,33 +21,34 @@ PatientLeaf ParsePatientLeaf(const structure::SegmentGroup& group, TextArena& ar
   SegmentList adr = group.Get("ADR");
   PatientLeaf leaf;
   Patient& p = leaf.Patient;
-  p.ID = PNAExtractID(pna);
-  p.Name = PNAExtractName(pna);
-  p.StructuredName = PNAExtractStructuredName(pna);
-  p.Birthdate = StoredDate::From(DTMFindByUsage(group.Get("DTM"), "329"), arena);
-  p.Address = ADRExtractAddress(adr);
-  p.StructuredAddress = ADRExtractStructuredAddress(adr);
-  p.Gender = TableValue(kTablePDI, group.Get("PDI"), 1, 0);
-  p.BSN = FieldValue(pna, 2, 2);
+  p.ID = arena.Add(PNAExtractID(pna));
+  p.Name = arena.Add(PNAExtractName(pna));
+  p.StructuredName = PNAExtractStructuredName(pna, arena);
+  p.Birthdate = DTMFindByUsage(group.Get("DTM"), "329", arena);
+  p.Address = arena.Add(ADRExtractAddress(adr));
+  p.StructuredAddress = ADRExtractStructuredAddress(adr, arena);
+  p.Gender = arena.Add(TableValue(kTablePDI, group.Get("PDI"), 1, 0));
+  p.BSN = arena.Add(FieldValue(pna, 2, 2));
 
   for (const edi::Segment& com : group.Get("COM")) {
     p.OtherFields.push_back(
-        {std::string(TableValueDirect(kTableCOM, com.Value(1, 1), 1, 1)), std::string(com.Value(1, 0))});
+        {arena.Add(TableValueDirect(kTableCOM, com.Value(1, 1), 1, 1)), arena.Add(com.Value(1, 0))});
   }
 
   // Labelled lines ("label:value") come first; the first line without a
   // colon starts the memo, which runs to the end of the free text.
   SegmentList ftx = group.Get("FTX");
   for (size_t i = 0; i < ftx.size(); ++i) {
-    std::string line = Freetext(ftx.subspan(i, 1));
-    size_t colon = line.find(':');
-    if (colon == std::string::npos) {
-      p.Memos.push_back(std::move(line));
-      leaf.Memo = Freetext(ftx.subspan(i));
+    const Text line = arena.Add(Freetext(ftx.subspan(i, 1)));
+    const std::string_view text = line.view();
+    size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+      p.Memos.push_back(line);
+      leaf.Memo = arena.Add(Freetext(ftx.subspan(i)));
       break;
     }
-    p.OtherFields.push_back({line.substr(0, colon), line.substr(colon + 1)});
-    p.Memos.push_back(std::move(line));
+    p.OtherFields.push_back({arena.Add(text.substr(0, colon)), arena.Add(text.substr(colon + 1))});
+    p.Memos.push_back(line);
   }
   return leaf;
 }

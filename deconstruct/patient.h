@@ -7,7 +7,6 @@
 #include "deconstruct/address.h"
 #include "deconstruct/edi_date.h"
 #include "deconstruct/patient_name.h"
-#include "deconstruct/stored_date.h"
 #include "deconstruct/text_arena.h"
 #include "platform/value.h"
 #include "structure/segment_group.h"
@@ -16,24 +15,25 @@ namespace deconstruct {
 
 // One labelled value. JSON keys "Key" and "Value".
 struct KeyValue {
-  std::string Key;
-  std::string Value;
+  Text Key;
+  Text Value;
   friend bool operator==(const KeyValue&, const KeyValue&) = default;
 };
 
 // The patient. JSON keys in brackets. The two lists are only ever appended
-// to: an empty one is a list that was never filled (JSON null).
+// to: an empty one is a list that was never filled (JSON null). Texts refer
+// into the arena the patient was parsed into.
 struct Patient {
-  std::string ID;                          // ["id"] PNA (2,0)
-  std::string Name;                        // ["name"] PNAExtractName
+  Text ID;                                 // ["id"] PNA (2,0)
+  Text Name;                               // ["name"] PNAExtractName
   PatientName StructuredName;              // ["structured_name"]
-  std::string Address;                     // ["address"] ADRExtractAddress
+  Text Address;                            // ["address"] ADRExtractAddress
   deconstruct::Address StructuredAddress;  // ["structured_address"]
-  StoredDate Birthdate;                    // ["birthdate"] DTM 329
-  std::string Gender;                      // ["gender"] the gender table's word for PDI (1,0)
-  std::string BSN;                         // ["bsn"] PNA (2,2)
+  EdiDate Birthdate;                       // ["birthdate"] DTM 329
+  Text Gender;                             // ["gender"] the gender table's word for PDI (1,0)
+  Text BSN;                                // ["bsn"] PNA (2,2)
   std::vector<KeyValue> OtherFields;       // ["other_fields"] COM numbers, then labelled free-text lines
-  std::vector<std::string> Memos;          // ["memos"] free-text lines up to the first unlabelled one
+  std::vector<Text> Memos;                 // ["memos"] free-text lines up to the first unlabelled one
 
   // The text form "name=%v birthdate=%v gender=%v" with Name, the text form
   // of Birthdate (which may warn) and Gender.
@@ -46,11 +46,11 @@ struct Patient {
 // the first line without a colon on; empty when every line has one).
 struct PatientLeaf {
   deconstruct::Patient Patient;
-  std::string Memo;
+  Text Memo;
 };
 
-// The patient of the S02 group, its birth date kept in arena. Never fails:
-// what the group lacks stays empty.
+// The patient of the S02 group, its texts kept in arena. Never fails: what
+// the group lacks stays empty.
 PatientLeaf ParsePatientLeaf(const structure::SegmentGroup& group, TextArena& arena);
 
 }  // namespace deconstruct

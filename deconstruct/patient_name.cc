@@ -5,14 +5,14 @@
 
 namespace deconstruct {
 
-PatientName PNAExtractStructuredName(SegmentList ss) {
+PatientName PNAExtractStructuredName(SegmentList ss, TextArena& arena) {
   // The reads go in this order so that warning lines come out in it.
   PatientName n;
-  n.Lastname = FieldValue(ss, 5, 1);
-  n.Spousename = FieldValue(ss, 6, 1);
-  n.Title = FieldValue(ss, 7, 1);
-  n.Firstname = FieldValue(ss, 8, 1);
-  n.Initials = FieldValue(ss, 9, 1);
+  n.Lastname = arena.Add(FieldValue(ss, 5, 1));
+  n.Spousename = arena.Add(FieldValue(ss, 6, 1));
+  n.Title = arena.Add(FieldValue(ss, 7, 1));
+  n.Firstname = arena.Add(FieldValue(ss, 8, 1));
+  n.Initials = arena.Add(FieldValue(ss, 9, 1));
   return n;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "deconstruct/segment_list.h"
+#include "deconstruct/text_arena.h"
 #include "platform/value.h"
 
 namespace deconstruct {
@@ -12,11 +13,11 @@ namespace deconstruct {
 // The parts of a person's name, each read with FieldValue from the PNA
 // segments. As JSON the keys are the field names, in this order.
 struct PatientName {
-  std::string Firstname;   // (8,1)
-  std::string Lastname;    // (5,1)
-  std::string Spousename;  // (6,1)
-  std::string Title;       // (7,1)
-  std::string Initials;    // (9,1)
+  Text Firstname;   // (8,1)
+  Text Lastname;    // (5,1)
+  Text Spousename;  // (6,1)
+  Text Title;       // (7,1)
+  Text Initials;    // (9,1)
   friend bool operator==(const PatientName&, const PatientName&) = default;
 };
 
@@ -26,8 +27,8 @@ struct PatientName {
 std::string PNAExtractName(SegmentList ss);
 
 // The five name parts (read in the order last name, spouse's name, title,
-// first name, initials).
-PatientName PNAExtractStructuredName(SegmentList ss);
+// first name, initials), kept in arena.
+PatientName PNAExtractStructuredName(SegmentList ss, TextArena& arena);
 
 // The patient's identifier: FieldValue(ss, 2, 0).
 std::string_view PNAExtractID(SegmentList ss);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "deconstruct/segments_testing.h"
+#include "deconstruct/texts_testing.h"
 #include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
 namespace {
 
 using fixture::Group;
+using testing::KeepDate;
+using testing::KeepText;
 
 // The leaf of group, its texts kept for the whole test program.
 PatientLeaf Parse(const structure::SegmentGroup& group) {
@@ -32,14 +35,18 @@ TEST(ParsePatientLeaf, ReadsEveryField) {
   EXPECT_EQ(p.ID, "123456789");
   EXPECT_EQ(p.BSN, "999999990");
   EXPECT_EQ(p.Name, "dr. J. Jan Bakker Jansen");
-  EXPECT_EQ(p.StructuredName, (PatientName{"Jan", "Jansen", "Bakker", "dr.", "J."}));
+  EXPECT_EQ(p.StructuredName,
+            (PatientName{KeepText("Jan"), KeepText("Jansen"), KeepText("Bakker"), KeepText("dr."), KeepText("J.")}));
   EXPECT_EQ(p.Address, "Kerkstraat 12, 1234AB, Utrecht");
-  EXPECT_EQ(p.StructuredAddress, (Address{"Kerkstraat", "12", "1234AB", "Utrecht"}));
-  EXPECT_EQ(p.Birthdate, (EdiDate{"19800515", "CCYYMMDD"}));
+  EXPECT_EQ(p.StructuredAddress,
+            (Address{KeepText("Kerkstraat"), KeepText("12"), KeepText("1234AB"), KeepText("Utrecht")}));
+  EXPECT_EQ(p.Birthdate, KeepDate("19800515", "CCYYMMDD"));
   EXPECT_EQ(p.Gender, "Vrouw");
-  EXPECT_EQ(p.OtherFields,
-            (std::vector<KeyValue>{{"Mobiel", "0612345678"}, {"ZZ", "555"}, {"", "556"}, {"Huisarts", " Pietersen"}}));
-  EXPECT_EQ(p.Memos, std::vector<std::string>{"Huisarts: Pietersen"});
+  EXPECT_EQ(p.OtherFields, (std::vector<KeyValue>{{KeepText("Mobiel"), KeepText("0612345678")},
+                                                  {KeepText("ZZ"), KeepText("555")},
+                                                  {KeepText(""), KeepText("556")},
+                                                  {KeepText("Huisarts"), KeepText(" Pietersen")}}));
+  EXPECT_EQ(p.Memos, std::vector<Text>{KeepText("Huisarts: Pietersen")});
   EXPECT_EQ(leaf.Memo, "");
   EXPECT_EQ(p.String(), "name=dr. J. Jan Bakker Jansen birthdate=1980-05-15 gender=Vrouw");
 }
@@ -51,16 +58,17 @@ TEST(ParsePatientLeaf, LabelledLinesThenTheMemo) {
       "FTX+C+++E",
       "FTX+D+++F?: G",
   }));
-  EXPECT_EQ(leaf.Patient.OtherFields, (std::vector<KeyValue>{{"A", " B"}, {"C", "D"}}));
-  EXPECT_EQ(leaf.Patient.Memos, (std::vector<std::string>{"A: B", "C:D", "E"}));
+  EXPECT_EQ(leaf.Patient.OtherFields,
+            (std::vector<KeyValue>{{KeepText("A"), KeepText(" B")}, {KeepText("C"), KeepText("D")}}));
+  EXPECT_EQ(leaf.Patient.Memos, (std::vector<Text>{KeepText("A: B"), KeepText("C:D"), KeepText("E")}));
   EXPECT_EQ(leaf.Memo, "E\nF: G");
 }
 
 TEST(ParsePatientLeaf, MemoCases) {
   struct Case {
     structure::SegmentGroup group;
-    std::vector<KeyValue> other;
-    std::vector<std::string> memos;
+    std::vector<std::pair<std::string_view, std::string_view>> other;
+    std::vector<std::string_view> memos;
     const char* memo;
   } cases[] = {
       // A first line without a colon: all of the text is the memo.
@@ -74,8 +82,10 @@ TEST(ParsePatientLeaf, MemoCases) {
   };
   for (const Case& c : cases) {
     PatientLeaf leaf = Parse(c.group);
-    EXPECT_EQ(leaf.Patient.OtherFields, c.other);
-    EXPECT_EQ(leaf.Patient.Memos, c.memos);
+    std::vector<std::pair<std::string_view, std::string_view>> other;
+    for (const KeyValue& kv : leaf.Patient.OtherFields) other.emplace_back(kv.Key, kv.Value);
+    EXPECT_EQ(other, c.other);
+    EXPECT_EQ(std::vector<std::string_view>(leaf.Patient.Memos.begin(), leaf.Patient.Memos.end()), c.memos);
     EXPECT_EQ(leaf.Memo, c.memo);
   }
 }
@@ -107,10 +117,9 @@ TEST(ParsePatientLeaf, TwoPNASegmentsWarnTwelveTimes) {
 
 TEST(Patient, TextFormPrintsTheBirthDateAsSentWhenUnreadable) {
   Patient p;
-  p.Name = "N";
-  p.Gender = "G";
-  TextArena texts;
-  p.Birthdate = StoredDate::From({"20210229", "CCYYMMDD"}, texts);
+  p.Name = KeepText("N");
+  p.Gender = KeepText("G");
+  p.Birthdate = KeepDate("20210229", "CCYYMMDD");
   util::testing::StderrCapture capture;
   EXPECT_EQ(p.String(), "name=N birthdate=20210229 gender=G");
   EXPECT_EQ(capture.Take(),

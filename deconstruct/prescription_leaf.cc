@@ -107,11 +107,10 @@ MedicationPrescriptionLeaf ParseMedicationPrescriptionLeaf(const structure::Segm
       if (usage == kUsages[u] && first[u].empty()) first[u] = dtm.subspan(i, 1);
     }
   }
-  EdiDate start = DTMFindByUsage(first[0], kUsages[0]);
-  if (start.Date.empty()) start = DTMFindByUsage(first[1], kUsages[1]);
-  if (start.Date.empty()) start = DTMFindByUsage(first[2], kUsages[2]);
-  m.StartDate = StoredDate::From(start, arena);
-  m.EndDate = StoredDate::From(DTMFindByUsage(first[3], kUsages[3]), arena);
+  m.StartDate = DTMFindByUsage(first[0], kUsages[0], arena);
+  if (m.StartDate.Date.empty()) m.StartDate = DTMFindByUsage(first[1], kUsages[1], arena);
+  if (m.StartDate.Date.empty()) m.StartDate = DTMFindByUsage(first[2], kUsages[2], arena);
+  m.EndDate = DTMFindByUsage(first[3], kUsages[3], arena);
 
   m.Chronic = FieldValue(s11, 2, 0) == "C";
   m.Guarded = FieldValue(s11, 3, 0) == "B";

@@ -6,7 +6,6 @@
 
 #include "deconstruct/edi_date.h"
 #include "deconstruct/segment_list.h"
-#include "deconstruct/stored_date.h"
 #include "deconstruct/text_arena.h"
 #include "platform/value.h"
 #include "structure/segment_group.h"
@@ -23,8 +22,8 @@ namespace deconstruct {
 // the record's description shows them as empty texts. Texts refer into the
 // arena the record was parsed into.
 struct MedicationPrescriptionLeaf {
-  StoredDate StartDate;     // ["start_date"] DTM 7, failing that 2, failing that 4
-  StoredDate EndDate;       // ["end_date"] DTM 36
+  EdiDate StartDate;        // ["start_date"] DTM 7, failing that 2, failing that 4
+  EdiDate EndDate;          // ["end_date"] DTM 36
   Text Recipe;              // ["recipe"] the medication's name
   Text Instructions;        // ["instructions"] the free text of FTX PRE
   Text Quantity;            // ["quantity"] QTYParse

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "deconstruct/segments_testing.h"
+#include "deconstruct/texts_testing.h"
 #include "util/stderr_capture_testing.h"
 
 namespace deconstruct {
@@ -10,6 +11,7 @@ namespace {
 
 using fixture::Group;
 using fixture::Segs;
+using testing::KeepDate;
 
 // The leaf of group, its texts kept for the whole test program.
 MedicationPrescriptionLeaf Parse(const structure::SegmentGroup& group) {
@@ -31,8 +33,8 @@ TEST(ParseMedicationPrescriptionLeaf, ReadsAFullPrescription) {
   }));
   TextArena texts;
   MedicationPrescriptionLeaf want;
-  want.StartDate = StoredDate::From({"20200110", "CCYYMMDD"}, texts);
-  want.EndDate = StoredDate::From({"20200410", "CCYYMMDD"}, texts);
+  want.StartDate = EdiDate::Keep("20200110", "CCYYMMDD", texts);
+  want.EndDate = EdiDate::Keep("20200410", "CCYYMMDD", texts);
   want.Recipe = texts.Add("PARACETAMOL 500MG TABLET");
   want.Instructions = texts.Add("3 maal daags 1 tablet");
   want.Quantity = texts.Add("30 stuks");
@@ -67,11 +69,11 @@ TEST(ParseMedicationPrescriptionLeaf, RecipeFromTheRecipeLine) {
 
 TEST(ParseMedicationPrescriptionLeaf, StartDateFallsBackOnEmptyValues) {
   EXPECT_EQ(Parse(Group({"DTM+7::102", "DTM+2:20200105:102", "DTM+4:20200101:102"})).StartDate,
-            (EdiDate{"20200105", "CCYYMMDD"}));
-  EXPECT_EQ(Parse(Group({"DTM+4:20200101:102"})).StartDate, (EdiDate{"20200101", "CCYYMMDD"}));
+            KeepDate("20200105", "CCYYMMDD"));
+  EXPECT_EQ(Parse(Group({"DTM+4:20200101:102"})).StartDate, KeepDate("20200101", "CCYYMMDD"));
   MedicationPrescriptionLeaf none = Parse(Group({"DTM+36::102", "DTM+36:20200101:102"}));
   EXPECT_EQ(none.StartDate, EdiDate{});
-  EXPECT_EQ(none.EndDate, (EdiDate{"", "CCYYMMDD"}));
+  EXPECT_EQ(none.EndDate, KeepDate("", "CCYYMMDD"));
 }
 
 // Free texts of interleaved kinds, and the first date of each usage.
@@ -91,8 +93,8 @@ TEST(ParseMedicationPrescriptionLeaf, InterleavedTextsAndRepeatedDates) {
   EXPECT_EQ(m.Instructions, "eens\ndaags");
   EXPECT_EQ(m.MagOms, "m1\nm2");
   EXPECT_EQ(m.Recipe, "Zalf eens daags");
-  EXPECT_EQ(m.StartDate, (EdiDate{"20200101", "CCYYMMDD"}));
-  EXPECT_EQ(m.EndDate, (EdiDate{"20200301", "CCYYMMDD"}));
+  EXPECT_EQ(m.StartDate, KeepDate("20200101", "CCYYMMDD"));
+  EXPECT_EQ(m.EndDate, KeepDate("20200301", "CCYYMMDD"));
 }
 
 TEST(ParseMedicationPrescriptionLeaf, FlagsAndProductCodes) {

@@ -12,7 +12,6 @@
 #include "deconstruct/patient_name.h"
 #include "deconstruct/practitioner.h"
 #include "deconstruct/prescription_leaf.h"
-#include "deconstruct/stored_date.h"
 #include "platform/time_value.h"
 #include "platform/value.h"
 
@@ -44,43 +43,39 @@ constexpr Method kStringMethod{.name = "String", .result = &platform::kStringTyp
 Value EmptyText(const void*) { return Value::String(""); }
 Value False(const void*) { return Value::Bool(false); }
 
-// ---- EdiDate and StoredDate: one description, the type deconstruct.EdiDate.
-// A StoredDate reads as the EdiDate it holds; D is either.
+// ---- EdiDate
 
 const Type* const kFormatAsParams[] = {&platform::kStringType};
 
-template <class D>
 const Field kDateFields[] = {
-    {.name = "Date", .json_key = "date", .get = &GetMember<&D::Date>},
-    {.name = "Format", .json_key = "format", .get = &GetMember<&D::Format>},
+    {.name = "Date", .json_key = "date", .get = &GetMember<&EdiDate::Date>},
+    {.name = "Format", .json_key = "format", .get = &GetMember<&EdiDate::Format>},
 };
 
-template <class D>
 const Method kDateMethods[] = {
     {.name = "FormatAs",
      .params = kFormatAsParams,
      .result = &platform::kStringType,
      .call =
          [](const Value& self, std::span<const Value> args) {
-           return CallResult{Value::OwnedString(self.As<D>()->FormatAs(args[0].AsString())), {}};
+           return CallResult{Value::OwnedString(self.As<EdiDate>()->FormatAs(args[0].AsString())), {}};
          }},
     {.name = "Time",
      .result = platform::TypeOf<platform::Time>(),
      .returns_error = true,
      .call =
          [](const Value& self, std::span<const Value>) {
-           util::Result<platform::Time> t = self.As<D>()->Time();
+           util::Result<platform::Time> t = self.As<EdiDate>()->Time();
            return CallResult{Value::Make(t.value), t.err};
          }},
-    kStringMethod<D>,
+    kStringMethod<EdiDate>,
 };
 
-template <class D>
 const Type kDateType{.kind = Kind::kRecord,
                      .name = "deconstruct.EdiDate",
-                     .fields = kDateFields<D>,
-                     .methods = kDateMethods<D>,
-                     .text = &TextForm<D>};
+                     .fields = kDateFields,
+                     .methods = kDateMethods,
+                     .text = &TextForm<EdiDate>};
 
 // ---- Address, PatientName, KeyValue: their field names are their keys.
 
@@ -226,8 +221,7 @@ const Type kPrescriptionLeafType{
 
 namespace platform {
 
-const Type* Describe<deconstruct::EdiDate>::Get() { return &deconstruct::kDateType<deconstruct::EdiDate>; }
-const Type* Describe<deconstruct::StoredDate>::Get() { return &deconstruct::kDateType<deconstruct::StoredDate>; }
+const Type* Describe<deconstruct::EdiDate>::Get() { return &deconstruct::kDateType; }
 const Type* Describe<deconstruct::Address>::Get() { return &deconstruct::kAddressType; }
 const Type* Describe<deconstruct::PatientName>::Get() { return &deconstruct::kPatientNameType; }
 const Type* Describe<deconstruct::KeyValue>::Get() { return &deconstruct::kKeyValueType; }

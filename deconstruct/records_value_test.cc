@@ -5,9 +5,9 @@
 #include "deconstruct/patient.h"
 #include "deconstruct/practitioner.h"
 #include "deconstruct/prescription_leaf.h"
-#include "deconstruct/stored_date.h"
 #include "deconstruct/tables.h"
 #include "deconstruct/text_arena.h"
+#include "deconstruct/texts_testing.h"
 #include "platform/fmt.h"
 #include "platform/json_writer.h"
 #include "platform/time_value.h"
@@ -18,19 +18,20 @@ namespace {
 
 using platform::Value;
 using platform::ValueOf;
+using testing::KeepDate;
+using testing::KeepText;
 
 TEST(RecordValues, PrintAsThePlatformPrintsTheRecords) {
-  JournalHeader h{"Visite", {"20200131", "CCYYMMDD"}, "P1"};
-  MedicalGroupLeaf l{"Diabetes", "text", "K86", "DI"};
+  JournalHeader h{KeepText("Visite"), KeepDate("20200131", "CCYYMMDD"), KeepText("P1")};
+  MedicalGroupLeaf l{KeepText("Diabetes"), KeepText("text"), KeepText("K86"), KeepText("DI")};
   Practitioner pr;
-  pr.Name = "J. Jansen";
-  pr.Anchor = "P1";
-  TextArena texts;
+  pr.Name = KeepText("J. Jansen");
+  pr.Anchor = KeepText("P1");
   Patient pa;
-  pa.Name = "N";
-  pa.Gender = "Vrouw";
-  pa.Birthdate = StoredDate::From({"19800515", "CCYYMMDD"}, texts);
-  pa.Memos = {"a"};
+  pa.Name = KeepText("N");
+  pa.Gender = KeepText("Vrouw");
+  pa.Birthdate = KeepDate("19800515", "CCYYMMDD");
+  pa.Memos = {KeepText("a")};
   struct Case {
     const char* format;
     Value v;
@@ -49,7 +50,7 @@ TEST(RecordValues, PrintAsThePlatformPrintsTheRecords) {
 
 TEST(RecordValues, FieldsByNameAndListsNeverFilled) {
   Patient pa;
-  pa.Memos = {"a"};
+  pa.Memos = {KeepText("a")};
   Value v = ValueOf(pa);
   bool found = false;
   EXPECT_TRUE(v.FieldValue("OtherFields", &found).IsNilList());
@@ -85,18 +86,14 @@ TEST(RecordValues, UnstoredFieldsAreVisibleByName) {
   EXPECT_EQ(platform::Sprintf("%+v", {ValueOf(line)}), "{Kind: SOEP:S Text:t Episode:E1 Medication:false}");
 }
 
-// An EdiDate and a StoredDate holding it read alike.
 TEST(RecordValues, EdiDateMethods) {
-  TextArena texts;
-  EdiDate d{"20200131", "CCYYMMDD"};
-  EdiDate unreadable{"x", "CCYYMMDD-CCYYMMDD"};
-  StoredDate stored = StoredDate::From(d, texts);
-  StoredDate stored_unreadable = StoredDate::From(unreadable, texts);
-  EXPECT_EQ(platform::TypeOf<StoredDate>()->name, platform::TypeOf<EdiDate>()->name);
-  EXPECT_EQ(platform::Sprintf("%+v", {ValueOf(stored)}), platform::Sprintf("%+v", {ValueOf(d)}));
-  const std::pair<Value, Value> cases[] = {{ValueOf(d), ValueOf(unreadable)},
-                                           {ValueOf(stored), ValueOf(stored_unreadable)}};
-  for (const auto& [v, bad] : cases) {
+  EdiDate d = KeepDate("20200131", "CCYYMMDD");
+  EdiDate unreadable = KeepDate("x", "CCYYMMDD-CCYYMMDD");
+  EXPECT_EQ(platform::TypeOf<EdiDate>()->name, "deconstruct.EdiDate");
+  EXPECT_EQ(platform::Sprintf("%+v", {ValueOf(d)}), "2020-01-31");
+  const Value v = ValueOf(d);
+  const Value bad = ValueOf(unreadable);
+  {
     Value receiver;
     const platform::Method* format_as = v.FindMethod("FormatAs", &receiver);
     ASSERT_NE(format_as, nullptr);
@@ -126,14 +123,14 @@ TEST(RecordValues, JsonKeysInOrderAndListsNeverFilledAsNull) {
   TextArena texts;
   Patient empty;
   Patient filled;
-  filled.Name = "<b>&";
-  filled.OtherFields = {{"Mobiel", "06"}};
-  filled.Memos = {"a"};
-  filled.Birthdate = StoredDate::From({"19800515", "CCYYMMDD"}, texts);
+  filled.Name = KeepText("<b>&");
+  filled.OtherFields = {{KeepText("Mobiel"), KeepText("06")}};
+  filled.Memos = {KeepText("a")};
+  filled.Birthdate = KeepDate("19800515", "CCYYMMDD");
   MedicationPrescriptionLeaf m;
   m.Recipe = texts.Add("X");
   m.Chronic = true;
-  m.StartDate = StoredDate::From({"20200110", "CCYYMMDD"}, texts);
+  m.StartDate = KeepDate("20200110", "CCYYMMDD");
   JournalLine line{texts.Add("S"), texts.Add("a<b"), texts.Add("E1")};
   struct Case {
     Value v;

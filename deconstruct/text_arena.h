@@ -1,5 +1,13 @@
 // Texts of the records kept in one arena: the arena owns the bytes, and a
 // record holds each text as an 8-byte reference into it.
+//
+// The rule for records: every text field of the Document and its records is
+// a Text of the Document's arena, whether it is read straight from the
+// interchange or built from it. A text built by joining or formatting is
+// built in a std::string, which owns it while it grows, and kept with Add
+// once it is whole; a record made from other records shares their Texts.
+// Texts that no record keeps (text forms returned to a caller, warning
+// lines) stay std::string.
 #pragma once
 
 #include <cstddef>

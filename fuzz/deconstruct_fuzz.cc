@@ -48,15 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in = end == std::string_view::npos ? std::string_view() : in.substr(end + 1);
   }
   structure::SegmentGroup group = structure::GroupOf(std::move(segs));
-  deconstruct::ParsePractitionerLeaf(group);
   deconstruct::TextArena texts;
+  deconstruct::ParsePractitionerLeaf(group, texts);
   deconstruct::PatientLeaf patient = deconstruct::ParsePatientLeaf(group, texts);
   (void)patient.Patient.String();
-  deconstruct::MedicalGroupHeader header = deconstruct::ParseMedicalGroupHeaderLeaf(group);
+  deconstruct::MedicalGroupHeader header = deconstruct::ParseMedicalGroupHeaderLeaf(group, texts);
   (void)header.Start.String();
   (void)header.End.FormatAs("Monday 2 January 2006 15:04:05.000");
-  deconstruct::ParseMedicalGroupLeaf(group);
-  deconstruct::ParseJournalHeaderLeaf(group);
+  deconstruct::ParseMedicalGroupLeaf(group, texts);
+  deconstruct::ParseJournalHeaderLeaf(group, texts);
   deconstruct::ParseJournalLineLeaf(group, name, texts);
   deconstruct::ParseMeasurementLeaf(group, texts);
   deconstruct::MedicationPrescriptionLeaf m = deconstruct::ParseMedicationPrescriptionLeaf(group, texts);

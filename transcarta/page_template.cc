@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "deconstruct/stored_date.h"
+#include "deconstruct/edi_date.h"
 #include "htmltemplate/escaper/content.h"
 #include "platform/dyn.h"
 #include "platform/html_escape.h"
@@ -99,7 +99,7 @@ CallResult HasEndDates(const Func&, std::span<const Value> args) {
 }
 
 CallResult EndDateInPast(const Func&, std::span<const Value> args) {
-  util::Result<platform::Time> t = args[0].As<deconstruct::StoredDate>()->Time();
+  util::Result<platform::Time> t = args[0].As<deconstruct::EdiDate>()->Time();
   return {Value::Bool(!t.err && t.value.Before(platform::Time::Now())), {}};
 }
 
@@ -111,7 +111,7 @@ htmltemplate::FuncMap MakeFunctions() {
   static const std::array<const Type*, 1> prescription{platform::TypeOf<document::MedicationPrescription>()};
   static const std::array<const Type*, 2> includes{platform::DynArrayType(), &platform::kStringType};
   static const std::array<const Type*, 1> groups{platform::TypeOf<document::MedicalGroups>()};
-  static const std::array<const Type*, 1> date{platform::TypeOf<deconstruct::StoredDate>()};
+  static const std::array<const Type*, 1> date{platform::TypeOf<deconstruct::EdiDate>()};
   // Registered in this order; the map keeps them by name.
   const Func funcs[] = {
       {.name = "MultiLine", .params = kOneText, .result = &platform::kBoolType, .call = MultiLine},

@@ -154,18 +154,19 @@ void ReportUnexpected(PageWriter& page, std::string_view text, std::string_view 
 }
 
 void OverwritePatientName(document::Document& doc, std::string_view name) {
-  const std::string& first = doc.Patient.StructuredName.Firstname;
-  std::string& target = doc.Patient.Name;
+  const std::string_view first = doc.Patient.StructuredName.Firstname;
   if (first.empty() || first == kNoFirstNameMarker || name.find(first) != std::string_view::npos) {
-    target.assign(name);
+    doc.Patient.Name = doc.Texts().Add(name);
   } else {
-    target.assign(name).append(" (").append(first).append(")");
+    doc.Patient.Name = doc.Texts().Add(std::string(name).append(" (").append(first).append(")"));
   }
 }
 
 void ApplyConverterFixes(document::Document& doc) {
-  std::string& name = doc.Patient.Name;
-  if (size_t at = name.find(kNoFirstNameMarker); at != std::string::npos) name.erase(at, kNoFirstNameMarker.size());
+  const std::string_view name = doc.Patient.Name;
+  if (size_t at = name.find(kNoFirstNameMarker); at != std::string_view::npos) {
+    doc.Patient.Name = doc.Texts().Add(std::string(name).erase(at, kNoFirstNameMarker.size()));
+  }
 }
 
 }  // namespace transcarta

@@ -95,8 +95,8 @@ TEST(PatientNameFixes, OverwriteKeepsOrAppendsTheFirstName) {
   };
   for (const Case& c : cases) {
     document::Document doc;
-    doc.Patient.Name = "from the message";
-    doc.Patient.StructuredName.Firstname = c.first;
+    doc.Patient.Name = doc.Texts().Add("from the message");
+    doc.Patient.StructuredName.Firstname = doc.Texts().Add(c.first);
     OverwritePatientName(doc, c.given);
     EXPECT_EQ(doc.Patient.Name, c.want) << c.given << " / " << c.first;
     EXPECT_EQ(doc.Patient.StructuredName.Firstname, c.first);
@@ -114,7 +114,7 @@ TEST(PatientNameFixes, ConverterFixRemovesOnlyTheFirstMarker) {
   };
   for (const Case& c : cases) {
     document::Document doc;
-    doc.Patient.Name = c.name;
+    doc.Patient.Name = doc.Texts().Add(c.name);
     ApplyConverterFixes(doc);
     EXPECT_EQ(doc.Patient.Name, c.want) << c.name;
   }

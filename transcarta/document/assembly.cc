@@ -47,12 +47,12 @@ util::Error Assembler::Preamble() {
   auto [bgm, err] = walker_.GrabSegmentGroup("BGM", "");
   if (err) return err;
 
-  doc_.HIS = deconstruct::RFFByType(bgm.group.Get("RFF"), "HIS");
+  doc_.HIS = doc_.Texts().Add(deconstruct::RFFByType(bgm.group.Get("RFF"), "HIS"));
   // This system sends Latin-1 bytes it has already converted: from the next
   // segment read on, values are kept as they arrive.
   if (doc_.HIS == "TETRAHIS" && doc_.Encoding == "ISO-8859-1") walker_.SetLatin1Conversion(false);
 
-  auto created = deconstruct::DTMFindByUsage(bgm.group.Get("DTM"), "137").Time();
+  auto created = deconstruct::DTMFindByUsage(bgm.group.Get("DTM"), "137", doc_.Texts()).Time();
   if (created.err) {
     platform::Warn("No creation time: %v", {platform::Value::String(created.err.Text())});
     doc_.Created = platform::Time::Now();
@@ -64,12 +64,12 @@ util::Error Assembler::Preamble() {
 }
 
 util::Error Assembler::Practitioners() {
-  doc_.GP.Function = "Huisarts";
+  doc_.GP.Function = doc_.Texts().Add("Huisarts");
   for (;;) {
     auto [g, err] = walker_.GrabSegmentGroup("S01", "");
     if (err == structure::ErrMissingSegmentGroup) return {};
     if (err) return err;
-    deconstruct::Practitioner pr = deconstruct::ParsePractitionerLeaf(g.group);
+    deconstruct::Practitioner pr = deconstruct::ParsePractitionerLeaf(g.group, doc_.Texts());
     if (pr.FuncType == "MS") {
       doc_.Sender = std::move(pr);
     } else if (pr.FuncType == "MR") {
@@ -91,7 +91,7 @@ util::Error Assembler::Patient() {
   if (err) return err;
   deconstruct::PatientLeaf leaf = deconstruct::ParsePatientLeaf(g.group, doc_.Texts());
   doc_.Patient = std::move(leaf.Patient);
-  doc_.Memo = std::move(leaf.Memo);
+  doc_.Memo = leaf.Memo;
   return {};
 }
 
@@ -101,7 +101,7 @@ util::Error Assembler::MedicalData() {
     auto [g, err] = walker_.GrabSegmentGroup("S03", "S04");
     if (err == structure::ErrMissingSegmentGroup) break;
     if (err) return err;
-    deconstruct::MedicalGroupHeader mgh = deconstruct::ParseMedicalGroupHeaderLeaf(g.group);
+    deconstruct::MedicalGroupHeader mgh = deconstruct::ParseMedicalGroupHeaderLeaf(g.group, doc_.Texts());
     if (util::Error entries_err = MedicalEntries(mgh)) return entries_err;
   }
   Sort(doc_.Episodes);
@@ -115,8 +115,9 @@ util::Error Assembler::MedicalEntries(const deconstruct::MedicalGroupHeader& mgh
     auto [g, err] = walker_.GrabSegmentGroup("S04", "");
     if (err == structure::ErrMissingSegmentGroup) return {};
     if (err) return err;
-    MedicalGroup mg = CompositeMedicalGroup(mgh, deconstruct::ParseMedicalGroupLeaf(g.group), doc_.Texts());
-    doc_.EpisodeActive[std::string(mg.Anchor.view())] = true;
+    MedicalGroup mg =
+        CompositeMedicalGroup(mgh, deconstruct::ParseMedicalGroupLeaf(g.group, doc_.Texts()), doc_.Texts());
+    doc_.EpisodeActive[mg.Anchor.view()] = true;
     list.push_back(std::move(mg));
   }
 }
@@ -142,7 +143,7 @@ util::Error Assembler::Contacts() {
 util::Result<Document> Assemble(structure::Walker& walker, std::string_view encoding, bool fold_medication,
                                 const ContactsOnWorkers* on_workers) {
   util::Result<Document> r;
-  r.value.Encoding = std::string(encoding);
+  r.value.Encoding = r.value.Texts().Add(encoding);
   Assembler a(walker, r.value, fold_medication, on_workers);
   if ((r.err = a.Preamble())) return r;
   if ((r.err = a.Practitioners())) return r;
@@ -152,17 +153,17 @@ util::Result<Document> Assemble(structure::Walker& walker, std::string_view enco
   return r;
 }
 
-bool IsEpisodeKind(const std::string& kind) { return kind == "EPI" || kind == "PRO"; }
+bool IsEpisodeKind(std::string_view kind) { return kind == "EPI" || kind == "PRO"; }
 
 MedicalGroup CompositeMedicalGroup(const deconstruct::MedicalGroupHeader& mgh, const deconstruct::MedicalGroupLeaf& mgl,
                                    deconstruct::TextArena& texts) {
   MedicalGroup g;
-  g.Anchor = texts.Add(mgh.Anchor);
-  g.Date = deconstruct::StoredDate::From(mgh.Start, texts);
-  g.EndDate = deconstruct::StoredDate::From(mgh.End, texts);
-  g.Title = texts.Add(mgl.Title);
-  if (mgl.Description != mgl.Title) g.Description = texts.Add(mgl.Description);
-  g.ICPC = texts.Add(mgl.ICPC);
+  g.Anchor = mgh.Anchor;
+  g.Date = mgh.Start;
+  g.EndDate = mgh.End;
+  g.Title = mgl.Title;
+  if (mgl.Description != mgl.Title) g.Description = mgl.Description;
+  g.ICPC = mgl.ICPC;
   if (mgh.Kind == "EPI") {
     g.Type = texts.Add("E");
     g.SortPriority = 50;
@@ -172,7 +173,7 @@ MedicalGroup CompositeMedicalGroup(const deconstruct::MedicalGroupHeader& mgh, c
   } else if (mgl.IndicatorKind == "MED" || mgl.IndicatorKind == "GRA" || mgl.IndicatorKind == "STA") {
     g.Type = texts.Add("A");
   } else {
-    g.Type = texts.Add(mgh.HeaderType);
+    g.Type = mgh.HeaderType;
   }
   return g;
 }

@@ -8,7 +8,6 @@
 
 #include "deconstruct/edi_date.h"
 #include "deconstruct/medical_data_leaves.h"
-#include "deconstruct/stored_date.h"
 #include "deconstruct/text_arena.h"
 #include "structure/walker.h"
 #include "transcarta/document/contacts_on_workers.h"
@@ -49,13 +48,14 @@ util::Result<Document> Assemble(structure::Walker& walker, std::string_view enco
 
 // Whether a head's entries are episodes (kind exactly "EPI" or "PRO") rather
 // than indicators.
-bool IsEpisodeKind(const std::string& kind);
+bool IsEpisodeKind(std::string_view kind);
 
 // Combines a head and one of its entries: anchor and dates of the head; title,
 // description (emptied when equal to the title) and ICPC of the entry; Type
 // and SortPriority by the head's kind, then the entry's CIN qualifier:
 // EPI -> "E"/50, PRO -> "E+"/100, MED/GRA/STA -> "A"/0, else HeaderType/0.
-// The texts are kept in texts.
+// The group shares the texts of mgh and mgl, which must be held by texts
+// (or outlive it); the fixed Type words are kept in texts.
 MedicalGroup CompositeMedicalGroup(const deconstruct::MedicalGroupHeader& mgh, const deconstruct::MedicalGroupLeaf& mgl,
                                    deconstruct::TextArena& texts);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "deconstruct/texts_testing.h"
 #include "structure/errors.h"
 #include "transcarta/document/assembly_testing.h"
 #include "util/read_file_testing.h"
@@ -30,7 +31,7 @@ TEST(Assemble, MinimalMessageHasEmptyListsAndDefaultGP) {
   EXPECT_EQ(d.Patient.ID, "P1");
   EXPECT_TRUE(d.Practitioners.empty());
   deconstruct::Practitioner gp;
-  gp.Function = "Huisarts";
+  gp.Function = deconstruct::testing::KeepText("Huisarts");
   EXPECT_EQ(d.GP, gp);
   EXPECT_EQ(d.Sender, deconstruct::Practitioner{});
   EXPECT_EQ(d.Recipient, deconstruct::Practitioner{});

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "deconstruct/texts_testing.h"
 #include "transcarta/document/assembly_testing.h"
-#include "transcarta/document/texts_testing.h"
 
 namespace document {
 namespace {
 
 using deconstruct::EdiDate;
-using testing::KeepDate;
-using testing::KeepText;
+using deconstruct::testing::KeepDate;
+using deconstruct::testing::KeepText;
 
 TEST(CompositeMedicalGroup, TypeAndPriorityByKindThenQualifier) {
   struct Case {
@@ -30,17 +30,20 @@ TEST(CompositeMedicalGroup, TypeAndPriorityByKindThenQualifier) {
       {"CI", "C", "med", "C", 0},
   };
   for (const Case& c : cases) {
-    deconstruct::MedicalGroupHeader h{.Anchor = "A1",
-                                      .Kind = c.kind,
-                                      .Start = {"20200101", "CCYYMMDD"},
-                                      .End = {"20200201", "CCYYMMDD"},
-                                      .HeaderType = c.header_type};
-    deconstruct::MedicalGroupLeaf l{.Title = "T", .Description = "D", .ICPC = "K86", .IndicatorKind = c.qualifier};
-    MedicalGroup g = CompositeMedicalGroup(h, l, testing::TestTexts());
+    deconstruct::MedicalGroupHeader h{.Anchor = KeepText("A1"),
+                                      .Kind = KeepText(c.kind),
+                                      .Start = KeepDate("20200101", "CCYYMMDD"),
+                                      .End = KeepDate("20200201", "CCYYMMDD"),
+                                      .HeaderType = KeepText(c.header_type)};
+    deconstruct::MedicalGroupLeaf l{.Title = KeepText("T"),
+                                    .Description = KeepText("D"),
+                                    .ICPC = KeepText("K86"),
+                                    .IndicatorKind = KeepText(c.qualifier)};
+    MedicalGroup g = CompositeMedicalGroup(h, l, deconstruct::testing::TestTexts());
     EXPECT_EQ(g, (MedicalGroup{.Anchor = KeepText("A1"),
                                .SortPriority = c.priority,
-                               .Date = KeepDate({"20200101", "CCYYMMDD"}),
-                               .EndDate = KeepDate({"20200201", "CCYYMMDD"}),
+                               .Date = KeepDate("20200101", "CCYYMMDD"),
+                               .EndDate = KeepDate("20200201", "CCYYMMDD"),
                                .Type = KeepText(c.type),
                                .Title = KeepText("T"),
                                .Description = KeepText("D"),
@@ -58,9 +61,9 @@ TEST(CompositeMedicalGroup, DescriptionEqualToTitleIsDropped) {
   const Case cases[] = {{"Astma", "Astma", ""}, {"", "", ""}, {"Astma", "astma", "astma"}, {"", "Tekst", "Tekst"}};
   for (const Case& c : cases) {
     deconstruct::MedicalGroupLeaf l;
-    l.Title = c.title;
-    l.Description = c.description;
-    MedicalGroup g = CompositeMedicalGroup({}, l, testing::TestTexts());
+    l.Title = KeepText(c.title);
+    l.Description = KeepText(c.description);
+    MedicalGroup g = CompositeMedicalGroup({}, l, deconstruct::testing::TestTexts());
     EXPECT_EQ(g.Description, c.want) << c.title << "/" << c.description;
   }
 }
@@ -96,8 +99,8 @@ TEST(ParseMedicalData, FilesEachEntryAndSorts) {
   for (int i : {2, 3}) {
     EXPECT_EQ(d.Episodes[i].Anchor, "E1");
     EXPECT_EQ(d.Episodes[i].Type, "E");
-    EXPECT_EQ(d.Episodes[i].Date, (EdiDate{"20200101", "CCYYMMDD"}));
-    EXPECT_EQ(d.Episodes[i].EndDate, (EdiDate{"20200301", "CCYYMMDD"}));
+    EXPECT_EQ(d.Episodes[i].Date, KeepDate("20200101", "CCYYMMDD"));
+    EXPECT_EQ(d.Episodes[i].EndDate, KeepDate("20200301", "CCYYMMDD"));
   }
   EXPECT_EQ(d.Episodes[2].ICPC, "R96");
   EXPECT_EQ(d.Episodes[3].Description, "");

@@ -48,7 +48,7 @@ bool IsOverig(std::string_view kind) {
 
 }  // namespace
 
-void DocumentFiling::Prescription(MedicationPrescription prescription, const deconstruct::StoredDate& journal_date) {
+void DocumentFiling::Prescription(MedicationPrescription prescription, const deconstruct::EdiDate& journal_date) {
   AddMedication(doc_, std::move(prescription), journal_date, fold_medication_);
 }
 
@@ -66,14 +66,14 @@ util::Error WalkContacts(structure::Walker& walker, const Document& doc, deconst
     auto [g, err] = walker.GrabSegmentGroup(kContactTag, "S07");
     if (err == structure::ErrMissingSegmentGroup) return {};
     if (err) return err;
-    deconstruct::JournalHeader head = deconstruct::ParseJournalHeaderLeaf(g.group);
-    if (IsOverig(head.Kind)) head.Kind.clear();
+    deconstruct::JournalHeader head = deconstruct::ParseJournalHeaderLeaf(g.group, texts);
+    if (IsOverig(head.Kind)) head.Kind = {};
 
     JournalEntry entry;
-    entry.AuthorName = texts.Add(doc.GetPractitionerName(head.Practitioner));
-    entry.Author = texts.Add(head.Practitioner);
-    entry.Kind = texts.Add(head.Kind);
-    entry.Date = deconstruct::StoredDate::From(head.JournalDate, texts);
+    entry.AuthorName = doc.GetPractitionerName(head.Practitioner);
+    entry.Author = head.Practitioner;
+    entry.Kind = head.Kind;
+    entry.Date = head.JournalDate;
 
     for (const JournalRow& row : kJournalRows) {
       for (;;) {

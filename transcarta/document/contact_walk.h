@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "deconstruct/stored_date.h"
+#include "deconstruct/edi_date.h"
 #include "deconstruct/text_arena.h"
 #include "structure/walker.h"
 #include "transcarta/document/document.h"
@@ -22,7 +22,7 @@ class ContactFiling {
  public:
   virtual ~ContactFiling() = default;
   // A prescription of the contact dated journal_date, as soon as it is read.
-  virtual void Prescription(MedicationPrescription prescription, const deconstruct::StoredDate& journal_date) = 0;
+  virtual void Prescription(MedicationPrescription prescription, const deconstruct::EdiDate& journal_date) = 0;
   // A contact with a journal line or a measurement, once it is complete.
   virtual void Entry(JournalEntry entry) = 0;
 };
@@ -31,7 +31,7 @@ class ContactFiling {
 class DocumentFiling final : public ContactFiling {
  public:
   DocumentFiling(Document& doc, bool fold_medication) : doc_(doc), fold_medication_(fold_medication) {}
-  void Prescription(MedicationPrescription prescription, const deconstruct::StoredDate& journal_date) override;
+  void Prescription(MedicationPrescription prescription, const deconstruct::EdiDate& journal_date) override;
   void Entry(JournalEntry entry) override;
 
  private:

@@ -56,7 +56,7 @@ struct PieceResult {
 class PieceFiling final : public ContactFiling {
  public:
   explicit PieceFiling(PieceResult& r) : r_(r) {}
-  void Prescription(MedicationPrescription prescription, const deconstruct::StoredDate& journal_date) override {
+  void Prescription(MedicationPrescription prescription, const deconstruct::EdiDate& journal_date) override {
     // Dating needs nothing of the Document: it is done here, its warnings
     // held before the filing.
     DateFromJournal(prescription, journal_date);

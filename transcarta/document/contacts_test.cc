@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "deconstruct/texts_testing.h"
 #include "transcarta/document/assembly_testing.h"
 #include "transcarta/document/document.h"
 
 namespace document {
 namespace {
 
-using deconstruct::EdiDate;
+using deconstruct::testing::KeepDate;
 
 // The head, a GP with anchor 3, a patient, then body.
 std::string WithContacts(std::string_view body) {
@@ -41,7 +42,7 @@ TEST(ParseContact, LinesMeasurementsAndPrescriptions) {
   EXPECT_EQ(e.Author, "3");
   EXPECT_EQ(e.AuthorName, "Bakker");
   EXPECT_EQ(e.Kind, "Consult");
-  EXPECT_EQ(e.Date, (EdiDate{"20211115", "CCYYMMDD"}));
+  EXPECT_EQ(e.Date, KeepDate("20211115", "CCYYMMDD"));
   ASSERT_EQ(e.Lines.size(), 4u);
   EXPECT_EQ(e.Lines[0].SOEP, "S");
   EXPECT_EQ(e.Lines[0].Text, "Hoofdpijn");

@@ -4,13 +4,29 @@
 
 namespace document {
 
-std::string Document::GetPractitionerName(std::string_view s) const {
-  if (GP.Anchor == s) return GP.Name;
-  if (Pharmacy.Anchor == s) return Pharmacy.Name;
-  for (const auto& pr : Practitioners) {
-    if (pr.Anchor == s) return pr.Name;
+namespace {
+
+// The first of GP, Pharmacy and Practitioners whose Anchor is anchor; null
+// when none is.
+const deconstruct::Practitioner* PractitionerAt(const Document& doc, std::string_view anchor) {
+  if (doc.GP.Anchor == anchor) return &doc.GP;
+  if (doc.Pharmacy.Anchor == anchor) return &doc.Pharmacy;
+  for (const auto& pr : doc.Practitioners) {
+    if (pr.Anchor == anchor) return &pr;
   }
-  return std::string(s);
+  return nullptr;
+}
+
+}  // namespace
+
+deconstruct::Text Document::GetPractitionerName(deconstruct::Text s) const {
+  const deconstruct::Practitioner* pr = PractitionerAt(*this, s);
+  return pr != nullptr ? pr->Name : s;
+}
+
+std::string_view Document::GetPractitionerName(std::string_view s) const {
+  const deconstruct::Practitioner* pr = PractitionerAt(*this, s);
+  return pr != nullptr ? pr->Name.view() : s;
 }
 
 MedicationPrescription* Document::Keep(MedicationPrescription mp) {

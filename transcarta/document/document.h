@@ -25,22 +25,24 @@ namespace document {
 // Keys are views of the heads' Recipe texts.
 using MedicationIndex = std::unordered_map<std::string_view, MedicationPrescription*>;
 // Anchors of the episodes and indicators that were filed.
-using EpisodeSet = std::unordered_map<std::string, bool>;
+// Keys are views of the groups' Anchor texts.
+using EpisodeSet = std::unordered_map<std::string_view, bool>;
 
 // The whole message, as the template reads it; assembled by Assemble
 // (assembly.h). Owns every record in it, including every
 // MedicationPrescription that Medication, MedicationMap and the fold lists
 // refer to. Movable (the references stay valid), not copyable. The field
-// names are the names templates use.
+// names are the names templates use. Every text of the Document and its
+// records is a Text in its arena (Texts()).
 struct Document {
-  std::string Encoding;                                  // "ASCII", "ISO-8859-1" or "UTF-8"
-  std::string HIS;                                       // the sending system (RFF HIS of BGM)
+  deconstruct::Text Encoding;                            // "ASCII", "ISO-8859-1" or "UTF-8"
+  deconstruct::Text HIS;                                 // the sending system (RFF HIS of BGM)
   platform::Time Created;                                // DTM 137 of BGM, else the time of the run
   deconstruct::Practitioner GP;                          // the general practitioner
   deconstruct::Practitioner Pharmacy;                    // the pharmacy
   std::vector<deconstruct::Practitioner> Practitioners;  // the other parties, in message order
   deconstruct::Patient Patient;
-  std::string Memo;                              // the patient's memo
+  deconstruct::Text Memo;                        // the patient's memo
   EpisodeSet EpisodeActive;                      // true for the anchor of every filed group
   MedicalGroups Episodes;                        // kinds EPI and PRO, sorted
   MedicalGroups Indicators;                      // every other kind, sorted
@@ -58,8 +60,10 @@ struct Document {
   Document& operator=(const Document&) = delete;
 
   // The Name of the first of GP, Pharmacy and Practitioners (in that order)
-  // whose Anchor is s; s itself when none is.
-  std::string GetPractitionerName(std::string_view s) const;
+  // whose Anchor is s; s itself when none is. The Text form gives a text of
+  // the same arena as s and the Document's: an author's name is not copied.
+  deconstruct::Text GetPractitionerName(deconstruct::Text s) const;
+  std::string_view GetPractitionerName(std::string_view s) const;
 
   // Takes mp into the Document's keeping; the address stays valid for the
   // Document's life, moves included.

@@ -199,7 +199,8 @@ const Method kDocumentMethods[] = {
      .result = &platform::kStringType,
      .call =
          [](const Value& self, std::span<const Value> args) {
-           return CallResult{Value::OwnedString(self.As<Document>()->GetPractitionerName(args[0].AsString())), {}};
+           const std::string_view name = self.As<Document>()->GetPractitionerName(args[0].AsString());
+           return CallResult{Value::OwnedString(std::string(name)), {}};
          }},
 };
 

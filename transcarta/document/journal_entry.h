@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "deconstruct/edi_date.h"
 #include "deconstruct/journal.h"
-#include "deconstruct/stored_date.h"
 #include "deconstruct/text_arena.h"
 #include "platform/value.h"
 #include "transcarta/document/chunked_list.h"
@@ -22,7 +22,7 @@ struct JournalEntry {
   deconstruct::Text Author;                       // the author's anchor (RFF G1)
   deconstruct::Text AuthorName;                   // the author's name, or the anchor
   deconstruct::Text Kind;                         // the contact kind; empty for "overig"
-  deconstruct::StoredDate Date;                   // the contact's date (DTM 193)
+  deconstruct::EdiDate Date;                      // the contact's date (DTM 193)
   std::vector<deconstruct::JournalLine> Lines;    // the lines with text, in message order
   std::vector<deconstruct::Measurement> Results;  // the measurements, in message order
 

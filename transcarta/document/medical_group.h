@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "deconstruct/stored_date.h"
+#include "deconstruct/edi_date.h"
 #include "deconstruct/text_arena.h"
 #include "platform/value.h"
 
@@ -15,14 +15,14 @@ namespace document {
 // One episode or indicator entry, its texts in the Document's arena. Field
 // names are the JSON keys.
 struct MedicalGroup {
-  deconstruct::Text Anchor;         // the head's anchor, which journal lines point to
-  int SortPriority = 0;             // 100 problem, 50 episode, 0 anything else
-  deconstruct::StoredDate Date;     // the head's start (DTM 194)
-  deconstruct::StoredDate EndDate;  // the head's end (DTM 206)
-  deconstruct::Text Type;           // "E+", "E", "A" or the head's one-letter class
-  deconstruct::Text Title;          // the entry's title
-  deconstruct::Text Description;    // the entry's free text; empty when it equals Title
-  deconstruct::Text ICPC;           // the entry's ICPC code
+  deconstruct::Text Anchor;       // the head's anchor, which journal lines point to
+  int SortPriority = 0;           // 100 problem, 50 episode, 0 anything else
+  deconstruct::EdiDate Date;      // the head's start (DTM 194)
+  deconstruct::EdiDate EndDate;   // the head's end (DTM 206)
+  deconstruct::Text Type;         // "E+", "E", "A" or the head's one-letter class
+  deconstruct::Text Title;        // the entry's title
+  deconstruct::Text Description;  // the entry's free text; empty when it equals Title
+  deconstruct::Text ICPC;         // the entry's ICPC code
 
   friend bool operator==(const MedicalGroup&, const MedicalGroup&) = default;
 };

@@ -5,13 +5,13 @@
 
 namespace document {
 
-void AddMedication(Document& doc, MedicationPrescription prescription, const deconstruct::StoredDate& journal_date,
+void AddMedication(Document& doc, MedicationPrescription prescription, const deconstruct::EdiDate& journal_date,
                    bool fold_medication) {
   DateFromJournal(prescription, journal_date);
   FileMedication(doc, std::move(prescription), fold_medication);
 }
 
-void DateFromJournal(MedicationPrescription& prescription, const deconstruct::StoredDate& journal_date) {
+void DateFromJournal(MedicationPrescription& prescription, const deconstruct::EdiDate& journal_date) {
   if (prescription.StartDate.String().empty()) prescription.StartDate = journal_date;
 }
 

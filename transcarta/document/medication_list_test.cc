@@ -3,21 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "deconstruct/texts_testing.h"
 #include "transcarta/document/document.h"
 #include "transcarta/document/medication_filing.h"
 #include "transcarta/document/sort.h"
-#include "transcarta/document/texts_testing.h"
 
 namespace document {
 namespace {
 
 using deconstruct::EdiDate;
 using deconstruct::MedicationPrescriptionLeaf;
-using deconstruct::StoredDate;
-using testing::KeepDate;
-using testing::KeepText;
+using deconstruct::testing::KeepDate;
+using deconstruct::testing::KeepText;
 
-StoredDate Day(const char* yyyymmdd) { return KeepDate(yyyymmdd[0] ? EdiDate{yyyymmdd, "CCYYMMDD"} : EdiDate{}); }
+EdiDate Day(const char* yyyymmdd) { return yyyymmdd[0] ? KeepDate(yyyymmdd, "CCYYMMDD") : EdiDate{}; }
 
 MedicationPrescription Rx(const char* recipe, const char* start, const char* end, const char* instr = "",
                           bool chronic = false) {
@@ -109,11 +108,11 @@ TEST(AddMedication, NamesAreComparedExactly) {
 TEST(AddMedication, MissingStartTakesTheContactDate) {
   for (bool fold : {true, false}) {
     Document d;
-    AddMedication(d, Rx("X", "", "20200601"), KeepDate({"20200505", "CCYYMMDD"}), fold);
+    AddMedication(d, Rx("X", "", "20200601"), KeepDate("20200505", "CCYYMMDD"), fold);
     ASSERT_EQ(d.Medication.size(), 1u);
-    EXPECT_EQ(d.Medication[0]->StartDate, (EdiDate{"20200505", "CCYYMMDD"}));
+    EXPECT_EQ(d.Medication[0]->StartDate, KeepDate("20200505", "CCYYMMDD"));
     if (fold) {
-      EXPECT_EQ(d.Medication[0]->Fold[0]->StartDate, (EdiDate{"20200505", "CCYYMMDD"}));
+      EXPECT_EQ(d.Medication[0]->Fold[0]->StartDate, KeepDate("20200505", "CCYYMMDD"));
     }
   }
 }

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "deconstruct/edi_date.h"
-#include "deconstruct/stored_date.h"
 #include "platform/warn.h"
 #include "transcarta/document/key_order.h"
 #include "util/ordered_jobs.h"
@@ -31,7 +30,7 @@ namespace {
 class DateKey {
  public:
   DateKey() = default;
-  explicit DateKey(const deconstruct::StoredDate& date) {
+  explicit DateKey(const deconstruct::EdiDate& date) {
     std::string warning;
     std::string text = date.QuietString(&warning);
     size_ = static_cast<std::uint32_t>(text.size());
@@ -114,9 +113,9 @@ bool Newer(const DateKey& a, const DateKey& b) {
   return a.Compare(b) > 0;
 }
 
-bool Newer(const deconstruct::StoredDate& a, const deconstruct::StoredDate& b) {
-  std::string x = a.Edi().String();
-  std::string y = b.Edi().String();
+bool Newer(const deconstruct::EdiDate& a, const deconstruct::EdiDate& b) {
+  std::string x = a.String();
+  std::string y = b.String();
   return x > y;
 }
 
@@ -195,7 +194,7 @@ bool QuietKeyWords(std::size_t n, std::size_t words, std::size_t workers, std::v
 
 // Writes the two words of a date's key; false when it is not quiet or does
 // not fit them.
-bool DateKeyWords(const deconstruct::StoredDate& date, std::uint64_t* out) {
+bool DateKeyWords(const deconstruct::EdiDate& date, std::uint64_t* out) {
   const DateKey key(date);
   if (!key.Quiet() || !key.FitsTwoWords()) return false;
   key.WriteTwoWords(out);

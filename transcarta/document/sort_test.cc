@@ -8,33 +8,38 @@
 #include <string>
 #include <vector>
 
+#include "deconstruct/texts_testing.h"
 #include "transcarta/document/journal_entry.h"
 #include "transcarta/document/medical_group.h"
 #include "transcarta/document/medication_prescription.h"
-#include "transcarta/document/texts_testing.h"
 #include "util/stderr_capture_testing.h"
 
 namespace document {
 namespace {
 
-using deconstruct::EdiDate;
-using testing::KeepDate;
-using testing::KeepText;
+using deconstruct::testing::KeepText;
 
-EdiDate Day(const char* yyyymmdd) { return yyyymmdd[0] ? EdiDate{yyyymmdd, "CCYYMMDD"} : EdiDate{}; }
+// A date as the message sends it, kept in the test arena by Keep.
+struct Sent {
+  std::string date;
+  std::string format;
+};
+deconstruct::EdiDate Keep(const Sent& d) { return deconstruct::testing::KeepDate(d.date, d.format); }
 
-MedicalGroup Group(const char* anchor, int priority, const EdiDate& date = {}) {
+Sent Day(const char* yyyymmdd) { return yyyymmdd[0] ? Sent{yyyymmdd, "CCYYMMDD"} : Sent{}; }
+
+MedicalGroup Group(const char* anchor, int priority, const Sent& date = {}) {
   MedicalGroup g;
   g.Anchor = KeepText(anchor);
   g.SortPriority = priority;
-  g.Date = KeepDate(date);
+  g.Date = Keep(date);
   return g;
 }
 
-JournalEntry Entry(const char* author, const EdiDate& date) {
+JournalEntry Entry(const char* author, const Sent& date) {
   JournalEntry e;
   e.Author = KeepText(author);
-  e.Date = KeepDate(date);
+  e.Date = Keep(date);
   return e;
 }
 
@@ -53,8 +58,8 @@ TEST(Sort, PrescriptionsByNewestStartThenNewestEnd) {
   std::deque<MedicationPrescription> store;
   auto add = [&](const char* start, const char* end, const char* recipe) {
     MedicationPrescription& mp = store.emplace_back();
-    mp.StartDate = KeepDate(Day(start));
-    mp.EndDate = KeepDate(Day(end));
+    mp.StartDate = Keep(Day(start));
+    mp.EndDate = Keep(Day(end));
     mp.Recipe = KeepText(recipe);
     return &mp;
   };
@@ -93,7 +98,7 @@ TEST(Sort, IsStableAndMatchesTheKeyOrder) {
     JournalEntries j;
     for (int i = 0; i < c.size; ++i) {
       const int k = c.key(i, c.size);
-      j.push_back(Entry(std::to_string(i).c_str(), EdiDate{days[k], k == 2 || k == 4 ? "" : "CCYYMMDD"}));
+      j.push_back(Entry(std::to_string(i).c_str(), Sent{days[k], k == 2 || k == 4 ? "" : "CCYYMMDD"}));
     }
     JournalEntries want = j;
     std::stable_sort(want.begin(), want.end(),
@@ -131,48 +136,48 @@ TEST(Sort, UnreadableDateWarnsAtEachComparisonAndSortsByItsRawText) {
 TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
   // Readable and unreadable dates, texts without a format (long ones, ones
   // with a NUL or a high byte, prefixes of others), equal ones.
-  const EdiDate noisy[] = {Day("20210102"),
-                           {"20210230", "CCYYMMDD"},
-                           {},
-                           Day("20201231"),
-                           {"2021x", "CCYYMMDD"},
-                           {"20210101", "Weird"},
-                           Day("20210102"),
-                           {"2021-01-02 and then some more", ""},
-                           {"2021-01-02 and then", ""},
-                           {std::string("2021-01-02\0", 11), ""},
-                           {"2021-01-02\xff", ""},
-                           {"2021-01-0", ""},
-                           {"2021-01-02 and then some less", ""}};
+  const Sent noisy[] = {Day("20210102"),
+                        {"20210230", "CCYYMMDD"},
+                        {},
+                        Day("20201231"),
+                        {"2021x", "CCYYMMDD"},
+                        {"20210101", "Weird"},
+                        Day("20210102"),
+                        {"2021-01-02 and then some more", ""},
+                        {"2021-01-02 and then", ""},
+                        {std::string("2021-01-02\0", 11), ""},
+                        {"2021-01-02\xff", ""},
+                        {"2021-01-0", ""},
+                        {"2021-01-02 and then some less", ""}};
   // Only keys of up to sixteen bytes that write nothing, sorted without
   // comparisons.
-  const EdiDate quiet[] = {Day("20210102"),
-                           {},
-                           Day("20201231"),
-                           {"20210101", ""},
-                           Day("20210102"),
-                           {std::string("2021-01-02\0", 11), ""},
-                           {"2021-01-02\xff", ""},
-                           {"2021-01-0", ""},
-                           {"20210101123000", "CCYYMMDDHHMMSS"},
-                           {"2021-01-02 and t", ""}};
+  const Sent quiet[] = {Day("20210102"),
+                        {},
+                        Day("20201231"),
+                        {"20210101", ""},
+                        Day("20210102"),
+                        {std::string("2021-01-02\0", 11), ""},
+                        {"2021-01-02\xff", ""},
+                        {"2021-01-0", ""},
+                        {"20210101123000", "CCYYMMDDHHMMSS"},
+                        {"2021-01-02 and t", ""}};
   // Only keys shorter than sixteen bytes, which also pack into two words:
   // the length decides between texts equal up to their padding.
-  const EdiDate packed[] = {Day("20210102"),
-                            {},
-                            Day("20201231"),
-                            {"20210101", ""},
-                            {std::string("2021-01-02\0", 11), ""},
-                            {"2021-01-02\xff", ""},
-                            {"2021-01-0", ""},
-                            {"2021-01-02 and ", ""},
-                            {"2021-01-02 and", ""},
-                            {std::string("2021-01-02 and\0", 15), ""}};
+  const Sent packed[] = {Day("20210102"),
+                         {},
+                         Day("20201231"),
+                         {"20210101", ""},
+                         {std::string("2021-01-02\0", 11), ""},
+                         {"2021-01-02\xff", ""},
+                         {"2021-01-0", ""},
+                         {"2021-01-02 and ", ""},
+                         {"2021-01-02 and", ""},
+                         {std::string("2021-01-02 and\0", 15), ""}};
   for (const int set : {0, 1, 2}) {
     const bool warns = set == 0;
-    const std::span<const EdiDate> dates = set == 0   ? std::span<const EdiDate>(noisy)
-                                           : set == 1 ? std::span<const EdiDate>(quiet)
-                                                      : std::span<const EdiDate>(packed);
+    const std::span<const Sent> dates = set == 0   ? std::span<const Sent>(noisy)
+                                        : set == 1 ? std::span<const Sent>(quiet)
+                                                   : std::span<const Sent>(packed);
     const int count = static_cast<int>(dates.size());
     const int n = 300;
     auto date = [&](int i, int salt) { return dates[(i * 7 + i / 11 + salt) % count]; };
@@ -224,8 +229,8 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
           for (int i = 0; i < n; ++i) {
             MedicationPrescription& mp = storage.emplace_back();
             mp.Recipe = KeepText(std::to_string(i));
-            mp.StartDate = KeepDate(date(i, 2));
-            mp.EndDate = KeepDate(date(i, 3));
+            mp.StartDate = Keep(date(i, 2));
+            mp.EndDate = Keep(date(i, 3));
             l.push_back(&mp);
           }
           return l;
@@ -242,16 +247,16 @@ TEST(Sort, KeyedSortsOfTheDocumentsListsMatchSortingThroughLess) {
 // Long lists have their keys worked out on workers: the order and the
 // warnings are those of one thread, for the lists and for the folds.
 TEST(Sort, KeysOnWorkersGiveTheOrderAndWarningsOfOneThread) {
-  const EdiDate dates[] = {Day("20210102"), {"20210230", "CCYYMMDD"}, {},
-                           Day("20201231"), {"2021x", "CCYYMMDD"},    {"2021-01-02 and then some more", ""},
-                           Day("20210103")};
+  const Sent dates[] = {Day("20210102"), {"20210230", "CCYYMMDD"}, {},
+                        Day("20201231"), {"2021x", "CCYYMMDD"},    {"2021-01-02 and then some more", ""},
+                        Day("20210103")};
   const int count = static_cast<int>(std::size(dates));
   std::deque<MedicationPrescription> storage;
   auto prescription = [&](int i) {
     MedicationPrescription& mp = storage.emplace_back();
     mp.Recipe = KeepText(std::to_string(i));
-    mp.StartDate = KeepDate(dates[(i * 7 + i / 13) % count]);
-    mp.EndDate = KeepDate(dates[(i * 3 + i / 5) % count]);
+    mp.StartDate = Keep(dates[(i * 7 + i / 13) % count]);
+    mp.EndDate = Keep(dates[(i * 3 + i / 5) % count]);
     return &mp;
   };
   auto names = [](const MedicationPrescriptions& l) {
