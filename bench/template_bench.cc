@@ -3,17 +3,23 @@
 // script contexts. Reports time per row and output throughput; the same page
 // rendered by the reference engine is bench/go/template/render.
 //
-// Also: parsing and escaping a template of about 50 KB.
+// Also: parsing and escaping a template of about 50 KB, and parsing the
+// viewer page (examples/template.html, read from the working directory) with
+// the program's functions.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "htmltemplate/language/template_parser.h"
 #include "htmltemplate/template.h"
 #include "platform/time.h"
 #include "platform/time_value.h"
 #include "platform/value.h"
+#include "transcarta/page_template.h"
 
 namespace {
 
@@ -174,6 +180,34 @@ void BM_Parse50KB(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Parse50KB)->Unit(benchmark::kMillisecond);
+
+// The viewer page, or empty when it cannot be read.
+std::string ViewerPage() {
+  std::ifstream in("examples/template.html", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The parser alone: lexing and the trees, as the program parses its page.
+void BM_ParseViewerPage(benchmark::State& state) {
+  const std::string text = ViewerPage();
+  if (text.empty()) {
+    state.SkipWithError("run from the repository root (examples/template.html)");
+    return;
+  }
+  const htmltemplate::FuncMap& funcs = transcarta::TemplateFunctions();
+  for (auto _ : state) {
+    htmltemplate::ParsedTemplates trees = htmltemplate::Parse(transcarta::kTemplateName, text, funcs);
+    if (trees.err) {
+      state.SkipWithError(std::string(trees.err.Text()).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(trees);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+BENCHMARK(BM_ParseViewerPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
