@@ -8,6 +8,7 @@
 #include "htmltemplate/language/error_texts.h"
 #include "htmltemplate/language/lexer.h"
 #include "htmltemplate/language/literal.h"
+#include "htmltemplate/language/node_arena.h"
 #include "platform/quote.h"
 #include "platform/utf8.h"
 #include "util/large_stack.h"
@@ -654,6 +655,8 @@ class Parser {
 }  // namespace
 
 ParsedTemplates Parse(std::string_view name, std::string_view text, const FuncMap& funcs) {
+  // The trees' nodes share one arena, closed before they are handed out.
+  NodeArenaScope arena;
   return Parser(name, text, funcs).Run();
 }
 
