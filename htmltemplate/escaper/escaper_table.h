@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,9 +12,31 @@
 
 namespace htmltemplate {
 
-// Replacement text per byte value; empty means the byte is kept.
+// The replacement text per byte value, read as repl[b]; empty means the byte
+// is kept. The texts lie back to back in the table itself, found by offset
+// and length: a table of views would hold pointers, which the loader would
+// relocate at every start, copying the table's pages.
+class ReplacementTexts {
+ public:
+  constexpr std::string_view operator[](std::size_t b) const { return {text_.data() + offset_[b], size_[b]}; }
+
+  // Sets the text of byte b; the table's capacity is checked while compiling.
+  constexpr void Set(unsigned char b, std::string_view r) {
+    if (r.size() > 255 || used_ + r.size() > text_.size()) throw "replacement texts exceed the table";
+    offset_[b] = static_cast<std::uint16_t>(used_);
+    size_[b] = static_cast<std::uint8_t>(r.size());
+    for (char c : r) text_[used_++] = c;
+  }
+
+ private:
+  std::array<std::uint16_t, 256> offset_{};
+  std::array<std::uint8_t, 256> size_{};
+  std::array<char, 1024> text_{};
+  std::size_t used_ = 0;
+};
+
 struct ByteTable {
-  std::array<std::string_view, 256> repl{};
+  ReplacementTexts repl{};
   // 1 where repl[b] is not empty: kept apart so that the scan touches 256
   // bytes.
   std::array<unsigned char, 256> special{};
@@ -23,7 +46,7 @@ struct ByteTable {
 constexpr ByteTable MakeByteTable(std::initializer_list<std::pair<unsigned char, std::string_view>> entries) {
   ByteTable t{};
   for (const auto& [b, r] : entries) {
-    t.repl[b] = r;
+    t.repl.Set(b, r);
     t.special[b] = 1;
   }
   return t;
