@@ -29,9 +29,11 @@ Template& Template::Funcs(const FuncMap& funcs) {
   return *this;
 }
 
-TemplateError Template::Parse(std::string_view text) {
+TemplateError Template::Parse(std::string_view text) { return ParseText(std::string(text)); }
+
+TemplateError Template::ParseText(std::string text) {
   if (family_->executed) return util::Error::New("html/template: cannot Parse after Execute");
-  auto [trees, err] = htmltemplate::Parse(name_, text, family_->funcs);
+  auto [trees, err] = htmltemplate::Parse(name_, std::make_shared<const std::string>(std::move(text)), family_->funcs);
   if (err) return err;
   for (auto& tree : trees) {
     // An empty definition does not replace an existing template.

@@ -87,8 +87,8 @@ class Gathered {
 
 class Parser {
  public:
-  Parser(std::string_view name, std::string_view text, const FuncMap& funcs)
-      : name_(name), source_(std::make_shared<const std::string>(text)), funcs_(funcs) {}
+  Parser(std::string_view name, std::shared_ptr<const std::string> text, const FuncMap& funcs)
+      : name_(name), source_(std::move(text)), funcs_(funcs) {}
 
   ParsedTemplates Run() {
     // The lexing error (if any) backs the text of the last item: kept until
@@ -655,9 +655,13 @@ class Parser {
 }  // namespace
 
 ParsedTemplates Parse(std::string_view name, std::string_view text, const FuncMap& funcs) {
+  return Parse(name, std::make_shared<const std::string>(text), funcs);
+}
+
+ParsedTemplates Parse(std::string_view name, std::shared_ptr<const std::string> text, const FuncMap& funcs) {
   // The trees' nodes share one arena, closed before they are handed out.
   NodeArenaScope arena;
-  return Parser(name, text, funcs).Run();
+  return Parser(name, std::move(text), funcs).Run();
 }
 
 }  // namespace htmltemplate
