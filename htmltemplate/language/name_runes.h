@@ -14,6 +14,8 @@ constexpr bool IsAsciiNameByte(unsigned char c) {
 
 // True when the code point may appear in a template name. Inline for the
 // names of ASCII that nearly every template is written in.
-inline bool IsNameRune(char32_t r) { return r < 0x80 ? IsAsciiNameByte(static_cast<unsigned char>(r)) : IsNonAsciiNameRune(r); }
+inline bool IsNameRune(char32_t r) {
+  return r < 0x80 ? IsAsciiNameByte(static_cast<unsigned char>(r)) : IsNonAsciiNameRune(r);
+}
 
 }  // namespace htmltemplate

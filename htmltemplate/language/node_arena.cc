@@ -98,7 +98,8 @@ NodeArenaScope::~NodeArenaScope() {
 void* AllocateNode(std::size_t size) {
   const std::size_t total = kHeader + RoundUp(size);
   NodeArena* arena = open_arena;
-  char* block = arena != nullptr ? static_cast<char*>(arena->Allocate(total)) : static_cast<char*>(::operator new(total));
+  char* block =
+      arena != nullptr ? static_cast<char*>(arena->Allocate(total)) : static_cast<char*>(::operator new(total));
   *reinterpret_cast<NodeArena**>(block) = arena;
   return block + kHeader;
 }

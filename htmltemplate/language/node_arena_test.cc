@@ -37,7 +37,7 @@ TEST(NodeArena, NodesOutliveTheirScopeAndMixWithHeapNodes) {
   std::unique_ptr<ListNode> list;
   {
     NodeArenaScope scope;
-    list = MakeList(3000);  // more than one block
+    list = MakeList(3000);                                              // more than one block
     list->nodes.erase(list->nodes.begin() + 1, list->nodes.end() - 1);  // deleted while open
   }
   ASSERT_EQ(list->nodes.size(), 2U);

@@ -637,7 +637,7 @@ class Parser {
   std::shared_ptr<const std::string> source_;
   const FuncMap& funcs_;
   std::vector<Item> items_;
-  std::vector<NodePtr> node_stack_;                      // see Gathered
+  std::vector<NodePtr> node_stack_;  // see Gathered
   std::vector<std::unique_ptr<CommandNode>> command_stack_;
   std::size_t idx_ = 0;
   bool at_end_ = false;
