@@ -3,8 +3,8 @@
 // script contexts. Reports time per row and output throughput; the same page
 // rendered by the reference engine is bench/go/template/render.
 //
-// Also: parsing and escaping a template of about 50 KB, and escaping the
-// program's own viewer page (examples/template.html) alone.
+// Also: parsing and escaping a template of about 50 KB, and parsing and
+// escaping the program's own viewer page (examples/template.html) alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -182,14 +182,39 @@ void BM_Parse50KB(benchmark::State& state) {
 }
 BENCHMARK(BM_Parse50KB)->Unit(benchmark::kMillisecond);
 
+// The viewer page, or empty when it cannot be read.
+std::string ViewerPage() {
+  std::ifstream in(TRANSCARTA_SOURCE_DIR "/examples/template.html", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The parser alone: lexing and the trees, as the program parses its page.
+void BM_ParseViewerPage(benchmark::State& state) {
+  const std::string text = ViewerPage();
+  if (text.empty()) {
+    state.SkipWithError("examples/template.html cannot be read");
+    return;
+  }
+  const htmltemplate::FuncMap& funcs = transcarta::TemplateFunctions();
+  for (auto _ : state) {
+    htmltemplate::ParsedTemplates trees = htmltemplate::Parse(transcarta::kTemplateName, text, funcs);
+    if (trees.err) {
+      state.SkipWithError(std::string(trees.err.Text()).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(trees);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+BENCHMARK(BM_ParseViewerPage)->Unit(benchmark::kMicrosecond);
+
 // The escape pass over the viewer page, the analysis every run of the
 // program makes once: each iteration parses the page afresh (not timed) and
 // escapes it.
 void BM_EscapeViewerPage(benchmark::State& state) {
-  std::ifstream in(TRANSCARTA_SOURCE_DIR "/examples/template.html", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string page = text.str();
+  const std::string page = ViewerPage();
   const htmltemplate::FuncMap& funcs = transcarta::TemplateFunctions();
   // The trees escaped last are freed while the clock stands still.
   std::optional<htmltemplate::TemplateSet> set;

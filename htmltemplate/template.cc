@@ -6,6 +6,7 @@
 #include "htmltemplate/escaper/escape.h"
 #include "htmltemplate/language/error_texts.h"
 #include "htmltemplate/language/exec.h"
+#include "htmltemplate/language/node_arena.h"
 #include "htmltemplate/language/template_parser.h"
 #include "htmltemplate/template_testing.h"
 
@@ -29,9 +30,11 @@ Template& Template::Funcs(const FuncMap& funcs) {
   return *this;
 }
 
-TemplateError Template::Parse(std::string_view text) {
+TemplateError Template::Parse(std::string_view text) { return ParseText(std::string(text)); }
+
+TemplateError Template::ParseText(std::string text) {
   if (family_->executed) return util::Error::New("html/template: cannot Parse after Execute");
-  auto [trees, err] = htmltemplate::Parse(name_, text, family_->funcs);
+  auto [trees, err] = htmltemplate::Parse(name_, std::make_shared<const std::string>(std::move(text)), family_->funcs);
   if (err) return err;
   for (auto& tree : trees) {
     // An empty definition does not replace an existing template.
@@ -51,7 +54,13 @@ TemplateError Template::Execute(util::Writer& w, const platform::Value& data) co
   }
   auto it = f.escaped.find(name);
   if (it == f.escaped.end()) {
-    TemplateError e = EscapeTemplates(f.set, name);
+    TemplateError e;
+    {
+      // The escape pass's new nodes (escaper calls, copies of templates)
+      // share an arena as the parsed ones do.
+      NodeArenaScope arena;
+      e = EscapeTemplates(f.set, name);
+    }
     it = f.escaped.emplace(std::string(name), e).first;
     tree = f.set.Find(name);
   }

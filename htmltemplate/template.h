@@ -45,6 +45,8 @@ class Template {
   // templates, but not after the family has been executed. A parse error
   // names its line (TemplateError::Position).
   TemplateError Parse(std::string_view text);
+  // Parse for a text the family may keep as it is, rather than copy.
+  TemplateError ParseText(std::string text);
 
   // Escapes this template (on its first execution) and executes it on `data`.
   // An escaping error fails this and every later execution before anything

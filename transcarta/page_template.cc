@@ -142,11 +142,11 @@ std::string ConvertLinebreaksText(std::string_view text) {
 
 int64_t CalcTextareaHeight(std::string_view text) { return 1 + std::count(text.begin(), text.end(), '\n'); }
 
-PageTemplate ParseTemplate(const std::string& text) {
+PageTemplate ParseTemplate(std::string text) {
   htmltemplate::Template t(kTemplateName);
   t.Funcs(TemplateFunctions());
   t.RangeWorkersPerCore(kMostWorkers);
-  if (util::Error err = t.Parse(text)) util::ThrowUnexpected(std::string(err.Text()));
+  if (util::Error err = t.ParseText(std::move(text))) util::ThrowUnexpected(std::string(err.Text()));
   return PageTemplate{std::move(t)};
 }
 
@@ -156,7 +156,7 @@ util::Result<PageTemplate> LoadTemplate(const std::string& path) {
     platform::Warn("No template found!", {});
     return {{}, err};
   }
-  return {ParseTemplate(text), {}};
+  return {ParseTemplate(std::move(text)), {}};
 }
 
 }  // namespace transcarta

@@ -39,7 +39,7 @@ util::Result<PageTemplate> LoadTemplate(const std::string& path);
 
 // Parses text as the page template; a text that does not parse is an
 // unexpected failure, as for LoadTemplate.
-PageTemplate ParseTemplate(const std::string& text);
+PageTemplate ParseTemplate(std::string text);
 
 // MultiLine, reformatDate, YieldDosage, CalcTextareaHeight, Includes,
 // ConvertLinebreaks, JSON, HasEndDates and EndDateInPast.

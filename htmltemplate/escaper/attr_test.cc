@@ -81,7 +81,8 @@ TEST(Attr, UnescapeHTML) {
        "it; \xE2\x88\x89"},                // longest legacy prefix
       {"&sol;&ast;&num;&quest;", "/*#?"},  // names that need their ';'
       {"&sol &quest", "&sol &quest"},
-      {"&NotEqualTilde;", "\xE2\x89\x82\xCC\xB8"},  // two code points
+      {"&NotEqualTilde;", "\xE2\x89\x82\xCC\xB8"},                               // two code points
+      {"&AElig;&zwnj;&AElig&zwj;", "\xC3\x86\xE2\x80\x8C\xC3\x86\xE2\x80\x8D"},  // the table's first and last names
       {"&#39;&#x27;&#X27&#039x", "''''x"},
       {"&#128;&#x9F;", "\xE2\x82\xAC\xC5\xB8"},  // C1 range as Windows-1252
       {"&#0;&#xD800;&#x110000;&#99999999999999999999;", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},

@@ -1,8 +1,10 @@
 #include "htmltemplate/escaper/attr_unescape.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 #include "platform/ascii.h"
 #include "platform/utf8.h"
@@ -10,29 +12,62 @@
 namespace htmltemplate {
 namespace {
 
-// The name is held in the entry, not pointed to: a table of pointers would
-// need a relocation per entry when the program is loaded at a random address,
-// and the loader would write (and so copy) each of the table's pages at every
-// start-up.
-struct NamedRef {
-  char name[33];  // NUL-terminated; the longest name has 32 characters
+struct NamedRefSource {
+  std::string_view name;
   char32_t first;
   char32_t second;  // 0: a single code point
-
-  constexpr std::string_view Name() const { return name; }
 };
 
-constexpr NamedRef kNamedRefs[] = {
+// Read only while compiling, to build kNamedRefs: a table of views would
+// hold a pointer per name, which the loader relocates (and so copies the
+// table's pages) at every start.
+constexpr NamedRefSource kNamedRefSource[] = {
 #include "htmltemplate/escaper/attr_entities.inc"
 };
+
+constexpr std::size_t kNamedRefCount = std::size(kNamedRefSource);
+constexpr std::size_t kNameBytes = [] {
+  std::size_t n = 0;
+  for (const NamedRefSource& r : kNamedRefSource) n += r.name.size();
+  return n;
+}();
+
+struct NamedRef {
+  std::uint16_t offset;  // of the name in NamedRefTable::names
+  std::uint8_t size;
+  char32_t first;
+  char32_t second;  // 0: a single code point
+};
+static_assert(kNameBytes <= UINT16_MAX);
+
+// The names back to back, and each reference with its name's place: no
+// pointers, so the table stays in the program's read-only pages.
+struct NamedRefTable {
+  char names[kNameBytes];
+  NamedRef refs[kNamedRefCount];
+
+  constexpr std::string_view Name(const NamedRef& r) const { return {names + r.offset, r.size}; }
+};
+
+constexpr NamedRefTable kNamedRefs = [] {
+  NamedRefTable t{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < kNamedRefCount; ++i) {
+    const NamedRefSource& r = kNamedRefSource[i];
+    for (std::size_t k = 0; k < r.name.size(); ++k) t.names[at + k] = r.name[k];
+    t.refs[i] = {static_cast<std::uint16_t>(at), static_cast<std::uint8_t>(r.name.size()), r.first, r.second};
+    at += r.name.size();
+  }
+  return t;
+}();
 
 // The longest name that is valid without its ';'.
 constexpr size_t kLongestWithoutSemicolon = 6;
 
 const NamedRef* FindNamed(std::string_view name) {
-  auto it = std::lower_bound(std::begin(kNamedRefs), std::end(kNamedRefs), name,
-                             [](const NamedRef& r, std::string_view n) { return r.Name() < n; });
-  if (it != std::end(kNamedRefs) && it->Name() == name) return it;
+  auto it = std::lower_bound(std::begin(kNamedRefs.refs), std::end(kNamedRefs.refs), name,
+                             [](const NamedRef& r, std::string_view n) { return kNamedRefs.Name(r) < n; });
+  if (it != std::end(kNamedRefs.refs) && kNamedRefs.Name(*it) == name) return it;
   return nullptr;
 }
 

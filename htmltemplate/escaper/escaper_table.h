@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,31 +12,31 @@
 
 namespace htmltemplate {
 
-// The replacement texts, held in the table rather than pointed to: pointers
-// would put the tables among the data the loader relocates, and so writes and
-// copies, at every start-up of a position-independent program.
-class ByteReplacements {
+// The replacement text per byte value, read as repl[b]; empty means the byte
+// is kept. The texts lie back to back in the table itself, found by offset
+// and length: a table of views would hold pointers, which the loader would
+// relocate at every start, copying the table's pages.
+class ReplacementTexts {
  public:
-  static constexpr size_t kLongest = 8;
+  constexpr std::string_view operator[](std::size_t b) const { return {text_.data() + offset_[b], size_[b]}; }
 
-  constexpr std::string_view operator[](size_t b) const { return {text_[b].data(), size_[b]}; }
-
+  // Sets the text of byte b; the table's capacity is checked while compiling.
   constexpr void Set(unsigned char b, std::string_view r) {
-    // Not a constant expression when a replacement is too long, so such a
-    // table does not compile.
-    if (r.size() > kLongest) throw "replacement longer than ByteReplacements::kLongest";
-    for (size_t i = 0; i < r.size(); ++i) text_[b][i] = r[i];
-    size_[b] = static_cast<unsigned char>(r.size());
+    if (r.size() > 255 || used_ + r.size() > text_.size()) throw "replacement texts exceed the table";
+    offset_[b] = static_cast<std::uint16_t>(used_);
+    size_[b] = static_cast<std::uint8_t>(r.size());
+    for (char c : r) text_[used_++] = c;
   }
 
  private:
-  std::array<std::array<char, kLongest>, 256> text_{};
-  std::array<unsigned char, 256> size_{};
+  std::array<std::uint16_t, 256> offset_{};
+  std::array<std::uint8_t, 256> size_{};
+  std::array<char, 1024> text_{};
+  std::size_t used_ = 0;
 };
 
-// Replacement text per byte value; empty means the byte is kept.
 struct ByteTable {
-  ByteReplacements repl{};
+  ReplacementTexts repl{};
   // 1 where repl[b] is not empty: kept apart so that the scan touches 256
   // bytes.
   std::array<unsigned char, 256> special{};

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "htmltemplate/language/node_arena.h"
 #include "htmltemplate/language/template_error.h"
 
 namespace platform {
@@ -53,12 +54,16 @@ enum class NodeType {
   kComment,     // {{/* ... */}}, kept only when the parser is asked to
 };
 
-// Base of all nodes. Owned through std::unique_ptr by its parent.
+// Base of all nodes. Owned through std::unique_ptr by its parent. The nodes
+// a parse makes share an arena (node_arena.h); others come from the heap.
 struct Node {
   Node(NodeType t, std::size_t p, int l) : type(t), pos(p), line(l) {}
   virtual ~Node() = default;
   Node(const Node&) = default;
   Node& operator=(const Node&) = delete;
+
+  static void* operator new(std::size_t size) { return AllocateNode(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { FreeNode(p, size); }
 
   // A deep copy of this node and everything below it.
   virtual std::unique_ptr<Node> Clone() const = 0;

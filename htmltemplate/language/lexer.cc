@@ -1,6 +1,7 @@
 #include "htmltemplate/language/lexer.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "htmltemplate/language/name_runes.h"
 #include "platform/ascii.h"
@@ -17,6 +18,21 @@ constexpr std::string_view kLeftComment = "/*";
 constexpr std::string_view kRightComment = "*/";
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The line breaks in src[start, end); memchr strides over the long texts
+// between actions.
+int CountLines(std::string_view src, std::size_t start, std::size_t end) {
+  int n = 0;
+  const char* p = src.data() + start;
+  const char* const stop = src.data() + end;
+  while (p < stop) {
+    const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
+    if (nl == nullptr) break;
+    ++n;
+    p = static_cast<const char*>(nl) + 1;
+  }
+  return n;
+}
 
 // Decodes one UTF-8 code point at s[i]; invalid bytes read as U+FFFD of width 1.
 char32_t DecodeRune(std::string_view s, std::size_t i, std::size_t* width) {
@@ -62,8 +78,7 @@ class Lexer {
  private:
   void Emit(ItemType t, std::size_t start, std::size_t end) {
     items_.push_back({t, start, line_, src_.substr(start, end - start)});
-    for (std::size_t i = start; i < end; ++i)
-      if (src_[i] == '\n') ++line_;
+    line_ += CountLines(src_, start, end);
   }
 
   bool EmitError(std::string message) { return EmitErrorAt(std::move(message), line_); }
@@ -107,8 +122,7 @@ class Lexer {
   void EmitDelim(ItemType t, std::size_t start, std::size_t end) {
     const bool right = t == ItemType::kRightDelim;
     if (!right) items_.push_back({t, start, line_, src_.substr(start, end - start)});
-    for (std::size_t i = start; i < end; ++i)
-      if (src_[i] == '\n') ++line_;
+    line_ += CountLines(src_, start, end);
     if (right) items_.push_back({t, start, line_, src_.substr(start, end - start)});
   }
 
@@ -129,8 +143,7 @@ class Lexer {
     }
     if (end > start) Emit(ItemType::kText, start, end);
     // Lines of trimmed whitespace still count.
-    for (std::size_t i = end; i < at; ++i)
-      if (src_[i] == '\n') ++line_;
+    line_ += CountLines(src_, end, at);
     pos_ = after + (trim ? 2 : 0);
     action_line_ = line_;
     EmitDelim(ItemType::kLeftDelim, at, pos_);
@@ -168,14 +181,12 @@ class Lexer {
     std::size_t close = src_.find(kRightComment, pos_ + kLeftComment.size());
     if (close == std::string_view::npos) return EmitErrorInComment("unclosed comment", start_line);
     std::size_t end = close + kRightComment.size();
-    for (std::size_t i = pos_; i < end; ++i)
-      if (src_[i] == '\n') ++line_;
+    line_ += CountLines(src_, pos_, end);
     pos_ = end;
     bool trim = false;
     std::size_t n = AtRightDelim(&trim);
     if (n == 0) return EmitErrorInComment("comment ends before closing delimiter", start_line);
-    for (std::size_t i = pos_; i < pos_ + n; ++i)
-      if (src_[i] == '\n') ++line_;
+    line_ += CountLines(src_, pos_, pos_ + n);
     pos_ += n;
     if (trim) TrimAfter();
     return true;
@@ -325,6 +336,12 @@ class Lexer {
   // Name characters from pos_, then a check that a terminator follows.
   bool LexName() {
     while (pos_ < src_.size()) {
+      const auto c = static_cast<unsigned char>(src_[pos_]);
+      if (c < 0x80) {
+        if (!IsAsciiNameByte(c)) break;
+        ++pos_;
+        continue;
+      }
       std::size_t width;
       char32_t r = DecodeRune(src_, pos_, &width);
       if (!IsNameRune(r)) break;

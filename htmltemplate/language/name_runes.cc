@@ -150,8 +150,7 @@ constexpr RuneRange kNameRunes[] = {
 
 }  // namespace
 
-bool IsNameRune(char32_t r) {
-  if (r < 0x80) return r == '_' || (r >= 'a' && r <= 'z') || (r >= 'A' && r <= 'Z') || (r >= '0' && r <= '9');
+bool IsNonAsciiNameRune(char32_t r) {
   auto it = std::upper_bound(std::begin(kNameRunes), std::end(kNameRunes), r,
                              [](char32_t v, const RuneRange& e) { return v < e.first; });
   if (it == std::begin(kNameRunes)) return false;

@@ -8,6 +8,7 @@
 #include "htmltemplate/language/error_texts.h"
 #include "htmltemplate/language/lexer.h"
 #include "htmltemplate/language/literal.h"
+#include "htmltemplate/language/node_arena.h"
 #include "platform/quote.h"
 #include "platform/utf8.h"
 #include "util/large_stack.h"
@@ -57,10 +58,37 @@ std::string Describe(const Item& it) {
   return out;
 }
 
+// The children of one node, gathered on a stack shared by every node being
+// parsed and moved out at the end into a vector of the exact size: a list
+// or command then allocates its vector once instead of growing it. Nested
+// nodes gather above their parent's mark and finish first; a failed node's
+// children are dropped when it returns.
+template <class T>
+class Gathered {
+ public:
+  explicit Gathered(std::vector<T>& stack) : stack_(stack), mark_(stack.size()) {}
+  Gathered(const Gathered&) = delete;
+  Gathered& operator=(const Gathered&) = delete;
+  ~Gathered() { stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(mark_), stack_.end()); }
+
+  void Add(T item) { stack_.push_back(std::move(item)); }
+  bool empty() const { return stack_.size() == mark_; }
+  void MoveTo(std::vector<T>& out) {
+    auto first = stack_.begin() + static_cast<std::ptrdiff_t>(mark_);
+    out.reserve(out.size() + static_cast<std::size_t>(stack_.end() - first));
+    for (auto it = first; it != stack_.end(); ++it) out.push_back(std::move(*it));
+    stack_.erase(first, stack_.end());
+  }
+
+ private:
+  std::vector<T>& stack_;
+  std::size_t mark_;
+};
+
 class Parser {
  public:
-  Parser(std::string_view name, std::string_view text, const FuncMap& funcs)
-      : name_(name), source_(std::make_shared<const std::string>(text)), funcs_(funcs) {}
+  Parser(std::string_view name, std::shared_ptr<const std::string> text, const FuncMap& funcs)
+      : name_(name), source_(std::move(text)), funcs_(funcs) {}
 
   ParsedTemplates Run() {
     // The lexing error (if any) backs the text of the last item: kept until
@@ -162,6 +190,7 @@ class Parser {
   // The top level: text, actions and {{define}}s.
   std::unique_ptr<ListNode> ParseTop() {
     auto root = std::make_unique<ListNode>(0, 1);
+    Gathered<NodePtr> nodes(node_stack_);
     while (Peek().type != ItemType::kEof) {
       if (Peek().type == ItemType::kLeftDelim) {
         std::size_t mark = idx_;
@@ -178,8 +207,9 @@ class Parser {
       if (Failed()) return nullptr;
       if (stop == Stop::kEnd) return Error("unexpected {{end}}");
       if (stop == Stop::kElse) return Error("unexpected {{else}}");
-      root->nodes.push_back(std::move(n));
+      nodes.Add(std::move(n));
     }
+    nodes.MoveTo(root->nodes);
     return root;
   }
 
@@ -235,11 +265,15 @@ class Parser {
 
   std::unique_ptr<ListNode> ItemList(Stop* stop) {
     auto list = std::make_unique<ListNode>(PeekNonSpace().pos, PeekNonSpace().line);
+    Gathered<NodePtr> nodes(node_stack_);
     while (PeekNonSpace().type != ItemType::kEof) {
       NodePtr n = TextOrAction(stop);
       if (Failed()) return nullptr;
-      if (*stop != Stop::kNone) return list;
-      list->nodes.push_back(std::move(n));
+      if (*stop != Stop::kNone) {
+        nodes.MoveTo(list->nodes);
+        return list;
+      }
+      nodes.Add(std::move(n));
     }
     // Reported on the line where the input ends.
     return ErrorAt(items_.back().line, error_text::kUnexpectedEof);
@@ -408,9 +442,11 @@ class Parser {
       while (&Peek() != &v) Backup();
       break;
     }
+    Gathered<std::unique_ptr<CommandNode>> cmds(command_stack_);
     for (;;) {
       const Item& it = NextNonSpace();
       if (it.type == end) {
+        cmds.MoveTo(pipe->cmds);
         if (!CheckPipeline(*pipe, context)) return nullptr;
         return pipe;
       }
@@ -429,7 +465,7 @@ class Parser {
           Backup();
           auto cmd = Command();
           if (!cmd) return nullptr;
-          pipe->cmds.push_back(std::move(cmd));
+          cmds.Add(std::move(cmd));
           break;
         }
         default:
@@ -469,11 +505,12 @@ class Parser {
   std::unique_ptr<CommandNode> Command() {
     const Item& first = PeekNonSpace();
     auto cmd = std::make_unique<CommandNode>(first.pos, first.line);
+    Gathered<NodePtr> args(node_stack_);
     for (;;) {
       PeekNonSpace();
       NodePtr operand = Operand();
       if (Failed()) return nullptr;
-      if (operand) cmd->args.push_back(std::move(operand));
+      if (operand) args.Add(std::move(operand));
       const Item& it = Next();
       if (it.type == ItemType::kSpace) continue;
       if (it.type == ItemType::kRightDelim || it.type == ItemType::kRightParen) {
@@ -483,7 +520,8 @@ class Parser {
       }
       break;
     }
-    if (cmd->args.empty()) return Error("empty command");
+    if (args.empty()) return Error("empty command");
+    args.MoveTo(cmd->args);
     return cmd;
   }
 
@@ -491,27 +529,25 @@ class Parser {
     NodePtr node = Term();
     if (!node) return nullptr;
     if (Peek().type != ItemType::kField) return node;
-    std::vector<std::string> fields;
+    // The fields go straight into a field's or variable's names (reserved
+    // by Term), else into the chain's.
+    std::vector<std::string> chained;
+    std::vector<std::string>* names = &chained;
+    if (node->type == NodeType::kField) names = &node->As<FieldNode>().ident;
+    if (node->type == NodeType::kVariable) names = &node->As<VariableNode>().ident;
+    names->reserve(names->size() + FieldsAhead());
     std::size_t pos = Peek().pos;
     int line = Peek().line;
     while (Peek().type == ItemType::kField) {
       // A field without a name ends the input, which ends with it.
       if (Peek().val == ".") return Unexpected(Next(), "operand");
-      fields.emplace_back(Next().val.substr(1));
+      names->emplace_back(Next().val.substr(1));
     }
     switch (node->type) {
-      case NodeType::kField: {
+      case NodeType::kField:
+      case NodeType::kVariable:
         node->pos = pos;  // errors point at the fields of a field chain
-        auto& f = node->As<FieldNode>().ident;
-        f.insert(f.end(), fields.begin(), fields.end());
         return node;
-      }
-      case NodeType::kVariable: {
-        node->pos = pos;
-        auto& v = node->As<VariableNode>().ident;
-        v.insert(v.end(), fields.begin(), fields.end());
-        return node;
-      }
       case NodeType::kBool:
       case NodeType::kString:
       case NodeType::kNumber:
@@ -521,10 +557,17 @@ class Parser {
         return ErrorAt(Peek().line, "unexpected . after term " + platform::Quote(NodeString(*node)));
       default: {
         auto chain = std::make_unique<ChainNode>(pos, line, std::move(node));
-        chain->field = std::move(fields);
+        chain->field = std::move(chained);
         return chain;
       }
     }
+  }
+
+  // How many field items follow the current one with no space between.
+  std::size_t FieldsAhead() const {
+    std::size_t i = idx_;
+    while (i < items_.size() && items_[i].type == ItemType::kField) ++i;
+    return i - idx_;
   }
 
   NodePtr Term() {
@@ -554,11 +597,13 @@ class Parser {
           return Error(message);
         }
         auto var = std::make_unique<VariableNode>(it.pos, it.line);
+        var->ident.reserve(1 + FieldsAhead());
         var->ident.emplace_back(it.val);
         return var;
       }
       case ItemType::kField: {
         auto field = std::make_unique<FieldNode>(it.pos, it.line);
+        field->ident.reserve(1 + FieldsAhead());
         field->ident.emplace_back(it.val.substr(1));
         return field;
       }
@@ -592,6 +637,8 @@ class Parser {
   std::shared_ptr<const std::string> source_;
   const FuncMap& funcs_;
   std::vector<Item> items_;
+  std::vector<NodePtr> node_stack_;  // see Gathered
+  std::vector<std::unique_ptr<CommandNode>> command_stack_;
   std::size_t idx_ = 0;
   bool at_end_ = false;
   TemplateError error_;
@@ -608,7 +655,13 @@ class Parser {
 }  // namespace
 
 ParsedTemplates Parse(std::string_view name, std::string_view text, const FuncMap& funcs) {
-  return Parser(name, text, funcs).Run();
+  return Parse(name, std::make_shared<const std::string>(text), funcs);
+}
+
+ParsedTemplates Parse(std::string_view name, std::shared_ptr<const std::string> text, const FuncMap& funcs) {
+  // The trees' nodes share one arena, closed before they are handed out.
+  NodeArenaScope arena;
+  return Parser(name, std::move(text), funcs).Run();
 }
 
 }  // namespace htmltemplate

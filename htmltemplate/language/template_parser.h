@@ -29,5 +29,7 @@ inline constexpr std::string_view kParseErrorPrefix = "template: ";
 // error. Errors read "template: name:line: message"; their place names the
 // line only.
 ParsedTemplates Parse(std::string_view name, std::string_view text, const FuncMap& funcs);
+// The same for a text the trees then share (Tree::source) instead of a copy.
+ParsedTemplates Parse(std::string_view name, std::shared_ptr<const std::string> text, const FuncMap& funcs);
 
 }  // namespace htmltemplate
