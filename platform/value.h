@@ -247,6 +247,13 @@ class Value {
     r.owner_ = v.owner_;
     return r;
   }
+  // The first n bytes (n at most its length) of v, a value of a string kind:
+  // of the same type, sharing whatever keeps the text alive.
+  static Value Prefix(const Value& v, size_t n) {
+    Value r = v;
+    r.u_.s.size = n;
+    return r;
+  }
   // An error value ("*errors.errorString") printing as `message`.
   static Value Error(std::string message) { return TypedOwned(&kErrorType, std::move(message)); }
   // An error value of type `t` (Kind::kError) printing as `message`.

@@ -1,5 +1,6 @@
 #include "htmltemplate/language/builtins.h"
 
+#include <array>
 #include <compare>
 #include <memory>
 #include <mutex>
@@ -378,12 +379,48 @@ CallResult Len(const Value& arg) {
 
 // ---- printing
 
-// Arguments of ...interface{} parameters: no value passes as nil.
-std::vector<Value> AsInterfaces(std::span<const Value> args) {
-  std::vector<Value> out(args.begin(), args.end());
-  for (Value& v : out)
-    if (!v.IsValid()) v = Value::Nil();
-  return out;
+// Arguments of ...interface{} parameters: no value passes as nil. A few
+// arguments stay off the heap.
+class AsInterfaces {
+ public:
+  explicit AsInterfaces(std::span<const Value> args) {
+    Value* out = inline_.data();
+    if (args.size() > kInline) {
+      heap_.resize(args.size());
+      out = heap_.data();
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) out[i] = args[i].IsValid() ? args[i] : Value::Nil();
+    view_ = {out, args.size()};
+  }
+  operator std::span<const Value>() const { return view_; }
+
+ private:
+  static constexpr std::size_t kInline = 4;
+  std::array<Value, kInline> inline_;
+  std::vector<Value> heap_;
+  std::span<const Value> view_;
+};
+
+// printf of one string with "%s" or "%.Ns" (N: up to six digits) gives a part
+// of that string: a view sharing its text, in place of a printed copy. False
+// for every other call, which is printed.
+bool PrintfOfOneString(std::span<const Value> args, Value* out) {
+  if (args.size() != 2 || args[1].type() != &platform::kStringType) return false;
+  std::string_view f = args[0].AsString();
+  if (f.size() < 2 || f.front() != '%' || f.back() != 's') return false;
+  std::string_view text = args[1].AsString();
+  if (f.size() > 2) {
+    std::string_view digits = f.substr(2, f.size() - 3);
+    if (f[1] != '.' || digits.empty() || digits.size() > 6) return false;
+    std::size_t n = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + static_cast<std::size_t>(c - '0');
+    }
+    text = platform::TruncateRunes(text, n);
+  }
+  *out = Value::Prefix(args[1], text.size());
+  return true;
 }
 
 // The text that html, js and urlquery escape: their arguments printed, with
@@ -532,8 +569,8 @@ CallResult CallBuiltin(Builtin b, std::span<const Value> args) {
     case Builtin::kPrintln:
       return {Value::OwnedString(platform::Sprintln(AsInterfaces(args))), {}};
     case Builtin::kPrintf: {
-      std::vector<Value> rest = AsInterfaces(args.subspan(1));
-      return {Value::OwnedString(platform::Sprintf(args[0].AsString(), rest)), {}};
+      if (Value part; PrintfOfOneString(args, &part)) return {part, {}};
+      return {Value::OwnedString(platform::Sprintf(args[0].AsString(), AsInterfaces(args.subspan(1)))), {}};
     }
     case Builtin::kHtml:
       return {Value::OwnedString(HtmlEscapeArgs(args)), {}};
