@@ -131,6 +131,30 @@ TEST(TemplateRecords, OneFieldNodeOverChangingReceivers) {
   EXPECT_EQ(o.out, "a&lt;;a&lt;;main;b;m;b;");
 }
 
+// One method call meets records whose type has the method, a record that
+// promotes it from an embedded one, and a nil reference last: each calls its
+// own receiver's method, and the nil one fails as it does on its own.
+TEST(TemplateRecords, OneMethodNodeOverChangingReceivers) {
+  Item a{"a", 1};
+  Item b{"b", 2};
+  Page page = MakePage();
+  std::vector<Value> values = {platform::ValueOf(a), platform::ValueOf(page), platform::ValueOf(b),
+                               platform::ValueOf(a)};
+  Outcome o = RunText("{{range .}}{{.Times 2}};{{end}}", platform::ValueOf(values));
+  EXPECT_FALSE(o.exec) << o.exec.Text();
+  EXPECT_EQ(o.out, "2;6;4;2;");
+
+  std::vector<Item*> refs = {&a, &b, nullptr};
+  std::vector<Item*> nil_only = {nullptr};
+  const char* text = "{{range .}}{{.Times 2}};{{end}}";
+  Outcome after = RunText(text, platform::ValueOf(refs));
+  Outcome alone = RunText(text, platform::ValueOf(nil_only));
+  EXPECT_EQ(after.out, "2;4;");
+  ASSERT_TRUE(alone.exec);
+  ASSERT_TRUE(after.exec);
+  EXPECT_EQ(after.exec.Text(), alone.exec.Text());
+}
+
 TEST(TemplateRecords, FieldsMethodsAndPromotion) {
   Page p = MakePage();
   struct Case {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,31 +35,47 @@ namespace {
 // How a walk ended: normally, at {{break}} or {{continue}}, or with an error.
 enum class Flow { kNormal, kBreak, kContinue, kError };
 
-// The evaluated arguments of one call; short lists stay off the heap.
+// The evaluated arguments of one call; short lists stay off the heap, in
+// storage that holds only the values pushed (no empty values made and
+// destroyed per call).
 class Args {
  public:
+  Args() = default;
+  Args(const Args&) = delete;
+  Args& operator=(const Args&) = delete;
+  ~Args() {
+    for (std::size_t i = 0; i < inline_n_; ++i) InlineAt(i)->~Value();
+  }
   void reserve(std::size_t n) {
     if (n > kInline) heap_.reserve(n);
   }
   void push_back(Value v) {
-    if (heap_.empty() && n_ < kInline) {
-      inline_[n_++] = std::move(v);
+    if (heap_.empty() && inline_n_ < kInline) {
+      new (InlineAt(inline_n_)) Value(std::move(v));
+      ++inline_n_;
       return;
     }
-    if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(n_));
+    if (heap_.empty()) {
+      for (std::size_t i = 0; i < inline_n_; ++i) heap_.push_back(std::move(*InlineAt(i)));
+    }
     heap_.push_back(std::move(v));
-    ++n_;
   }
   operator std::span<const Value>() const {
-    return heap_.empty() ? std::span<const Value>(inline_.data(), n_) : std::span<const Value>(heap_);
+    return heap_.empty() ? std::span<const Value>(InlineAt(0), inline_n_) : std::span<const Value>(heap_);
   }
 
  private:
   static constexpr std::size_t kInline = 4;
-  std::array<Value, kInline> inline_;
+  Value* InlineAt(std::size_t i) { return std::launder(reinterpret_cast<Value*>(inline_)) + i; }
+  const Value* InlineAt(std::size_t i) const { return std::launder(reinterpret_cast<const Value*>(inline_)) + i; }
+  alignas(Value) unsigned char inline_[kInline * sizeof(Value)];
+  std::size_t inline_n_ = 0;
   std::vector<Value> heap_;
-  std::size_t n_ = 0;
 };
+
+// Marks a name cache entry (NameCache::via) that holds a method of the
+// receiver's own type, not a field.
+constexpr char kOwnMethod = 0;
 
 // A function that appends its arguments' text (IdentifierNode::append_text).
 using TextAppender = void (*)(std::span<const Value> args, std::string* out);
@@ -249,7 +266,7 @@ class Executor {
     } else if (n.else_list) {
       f = Walk(dot, *n.else_list);
     }
-    vars_.resize(mark);
+    PopVars(mark);
     return f;
   }
 
@@ -318,7 +335,7 @@ class Executor {
       }
     }
     if (empty && r.else_list) result = Walk(dot, *r.else_list);
-    vars_.resize(mark);
+    PopVars(mark);
     return result == Flow::kError ? result : Flow::kNormal;
   }
 
@@ -344,7 +361,7 @@ class Executor {
     dot_boxed_ = boxed;
     Flow f = Walk(elem, *r.list);
     dot_boxed_ = saved_boxed;
-    vars_.resize(inner);
+    PopVars(inner);
     return f;
   }
 
@@ -422,7 +439,7 @@ class Executor {
 
   Flow WalkTemplate(const Value& dot, const TemplateNode& t) {
     at_ = &t;
-    const Tree* tree = set_.Find(t.name);
+    const Tree* tree = CalledTree(t);
     if (tree == nullptr || tree->root == nullptr) {
       Error(error_text::TemplateNotDefined(t.name));
       return Flow::kError;
@@ -452,8 +469,21 @@ class Executor {
     --depth_;
     if (f != Flow::kError) tree_ = saved_tree;
     frame_base_ = saved_base;
-    vars_.resize(mark);
+    PopVars(mark);
     return f == Flow::kError ? f : Flow::kNormal;
+  }
+
+  // The tree a {{template}} node calls: looked up by name once per node and
+  // remembered by the node's address (the set does not change while it runs).
+  const Tree* CalledTree(const TemplateNode& t) {
+    auto& slot = called_[(reinterpret_cast<std::uintptr_t>(&t) / alignof(TemplateNode)) % called_.size()];
+    if (slot.first != &t) slot = {&t, set_.Find(t.name)};
+    return slot.second;
+  }
+
+  // Drops the variables declared since `mark`.
+  void PopVars(std::size_t mark) {
+    if (vars_.size() > mark) vars_.erase(vars_.begin() + static_cast<std::ptrdiff_t>(mark), vars_.end());
   }
 
   // ---- variables
@@ -639,12 +669,22 @@ class Executor {
                                  const Value* final, const Value& receiver, NameCache& cache, bool boxed,
                                  const Node* call_at) {
     bool has_args = args.size() > 1 || final != nullptr;
-    if (cache.type == receiver.type() && receiver.kind() == Kind::kRecord) {
-      if (has_args) return Error(error_text::FieldWithArguments(name));
-      const auto* field = static_cast<const platform::Field*>(cache.field);
-      if (cache.via == nullptr) return receiver.FieldValue(*field);
-      Value holder = receiver.FieldValue(*static_cast<const platform::Field*>(cache.via));
-      if (holder.kind() == Kind::kRecord && holder.type() == cache.holder) return holder.FieldValue(*field);
+    if (cache.type == receiver.type()) {
+      if (cache.via == &kOwnMethod) {
+        // A method of the type itself: the same for every value of it but nil.
+        if (!receiver.IsNil()) {
+          const auto* m = static_cast<const platform::Method*>(cache.field);
+          return EvalCall(
+              dot, name, m->params, m->variadic, args, final,
+              [&](std::span<const Value> argv) { return receiver.Call(*m, argv); }, nullptr, call_at, m->results);
+        }
+      } else if (receiver.kind() == Kind::kRecord) {
+        if (has_args) return Error(error_text::FieldWithArguments(name));
+        const auto* field = static_cast<const platform::Field*>(cache.field);
+        if (cache.via == nullptr) return receiver.FieldValue(*field);
+        Value holder = receiver.FieldValue(*static_cast<const platform::Field*>(cache.via));
+        if (holder.kind() == Kind::kRecord && holder.type() == cache.holder) return holder.FieldValue(*field);
+      }
     }
     if (!receiver.IsValid()) return Value();
     if (receiver.IsNil()) {
@@ -671,6 +711,10 @@ class Executor {
     }
     Value recv;
     if (const platform::Method* m = receiver.FindMethod(name, &recv)) {
+      std::span<const platform::Method> own = receiver.type()->methods;
+      if (m >= own.data() && m < own.data() + own.size() && !util::WorkerPool::OnWorker()) {
+        cache = {receiver.type(), m, &kOwnMethod, nullptr};
+      }
       return EvalCall(
           dot, name, m->params, m->variadic, args, final,
           [&](std::span<const Value> argv) { return recv.Call(*m, argv); }, nullptr, call_at, m->results);
@@ -1013,6 +1057,8 @@ class Executor {
   std::chrono::nanoseconds run_ahead_after_;
   std::size_t run_ahead_from_;
   util::WorkerPool* pool_ = nullptr;
+  // CalledTree's memo: {{template}} nodes and their trees, by the node's address.
+  std::array<std::pair<const TemplateNode*, const Tree*>, 64> called_{};
 };
 
 }  // namespace
