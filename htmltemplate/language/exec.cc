@@ -167,6 +167,13 @@ class Executor {
     switch (node.type) {
       case NodeType::kList:
         for (const auto& n : node.As<ListNode>().nodes) {
+          // Text, the most common node, is written without a walk of its
+          // own (a step counted all the same).
+          if (n->type == NodeType::kText && steps_left_ > 1) {
+            --steps_left_;
+            if (!Write(n->As<TextNode>().text)) return Flow::kError;
+            continue;
+          }
           Flow f = Walk(dot, *n);
           if (f != Flow::kNormal) return f;
         }
@@ -185,7 +192,7 @@ class Executor {
             }
             std::optional<Value> v = EvalCommands(dot, pipe, pipe.cmds.size() - 1, true);
             if (!v) return Flow::kError;
-            Value arg = v->IsValid() ? *v : Value::Nil();
+            Value arg = v->IsValid() ? std::move(*v) : Value::Nil();
             append(std::span<const Value>(&arg, 1), &buf_);
             return WriteBuffer() ? Flow::kNormal : Flow::kError;
           }
@@ -519,7 +526,7 @@ class Executor {
           std::string& out = scratch_[flip];
           flip ^= 1;
           out.clear();
-          Value arg = value.IsValid() ? value : Value::Nil();
+          Value arg = value.IsValid() ? std::move(value) : Value::Nil();
           append(std::span<const Value>(&arg, 1), &out);
           value = Value::String(out);
           continue;
@@ -529,7 +536,8 @@ class Executor {
       if (!v) return std::nullopt;
       // A nil interface result reads as no value: interface values are
       // looked through between stages.
-      value = IndirectInterface(*v);
+      value = std::move(*v);
+      if (value.kind() == Kind::kNil) value = IndirectInterface(value);
     }
     return value;
   }
@@ -824,7 +832,7 @@ class Executor {
       at_ = at;
       return Error(error_text::ErrorCalling(name, r.err.Text()));
     }
-    return r.value;
+    return std::move(r.value);
   }
 
   std::optional<Value> ValidateType(const Value& v, const Type* t) {
@@ -966,7 +974,7 @@ class Executor {
       for (std::size_t i = 1; i < args.size(); ++i) {
         std::optional<Value> a = EvalRawArg(dot, *args[i]);
         if (!a) return a;
-        v = *a;
+        v = std::move(*a);
         if (IsTrue(v) == (b == Builtin::kOr)) return v;
       }
       if (final) v = *final;
@@ -1000,7 +1008,7 @@ class Executor {
       at_ = &ctx;
       return Error(error_text::ErrorCalling(id.ident, r.err.Text()));
     }
-    return r.value;
+    return std::move(r.value);
   }
 
   // An argument of a builtin: any value, no value included.
