@@ -254,6 +254,13 @@ class Value {
     r.u_.s.size = n;
     return r;
   }
+  // v without its keep-alive, for a caller that keeps v itself alive for as
+  // long as it uses the result: no reference is counted.
+  static Value Borrow(const Value& v) {
+    Value r(v.type_, v.kind_);
+    r.u_ = v.u_;
+    return r;
+  }
   // An error value ("*errors.errorString") printing as `message`.
   static Value Error(std::string message) { return TypedOwned(&kErrorType, std::move(message)); }
   // An error value of type `t` (Kind::kError) printing as `message`.

@@ -248,11 +248,11 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
 }
 
 CallResult Eq(std::span<const Value> args) {
-  Value a = IndirectInterface(args[0]);
+  const Value& a = LookedThrough(args[0]);
   if (args.size() == 1) return FailedCall(ErrMissingComparison);
   Basic k1 = BasicKind(a);
   for (std::size_t i = 1; i < args.size(); ++i) {
-    auto [truth, err] = Equal(a, k1, IndirectInterface(args[i]));
+    auto [truth, err] = Equal(a, k1, LookedThrough(args[i]));
     if (err) return FailedCall(err);
     if (truth) return {Value::Bool(true), {}};
   }
@@ -261,7 +261,8 @@ CallResult Eq(std::span<const Value> args) {
 
 // x < y for the lt builtin, or an error.
 util::Result<bool> Less(const Value& x, const Value& y) {
-  Value a = IndirectInterface(x), b = IndirectInterface(y);
+  const Value& a = LookedThrough(x);
+  const Value& b = LookedThrough(y);
   Basic k1 = BasicKind(a), k2 = BasicKind(b);
   if (k1 == Basic::kNone || k2 == Basic::kNone) return {false, ErrInvalidComparisonType};
   std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
@@ -274,7 +275,7 @@ util::Result<bool> Less(const Value& x, const Value& y) {
 
 // An index argument within [0, cap].
 util::Result<std::int64_t> IndexArg(const Value& index, std::size_t cap) {
-  Value v = IndirectInterface(index);
+  const Value& v = LookedThrough(index);
   if (!v.IsValid()) return {0, util::Error::New(std::string(error_text::kIndexWithNil))};
   if (v.kind() != Kind::kInt) {
     return {0, util::Error::New(error_text::IndexWithType(v.type()->name))};
@@ -286,43 +287,50 @@ util::Result<std::int64_t> IndexArg(const Value& index, std::size_t cap) {
 }
 
 CallResult Index(std::span<const Value> args) {
-  Value item = IndirectInterface(args[0]);
-  if (!item.IsValid()) return FailedCall(std::string(error_text::kIndexOfUntypedNil));
+  // The container is read where it is (no copy of it, nor of what keeps it
+  // alive); only the elements read out are values of their own.
+  const Value* item = &LookedThrough(args[0]);
+  if (!item->IsValid()) return FailedCall(std::string(error_text::kIndexOfUntypedNil));
+  Value read;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    item = IndirectInterface(item);
-    if (!item.IsValid() || (item.type()->pointer && item.IsNil())) return FailedCall("index of nil pointer");
-    switch (item.kind()) {
+    item = &LookedThrough(*item);
+    if (!item->IsValid() || (item->type()->pointer && item->IsNil())) return FailedCall("index of nil pointer");
+    Value next;
+    switch (item->kind()) {
       case Kind::kList:
       case Kind::kString: {
-        std::size_t len = item.Len();
+        std::size_t len = item->Len();
         auto [x, err] = IndexArg(args[i], len);
         if (err) return FailedCall(err);
         // An index equal to the length passes the range check and fails on reading.
         if (static_cast<std::size_t>(x) >= len) {
-          return FailedCall(item.kind() == Kind::kList ? "reflect: slice index out of range"
-                                                       : "reflect: string index out of range");
+          return FailedCall(item->kind() == Kind::kList ? "reflect: slice index out of range"
+                                                        : "reflect: string index out of range");
         }
-        if (item.kind() == Kind::kList) {
-          item = item.At(static_cast<std::size_t>(x));
+        if (item->kind() == Kind::kList) {
+          next = item->At(static_cast<std::size_t>(x));
         } else {
-          item = Value::TypedInt(platform::Uint8Type(), static_cast<unsigned char>(item.AsString()[x]));
+          next = Value::TypedInt(platform::Uint8Type(), static_cast<unsigned char>(item->AsString()[x]));
         }
         break;
       }
       case Kind::kMap: {
-        Value key = IndirectInterface(args[i]);
+        const Value& key = LookedThrough(args[i]);
         if (!key.IsValid()) return FailedCall(error_text::NilShouldBe(platform::kStringType.name));
         if (key.type() != &platform::kStringType)
           return FailedCall(error_text::HasTypeShouldBe(key.type()->name, platform::kStringType.name));
-        item = item.Get(key.AsString());
-        if (!item.IsValid()) item = Value::Nil();
+        next = item->Get(key.AsString());
+        if (!next.IsValid()) next = Value::Nil();
         break;
       }
       default:
-        return FailedCall(error_text::CantIndexItem(Pointee(item.type())->name));
+        return FailedCall(error_text::CantIndexItem(Pointee(item->type())->name));
     }
+    read = std::move(next);
+    item = &read;
   }
-  return {item, {}};
+  if (item == &read) return {std::move(read), {}};
+  return {*item, {}};
 }
 
 CallResult Slice(std::span<const Value> args) {
@@ -354,7 +362,7 @@ CallResult Slice(std::span<const Value> args) {
 }
 
 CallResult Len(const Value& arg) {
-  Value v = IndirectInterface(arg);
+  const Value& v = LookedThrough(arg);
   // The literal nil, or an interface holding nothing, has no type to take a
   // length of; a typed nil pointer (a missing record) is a nil pointer.
   bool untyped = !arg.IsValid() || arg.type() == &platform::kNilType || arg.type() == &platform::kInterfaceType;

@@ -262,6 +262,19 @@ class Executor {
       Error("exceeded maximum nesting depth");
       return Flow::kError;
     }
+    if (!is_with) {
+      // {{if $x}}: the variable's truth, read where it is held.
+      if (const Var* entry = PlainVariable(*n.pipe)) {
+        Flow f = Flow::kNormal;
+        if (IsTrue(LookedThrough(entry->value))) {
+          f = Walk(dot, *n.list);
+        } else if (n.else_list) {
+          f = Walk(dot, *n.else_list);
+        }
+        PopVars(mark);
+        return f;
+      }
+    }
     std::optional<Value> v = EvalPipeline(dot, *n.pipe);
     if (!v) return Flow::kError;
     Flow f = Flow::kNormal;
@@ -275,6 +288,20 @@ class Executor {
     }
     PopVars(mark);
     return f;
+  }
+
+  // The variable a pipeline is nothing but ($x, declaring nothing), when it
+  // is defined; the current node is then that variable, as after its
+  // evaluation.
+  const Var* PlainVariable(const PipeNode& pipe) {
+    if (!pipe.decl.empty() || pipe.cmds.size() != 1) return nullptr;
+    const CommandNode& cmd = *pipe.cmds[0];
+    if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::kVariable) return nullptr;
+    const auto& var = cmd.args[0]->As<VariableNode>();
+    if (var.ident.size() != 1) return nullptr;
+    const Var* entry = FindVar(var.ident[0]);
+    if (entry != nullptr) at_ = &var;
+    return entry;
   }
 
   Flow WalkRange(const Value& dot, const RangeNode& r) {
@@ -982,7 +1009,23 @@ class Executor {
     }
     Args argv;
     argv.reserve(num_in);
+    const bool may_borrow = MayBorrowVariables(b, args);
     for (std::size_t i = 1; i < args.size(); ++i) {
+      if (may_borrow && args[i]->type == NodeType::kVariable) {
+        // A variable's value passed as it is held: no reference counted on
+        // what keeps it alive (a list several workers' iterations read).
+        const auto& var = args[i]->As<VariableNode>();
+        const Var* entry = var.ident.size() == 1 ? FindVar(var.ident[0]) : nullptr;
+        if (entry != nullptr && (b != Builtin::kIndex || i > 1 || ElementsStandAlone(entry->value))) {
+          at_ = &var;
+          if (b == Builtin::kLen && IsBoxedNil(var, entry->value)) {
+            at_ = &ctx;
+            return Error(error_text::ErrorCalling("len", error_text::kLenOfNilPointer));
+          }
+          argv.push_back(Value::Borrow(entry->value));
+          continue;
+        }
+      }
       const Type* t = (b == Builtin::kPrintf && i == 1) ? &platform::kStringType : nullptr;
       std::optional<Value> v = t ? EvalArg(dot, t, *args[i]) : EvalRawArg(dot, *args[i]);
       if (!v) return v;
@@ -1009,6 +1052,41 @@ class Executor {
       return Error(error_text::ErrorCalling(id.ident, r.err.Text()));
     }
     return std::move(r.value);
+  }
+
+  // Whether builtin b may be given the values of its variable arguments
+  // borrowed: its result holds none of its arguments (a truth, a length, an
+  // element of a list), and no argument can assign a variable while the
+  // others are evaluated (only a pipeline can, or a chain on one).
+  static bool MayBorrowVariables(Builtin b, std::span<const NodePtr> args) {
+    switch (b) {
+      case Builtin::kNot:
+      case Builtin::kLen:
+      case Builtin::kEq:
+      case Builtin::kNe:
+      case Builtin::kLt:
+      case Builtin::kLe:
+      case Builtin::kGt:
+      case Builtin::kGe:
+        break;
+      case Builtin::kIndex:
+        if (args.size() != 3) return false;
+        break;
+      default:
+        return false;
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      if (args[i]->type == NodeType::kPipeline || args[i]->type == NodeType::kChain) return false;
+    }
+    return true;
+  }
+
+  // Whether an element read out of v by index keeps alive what it refers to
+  // by itself (a byte of a text, an element of a list whose elements live
+  // elsewhere), so that v may be borrowed for the reading.
+  static bool ElementsStandAlone(const Value& v) {
+    return v.kind() == Kind::kString || (v.kind() == Kind::kList && v.type()->elements_live_elsewhere) ||
+           !v.Owner();
   }
 
   // An argument of a builtin: any value, no value included.
