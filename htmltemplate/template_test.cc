@@ -131,6 +131,9 @@ TEST(TemplateRecords, OneFieldNodeOverChangingReceivers) {
   Outcome o = RunText("{{range .}}{{.Name}};{{end}}", platform::ValueOf(values));
   EXPECT_FALSE(o.exec) << o.exec.Text();
   EXPECT_EQ(o.out, "a&lt;;a&lt;;main;b;m;b;");
+  o = RunText("{{range .}}{{with .Name}}[{{.}}]{{end}}{{if .Count}}{{else}}-{{end}}{{end}}", platform::ValueOf(values));
+  EXPECT_FALSE(o.exec) << o.exec.Text();
+  EXPECT_EQ(o.out, "[a&lt;][a&lt;][main][b][m]-[b]");
 }
 
 // One method call meets records whose type has the method, a record that

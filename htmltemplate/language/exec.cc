@@ -275,8 +275,15 @@ class Executor {
         return f;
       }
     }
-    std::optional<Value> v = EvalPipeline(dot, *n.pipe);
-    if (!v) return Flow::kError;
+    std::optional<Value> v;
+    Value field;
+    if (n.pipe->decl.empty() && n.pipe->cmds.size() == 1 && CachedField(dot, *n.pipe->cmds[0], &field)) {
+      // {{if .a.b}}, {{with .a.b}}: fields found before, read at once.
+      v = field.IsNil() ? IndirectInterface(field) : std::move(field);
+    } else {
+      v = EvalPipeline(dot, *n.pipe);
+      if (!v) return Flow::kError;
+    }
     Flow f = Flow::kNormal;
     if (IsTrue(*v)) {
       bool saved_boxed = dot_boxed_;
