@@ -517,7 +517,7 @@ class Executor {
   // The tree a {{template}} node calls: looked up by name once per node and
   // remembered by the node's address (the set does not change while it runs).
   const Tree* CalledTree(const TemplateNode& t) {
-    auto& slot = called_[(reinterpret_cast<std::uintptr_t>(&t) / alignof(TemplateNode)) % called_.size()];
+    auto& slot = called_[(reinterpret_cast<std::uintptr_t>(&t) >> 4) % called_.size()];
     if (slot.first != &t) slot = {&t, set_.Find(t.name)};
     return slot.second;
   }
