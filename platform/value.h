@@ -321,7 +321,12 @@ class Value {
   // The value of the field called `name`; *found tells whether it exists.
   Value FieldValue(std::string_view name, bool* found = nullptr) const;
   // The value of field `f` of this record (f from type()->fields).
-  Value FieldValue(const platform::Field& f) const { return Adopt(f.get(u_.p)); }
+  Value FieldValue(const platform::Field& f) const {
+    // Made in place (no move of the value the member's reader just wrote).
+    Value v = f.get(u_.p);
+    AdoptInto(v);
+    return v;
+  }
   // Records (and other kinds with methods): the method called `name`, own or
   // promoted; *receiver is set to the value to call it on. Null if none.
   const Method* FindMethod(std::string_view name, Value* receiver) const;
@@ -332,7 +337,9 @@ class Value {
   size_t Len() const;
   // Lists: element i (i < Len()).
   Value At(size_t i) const {
-    return type_->elements_live_elsewhere ? type_->list_at(u_.p, i) : Adopt(type_->list_at(u_.p, i));
+    Value v = type_->list_at(u_.p, i);
+    if (!type_->elements_live_elsewhere) AdoptInto(v);
+    return v;
   }
   // Lists: never filled (a nil slice).
   bool IsNilList() const { return kind_ == Kind::kList && type_->list_is_nil && type_->list_is_nil(u_.p); }
@@ -360,6 +367,9 @@ class Value {
  private:
   Value(const Type* t, Kind k) : type_(t), kind_(k) {}
   // A value read out of this one keeps this one's payload alive.
+  void AdoptInto(Value& child) const {
+    if (owner_ && !child.owner_) child.owner_ = owner_;
+  }
   Value Adopt(Value child) const {
     if (owner_ && !child.owner_) child.owner_ = owner_;
     return child;

@@ -185,8 +185,8 @@ class Executor {
         if (pipe.decl.empty() && pipe.cmds.size() > 1) {
           // The last text appender (an escaper) appends straight to the output.
           if (TextAppender append = PlainAppender(*pipe.cmds.back())) {
-            Value field;
-            if (pipe.cmds.size() == 2 && CachedField(dot, *pipe.cmds[0], &field)) {
+            Value field = pipe.cmds.size() == 2 ? CachedField(dot, *pipe.cmds[0]) : Value();
+            if (field.IsValid()) {
               append(std::span<const Value>(&field, 1), &buf_);
               return WriteBuffer() ? Flow::kNormal : Flow::kError;
             }
@@ -223,23 +223,29 @@ class Executor {
   }
 
   // The value of a command that is nothing but a chain of fields of records
-  // from dot, each resolved before as a field of the record's own type;
-  // false (nothing evaluated) when any name is not resolved so.
-  bool CachedField(const Value& dot, const CommandNode& cmd, Value* out) {
-    if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::kField) return false;
+  // from dot, each resolved before as a field of the record's own type; no
+  // value (nothing evaluated, or nothing found) when any name is not
+  // resolved so, or the field holds no value. Returned as made, so that the
+  // caller's variable is the one the last field is read into.
+  Value CachedField(const Value& dot, const CommandNode& cmd) {
+    if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::kField) return Value();
     const FieldNode& f = cmd.args[0]->As<FieldNode>();
-    if (f.cache.size() != f.ident.size()) return false;
+    const std::size_t n = f.ident.size();
+    if (f.cache.size() != n) return Value();
+    auto resolved = [](const NameCache& c, const Value& r) {
+      return c.type == r.type() && r.kind() == Kind::kRecord && c.via == nullptr;
+    };
     const Value* r = &dot;
-    Value next;
-    for (const NameCache& c : f.cache) {
-      if (c.type != r->type() || r->kind() != Kind::kRecord || c.via != nullptr) return false;
-      next = r->FieldValue(*static_cast<const platform::Field*>(c.field));
-      r = &next;
+    Value inner;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      if (!resolved(f.cache[i], *r)) return Value();
+      Value next = r->FieldValue(*static_cast<const platform::Field*>(f.cache[i].field));
+      inner = std::move(next);
+      r = &inner;
     }
-    if (!next.IsValid()) return false;
+    if (!resolved(f.cache[n - 1], *r)) return Value();
     at_ = &f;
-    *out = std::move(next);
-    return true;
+    return r->FieldValue(*static_cast<const platform::Field*>(f.cache[n - 1].field));
   }
 
   bool Print(const Value& v) {
@@ -275,14 +281,16 @@ class Executor {
         return f;
       }
     }
-    std::optional<Value> v;
-    Value field;
-    if (n.pipe->decl.empty() && n.pipe->cmds.size() == 1 && CachedField(dot, *n.pipe->cmds[0], &field)) {
-      // {{if .a.b}}, {{with .a.b}}: fields found before, read at once.
-      v = field.IsNil() ? IndirectInterface(field) : std::move(field);
+    // {{if .a.b}}, {{with .a.b}}: fields found before, read at once.
+    Value field = n.pipe->decl.empty() && n.pipe->cmds.size() == 1 ? CachedField(dot, *n.pipe->cmds[0]) : Value();
+    std::optional<Value> piped;
+    const Value* v = &field;
+    if (field.IsValid()) {
+      if (field.IsNil()) field = IndirectInterface(field);
     } else {
-      v = EvalPipeline(dot, *n.pipe);
-      if (!v) return Flow::kError;
+      piped = EvalPipeline(dot, *n.pipe);
+      if (!piped) return Flow::kError;
+      v = &*piped;
     }
     Flow f = Flow::kNormal;
     if (IsTrue(*v)) {
