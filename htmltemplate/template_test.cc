@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "htmltemplate/language/exec.h"
 #include "htmltemplate/language/template_parser.h"
 #include "htmltemplate/template_testing.h"
+#include "platform/dyn.h"
 #include "util/large_stack.h"
 
 namespace {
@@ -129,6 +131,33 @@ TEST(TemplateRecords, OneFieldNodeOverChangingReceivers) {
   Outcome o = RunText("{{range .}}{{.Name}};{{end}}", platform::ValueOf(values));
   EXPECT_FALSE(o.exec) << o.exec.Text();
   EXPECT_EQ(o.out, "a&lt;;a&lt;;main;b;m;b;");
+  o = RunText("{{range .}}{{with .Name}}[{{.}}]{{end}}{{if .Count}}{{else}}-{{end}}{{end}}", platform::ValueOf(values));
+  EXPECT_FALSE(o.exec) << o.exec.Text();
+  EXPECT_EQ(o.out, "[a&lt;][a&lt;][main][b][m]-[b]");
+}
+
+// One method call meets records whose type has the method, a record that
+// promotes it from an embedded one, and a nil reference last: each calls its
+// own receiver's method, and the nil one fails as it does on its own.
+TEST(TemplateRecords, OneMethodNodeOverChangingReceivers) {
+  Item a{"a", 1};
+  Item b{"b", 2};
+  Page page = MakePage();
+  std::vector<Value> values = {platform::ValueOf(a), platform::ValueOf(page), platform::ValueOf(b),
+                               platform::ValueOf(a)};
+  Outcome o = RunText("{{range .}}{{.Times 2}};{{end}}", platform::ValueOf(values));
+  EXPECT_FALSE(o.exec) << o.exec.Text();
+  EXPECT_EQ(o.out, "2;6;4;2;");
+
+  std::vector<Item*> refs = {&a, &b, nullptr};
+  std::vector<Item*> nil_only = {nullptr};
+  const char* text = "{{range .}}{{.Times 2}};{{end}}";
+  Outcome after = RunText(text, platform::ValueOf(refs));
+  Outcome alone = RunText(text, platform::ValueOf(nil_only));
+  EXPECT_EQ(after.out, "2;4;");
+  ASSERT_TRUE(alone.exec);
+  ASSERT_TRUE(after.exec);
+  EXPECT_EQ(after.exec.Text(), alone.exec.Text());
 }
 
 TEST(TemplateRecords, FieldsMethodsAndPromotion) {
@@ -272,6 +301,27 @@ TEST(TemplateApi, CallAndVariadicFunctions) {
       EXPECT_FALSE(o.exec) << c.text << ": " << o.exec.Text();
     }
   }
+}
+
+// Builtins read variables where they are held; what they give back stays
+// valid after the variable lets go of its value: an element of a map or list
+// made during the run keeps that map or list alive.
+TEST(TemplateApi, ValuesReadOutOfVariablesOutliveThem) {
+  static const platform::Func fresh{
+      .name = "fresh", .call = [](const platform::Func&, std::span<const Value>) {
+        auto made = std::make_shared<platform::Dyn>(platform::DecodeJson(R"({"k":["x","yz"],"s":"text"})").value);
+        Value view = platform::DynValue(*made);
+        return platform::CallResult{Value::Owned(view.type(), std::shared_ptr<const void>(made, view.Object())), {}};
+      }};
+  FuncMap funcs = {{"fresh", fresh}};
+  Outcome o = RunText(
+      "{{$m := fresh}}{{$l := index $m \"k\"}}{{$s := index $m \"s\"}}{{$m = 0}}"
+      "{{index $l 1}} {{len $l}} {{eq (index $l 0) \"x\"}} {{$s}} {{index $s 1}} {{len $s}} {{if $l}}full{{end}}"
+      "{{$l = 0}}{{if $l}}{{else}} gone{{end}}",
+      Value(), funcs);
+  EXPECT_FALSE(o.parse) << o.parse.Text();
+  EXPECT_FALSE(o.exec) << o.exec.Text();
+  EXPECT_EQ(o.out, "yz 2 true text 101 4 full gone");
 }
 
 TEST(TemplateApi, EscapingErrorFailsEveryExecutionBeforeWriting) {

@@ -12,15 +12,7 @@
 #include "platform/utf8.h"
 
 namespace platform {
-namespace {
 
-constexpr std::string_view kLowerHex = "0123456789abcdefx";
-constexpr std::string_view kUpperHex = "0123456789ABCDEFX";
-
-// Width and precision beyond this are treated as malformed.
-constexpr int kMaxNum = 1000000;
-
-// The first n runes of s.
 std::string_view TruncateRunes(std::string_view s, size_t n) {
   size_t i = 0;
   for (size_t k = 0; k < n && i < s.size(); ++k) {
@@ -29,6 +21,14 @@ std::string_view TruncateRunes(std::string_view s, size_t n) {
   }
   return s.substr(0, i);
 }
+
+namespace {
+
+constexpr std::string_view kLowerHex = "0123456789abcdefx";
+constexpr std::string_view kUpperHex = "0123456789ABCDEFX";
+
+// Width and precision beyond this are treated as malformed.
+constexpr int kMaxNum = 1000000;
 
 // ---------------------------------------------------------------------------
 // Floating point: decimal digits, then the verbs' layouts.

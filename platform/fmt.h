@@ -42,6 +42,10 @@ std::string Sprint(std::initializer_list<Value> args);
 void AppendPrintln(std::string& out, std::span<const Value> args);
 std::string Sprintln(std::span<const Value> args);
 
+// The first n runes of s (all of s when it has fewer), as %.Ns prints it:
+// each byte that is no part of a valid UTF-8 sequence counts as one rune.
+std::string_view TruncateRunes(std::string_view s, size_t n);
+
 // Appends d formatted as a float64 is formatted by strconv:
 // fmt 'e', 'E', 'f', 'g' or 'G', prec digits (-1: the fewest digits that
 // read back as d; for 'g' that also means exponent form below 1e-4 and from

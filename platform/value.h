@@ -247,6 +247,20 @@ class Value {
     r.owner_ = v.owner_;
     return r;
   }
+  // The first n bytes (n at most its length) of v, a value of a string kind:
+  // of the same type, sharing whatever keeps the text alive.
+  static Value Prefix(const Value& v, size_t n) {
+    Value r = v;
+    r.u_.s.size = n;
+    return r;
+  }
+  // v without its keep-alive, for a caller that keeps v itself alive for as
+  // long as it uses the result: no reference is counted.
+  static Value Borrow(const Value& v) {
+    Value r(v.type_, v.kind_);
+    r.u_ = v.u_;
+    return r;
+  }
   // An error value ("*errors.errorString") printing as `message`.
   static Value Error(std::string message) { return TypedOwned(&kErrorType, std::move(message)); }
   // An error value of type `t` (Kind::kError) printing as `message`.
@@ -307,7 +321,12 @@ class Value {
   // The value of the field called `name`; *found tells whether it exists.
   Value FieldValue(std::string_view name, bool* found = nullptr) const;
   // The value of field `f` of this record (f from type()->fields).
-  Value FieldValue(const platform::Field& f) const { return Adopt(f.get(u_.p)); }
+  Value FieldValue(const platform::Field& f) const {
+    // Made in place (no move of the value the member's reader just wrote).
+    Value v = f.get(u_.p);
+    AdoptInto(v);
+    return v;
+  }
   // Records (and other kinds with methods): the method called `name`, own or
   // promoted; *receiver is set to the value to call it on. Null if none.
   const Method* FindMethod(std::string_view name, Value* receiver) const;
@@ -318,7 +337,9 @@ class Value {
   size_t Len() const;
   // Lists: element i (i < Len()).
   Value At(size_t i) const {
-    return type_->elements_live_elsewhere ? type_->list_at(u_.p, i) : Adopt(type_->list_at(u_.p, i));
+    Value v = type_->list_at(u_.p, i);
+    if (!type_->elements_live_elsewhere) AdoptInto(v);
+    return v;
   }
   // Lists: never filled (a nil slice).
   bool IsNilList() const { return kind_ == Kind::kList && type_->list_is_nil && type_->list_is_nil(u_.p); }
@@ -346,6 +367,9 @@ class Value {
  private:
   Value(const Type* t, Kind k) : type_(t), kind_(k) {}
   // A value read out of this one keeps this one's payload alive.
+  void AdoptInto(Value& child) const {
+    if (owner_ && !child.owner_) child.owner_ = owner_;
+  }
   Value Adopt(Value child) const {
     if (owner_ && !child.owner_) child.owner_ = owner_;
     return child;

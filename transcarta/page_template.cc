@@ -40,6 +40,9 @@ CallResult ReformatDate(const Func&, std::span<const Value> args) {
 
 CallResult YieldDosage(const Func&, std::span<const Value> args) {
   const auto* mp = args[0].As<document::MedicationPrescription>();
+  // The quantity alone is passed on as the record's own text, when the
+  // record is not kept alive by the value itself.
+  if (!mp->Chronic && !mp->Continuous && !args[0].Owner()) return {Value::String(mp->Quantity.view()), {}};
   std::string out(mp->Quantity.view());
   auto add = [&out](std::string_view part) {
     if (!out.empty()) out += ", ";
@@ -67,10 +70,17 @@ CallResult Includes(const Func&, std::span<const Value> args) {
   return {Value::Bool(false), {}};
 }
 
+// The bytes that ConvertLinebreaksText replaces.
+constexpr std::string_view kConvertedBytes = "&<>\"'\n";
+
 CallResult ConvertLinebreaks(const Func&, std::span<const Value> args) {
   const Value& v = args[0];
   if (v.kind() != platform::Kind::kString || v.type() != &platform::kStringType) {
     return {Value::Typed(htmltemplate::TrustedHTML(), ""), {}};
+  }
+  // Text without a byte to replace is passed on as it is, sharing its text.
+  if (v.AsString().find_first_of(kConvertedBytes) == std::string_view::npos) {
+    return {Value::Retyped(htmltemplate::TrustedHTML(), v), {}};
   }
   return {Value::TypedOwned(htmltemplate::TrustedHTML(), ConvertLinebreaksText(v.AsString())), {}};
 }

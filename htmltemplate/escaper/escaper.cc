@@ -21,6 +21,11 @@ using platform::Value;
 // An escaper over the stringified arguments.
 template <void (*Escape)(std::string_view, ContentType, std::string*)>
 void AppendEscaped(std::span<const Value> args, std::string* out) {
+  // One plain string, by far the most common argument, is escaped as it is.
+  if (args.size() == 1 && args[0].type() == &platform::kStringType) {
+    Escape(args[0].AsString(), ContentType::kPlain, out);
+    return;
+  }
   Stringified s;
   Stringify(args, &s);
   Escape(s.text, s.type, out);

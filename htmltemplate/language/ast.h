@@ -86,7 +86,8 @@ struct Node {
 using NodePtr = std::unique_ptr<Node>;
 
 // The executor's memo of what a field name meant on the receiver type it last
-// saw: a field of that record type or of a record it embeds (not a method).
+// saw: a field of that record type or of a record it embeds, or a method of
+// the type itself.
 // Opaque to everyone else. Filled only off the workers and read on them (the
 // rules for code on a worker are in util/ordered_jobs.h).
 struct NameCache {

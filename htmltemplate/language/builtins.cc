@@ -1,5 +1,6 @@
 #include "htmltemplate/language/builtins.h"
 
+#include <array>
 #include <compare>
 #include <memory>
 #include <mutex>
@@ -247,11 +248,11 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
 }
 
 CallResult Eq(std::span<const Value> args) {
-  Value a = IndirectInterface(args[0]);
+  const Value& a = LookedThrough(args[0]);
   if (args.size() == 1) return FailedCall(ErrMissingComparison);
   Basic k1 = BasicKind(a);
   for (std::size_t i = 1; i < args.size(); ++i) {
-    auto [truth, err] = Equal(a, k1, IndirectInterface(args[i]));
+    auto [truth, err] = Equal(a, k1, LookedThrough(args[i]));
     if (err) return FailedCall(err);
     if (truth) return {Value::Bool(true), {}};
   }
@@ -260,7 +261,8 @@ CallResult Eq(std::span<const Value> args) {
 
 // x < y for the lt builtin, or an error.
 util::Result<bool> Less(const Value& x, const Value& y) {
-  Value a = IndirectInterface(x), b = IndirectInterface(y);
+  const Value& a = LookedThrough(x);
+  const Value& b = LookedThrough(y);
   Basic k1 = BasicKind(a), k2 = BasicKind(b);
   if (k1 == Basic::kNone || k2 == Basic::kNone) return {false, ErrInvalidComparisonType};
   std::optional<std::partial_ordering> order = OrderBasic(a, k1, b, k2);
@@ -273,7 +275,7 @@ util::Result<bool> Less(const Value& x, const Value& y) {
 
 // An index argument within [0, cap].
 util::Result<std::int64_t> IndexArg(const Value& index, std::size_t cap) {
-  Value v = IndirectInterface(index);
+  const Value& v = LookedThrough(index);
   if (!v.IsValid()) return {0, util::Error::New(std::string(error_text::kIndexWithNil))};
   if (v.kind() != Kind::kInt) {
     return {0, util::Error::New(error_text::IndexWithType(v.type()->name))};
@@ -285,43 +287,50 @@ util::Result<std::int64_t> IndexArg(const Value& index, std::size_t cap) {
 }
 
 CallResult Index(std::span<const Value> args) {
-  Value item = IndirectInterface(args[0]);
-  if (!item.IsValid()) return FailedCall(std::string(error_text::kIndexOfUntypedNil));
+  // The container is read where it is (no copy of it, nor of what keeps it
+  // alive); only the elements read out are values of their own.
+  const Value* item = &LookedThrough(args[0]);
+  if (!item->IsValid()) return FailedCall(std::string(error_text::kIndexOfUntypedNil));
+  Value read;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    item = IndirectInterface(item);
-    if (!item.IsValid() || (item.type()->pointer && item.IsNil())) return FailedCall("index of nil pointer");
-    switch (item.kind()) {
+    item = &LookedThrough(*item);
+    if (!item->IsValid() || (item->type()->pointer && item->IsNil())) return FailedCall("index of nil pointer");
+    Value next;
+    switch (item->kind()) {
       case Kind::kList:
       case Kind::kString: {
-        std::size_t len = item.Len();
+        std::size_t len = item->Len();
         auto [x, err] = IndexArg(args[i], len);
         if (err) return FailedCall(err);
         // An index equal to the length passes the range check and fails on reading.
         if (static_cast<std::size_t>(x) >= len) {
-          return FailedCall(item.kind() == Kind::kList ? "reflect: slice index out of range"
-                                                       : "reflect: string index out of range");
+          return FailedCall(item->kind() == Kind::kList ? "reflect: slice index out of range"
+                                                        : "reflect: string index out of range");
         }
-        if (item.kind() == Kind::kList) {
-          item = item.At(static_cast<std::size_t>(x));
+        if (item->kind() == Kind::kList) {
+          next = item->At(static_cast<std::size_t>(x));
         } else {
-          item = Value::TypedInt(platform::Uint8Type(), static_cast<unsigned char>(item.AsString()[x]));
+          next = Value::TypedInt(platform::Uint8Type(), static_cast<unsigned char>(item->AsString()[x]));
         }
         break;
       }
       case Kind::kMap: {
-        Value key = IndirectInterface(args[i]);
+        const Value& key = LookedThrough(args[i]);
         if (!key.IsValid()) return FailedCall(error_text::NilShouldBe(platform::kStringType.name));
         if (key.type() != &platform::kStringType)
           return FailedCall(error_text::HasTypeShouldBe(key.type()->name, platform::kStringType.name));
-        item = item.Get(key.AsString());
-        if (!item.IsValid()) item = Value::Nil();
+        next = item->Get(key.AsString());
+        if (!next.IsValid()) next = Value::Nil();
         break;
       }
       default:
-        return FailedCall(error_text::CantIndexItem(Pointee(item.type())->name));
+        return FailedCall(error_text::CantIndexItem(Pointee(item->type())->name));
     }
+    read = std::move(next);
+    item = &read;
   }
-  return {item, {}};
+  if (item == &read) return {std::move(read), {}};
+  return {*item, {}};
 }
 
 CallResult Slice(std::span<const Value> args) {
@@ -353,7 +362,7 @@ CallResult Slice(std::span<const Value> args) {
 }
 
 CallResult Len(const Value& arg) {
-  Value v = IndirectInterface(arg);
+  const Value& v = LookedThrough(arg);
   // The literal nil, or an interface holding nothing, has no type to take a
   // length of; a typed nil pointer (a missing record) is a nil pointer.
   bool untyped = !arg.IsValid() || arg.type() == &platform::kNilType || arg.type() == &platform::kInterfaceType;
@@ -378,12 +387,48 @@ CallResult Len(const Value& arg) {
 
 // ---- printing
 
-// Arguments of ...interface{} parameters: no value passes as nil.
-std::vector<Value> AsInterfaces(std::span<const Value> args) {
-  std::vector<Value> out(args.begin(), args.end());
-  for (Value& v : out)
-    if (!v.IsValid()) v = Value::Nil();
-  return out;
+// Arguments of ...interface{} parameters: no value passes as nil. A few
+// arguments stay off the heap.
+class AsInterfaces {
+ public:
+  explicit AsInterfaces(std::span<const Value> args) {
+    Value* out = inline_.data();
+    if (args.size() > kInline) {
+      heap_.resize(args.size());
+      out = heap_.data();
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) out[i] = args[i].IsValid() ? args[i] : Value::Nil();
+    view_ = {out, args.size()};
+  }
+  operator std::span<const Value>() const { return view_; }
+
+ private:
+  static constexpr std::size_t kInline = 4;
+  std::array<Value, kInline> inline_;
+  std::vector<Value> heap_;
+  std::span<const Value> view_;
+};
+
+// printf of one string with "%s" or "%.Ns" (N: up to six digits) gives a part
+// of that string: a view sharing its text, in place of a printed copy. False
+// for every other call, which is printed.
+bool PrintfOfOneString(std::span<const Value> args, Value* out) {
+  if (args.size() != 2 || args[1].type() != &platform::kStringType) return false;
+  std::string_view f = args[0].AsString();
+  if (f.size() < 2 || f.front() != '%' || f.back() != 's') return false;
+  std::string_view text = args[1].AsString();
+  if (f.size() > 2) {
+    std::string_view digits = f.substr(2, f.size() - 3);
+    if (f[1] != '.' || digits.empty() || digits.size() > 6) return false;
+    std::size_t n = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + static_cast<std::size_t>(c - '0');
+    }
+    text = platform::TruncateRunes(text, n);
+  }
+  *out = Value::Prefix(args[1], text.size());
+  return true;
 }
 
 // The text that html, js and urlquery escape: their arguments printed, with
@@ -532,8 +577,8 @@ CallResult CallBuiltin(Builtin b, std::span<const Value> args) {
     case Builtin::kPrintln:
       return {Value::OwnedString(platform::Sprintln(AsInterfaces(args))), {}};
     case Builtin::kPrintf: {
-      std::vector<Value> rest = AsInterfaces(args.subspan(1));
-      return {Value::OwnedString(platform::Sprintf(args[0].AsString(), rest)), {}};
+      if (Value part; PrintfOfOneString(args, &part)) return {part, {}};
+      return {Value::OwnedString(platform::Sprintf(args[0].AsString(), AsInterfaces(args.subspan(1)))), {}};
     }
     case Builtin::kHtml:
       return {Value::OwnedString(HtmlEscapeArgs(args)), {}};

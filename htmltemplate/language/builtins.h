@@ -25,6 +25,17 @@ inline platform::Value IndirectInterface(const platform::Value& v) {
   return v;
 }
 
+// No value, for LookedThrough to refer to.
+inline constinit const platform::Value kNoValue{};
+
+// IndirectInterface without a copy: v itself, or kNoValue for a nil
+// interface.
+inline const platform::Value& LookedThrough(const platform::Value& v) {
+  if (v.kind() == platform::Kind::kNil && (v.type() == &platform::kNilType || v.type() == &platform::kInterfaceType))
+    return kNoValue;
+  return v;
+}
+
 // The record a non-nil reference to a record refers to; v itself for every
 // other value.
 platform::Value LookThroughReference(const platform::Value& v);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,31 +35,47 @@ namespace {
 // How a walk ended: normally, at {{break}} or {{continue}}, or with an error.
 enum class Flow { kNormal, kBreak, kContinue, kError };
 
-// The evaluated arguments of one call; short lists stay off the heap.
+// The evaluated arguments of one call; short lists stay off the heap, in
+// storage that holds only the values pushed (no empty values made and
+// destroyed per call).
 class Args {
  public:
+  Args() = default;
+  Args(const Args&) = delete;
+  Args& operator=(const Args&) = delete;
+  ~Args() {
+    for (std::size_t i = 0; i < inline_n_; ++i) InlineAt(i)->~Value();
+  }
   void reserve(std::size_t n) {
     if (n > kInline) heap_.reserve(n);
   }
   void push_back(Value v) {
-    if (heap_.empty() && n_ < kInline) {
-      inline_[n_++] = std::move(v);
+    if (heap_.empty() && inline_n_ < kInline) {
+      new (InlineAt(inline_n_)) Value(std::move(v));
+      ++inline_n_;
       return;
     }
-    if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(n_));
+    if (heap_.empty()) {
+      for (std::size_t i = 0; i < inline_n_; ++i) heap_.push_back(std::move(*InlineAt(i)));
+    }
     heap_.push_back(std::move(v));
-    ++n_;
   }
   operator std::span<const Value>() const {
-    return heap_.empty() ? std::span<const Value>(inline_.data(), n_) : std::span<const Value>(heap_);
+    return heap_.empty() ? std::span<const Value>(InlineAt(0), inline_n_) : std::span<const Value>(heap_);
   }
 
  private:
   static constexpr std::size_t kInline = 4;
-  std::array<Value, kInline> inline_;
+  Value* InlineAt(std::size_t i) { return std::launder(reinterpret_cast<Value*>(inline_)) + i; }
+  const Value* InlineAt(std::size_t i) const { return std::launder(reinterpret_cast<const Value*>(inline_)) + i; }
+  alignas(Value) unsigned char inline_[kInline * sizeof(Value)];
+  std::size_t inline_n_ = 0;
   std::vector<Value> heap_;
-  std::size_t n_ = 0;
 };
+
+// Marks a name cache entry (NameCache::via) that holds a method of the
+// receiver's own type, not a field.
+constexpr char kOwnMethod = 0;
 
 // A function that appends its arguments' text (IdentifierNode::append_text).
 using TextAppender = void (*)(std::span<const Value> args, std::string* out);
@@ -150,6 +167,13 @@ class Executor {
     switch (node.type) {
       case NodeType::kList:
         for (const auto& n : node.As<ListNode>().nodes) {
+          // Text, the most common node, is written without a walk of its
+          // own (a step counted all the same).
+          if (n->type == NodeType::kText && steps_left_ > 1) {
+            --steps_left_;
+            if (!Write(n->As<TextNode>().text)) return Flow::kError;
+            continue;
+          }
           Flow f = Walk(dot, *n);
           if (f != Flow::kNormal) return f;
         }
@@ -161,14 +185,14 @@ class Executor {
         if (pipe.decl.empty() && pipe.cmds.size() > 1) {
           // The last text appender (an escaper) appends straight to the output.
           if (TextAppender append = PlainAppender(*pipe.cmds.back())) {
-            Value field;
-            if (pipe.cmds.size() == 2 && CachedField(dot, *pipe.cmds[0], &field)) {
+            Value field = pipe.cmds.size() == 2 ? CachedField(dot, *pipe.cmds[0]) : Value();
+            if (field.IsValid()) {
               append(std::span<const Value>(&field, 1), &buf_);
               return WriteBuffer() ? Flow::kNormal : Flow::kError;
             }
             std::optional<Value> v = EvalCommands(dot, pipe, pipe.cmds.size() - 1, true);
             if (!v) return Flow::kError;
-            Value arg = v->IsValid() ? *v : Value::Nil();
+            Value arg = v->IsValid() ? std::move(*v) : Value::Nil();
             append(std::span<const Value>(&arg, 1), &buf_);
             return WriteBuffer() ? Flow::kNormal : Flow::kError;
           }
@@ -199,23 +223,29 @@ class Executor {
   }
 
   // The value of a command that is nothing but a chain of fields of records
-  // from dot, each resolved before as a field of the record's own type;
-  // false (nothing evaluated) when any name is not resolved so.
-  bool CachedField(const Value& dot, const CommandNode& cmd, Value* out) {
-    if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::kField) return false;
+  // from dot, each resolved before as a field of the record's own type; no
+  // value (nothing evaluated, or nothing found) when any name is not
+  // resolved so, or the field holds no value. Returned as made, so that the
+  // caller's variable is the one the last field is read into.
+  Value CachedField(const Value& dot, const CommandNode& cmd) {
+    if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::kField) return Value();
     const FieldNode& f = cmd.args[0]->As<FieldNode>();
-    if (f.cache.size() != f.ident.size()) return false;
+    const std::size_t n = f.ident.size();
+    if (f.cache.size() != n) return Value();
+    auto resolved = [](const NameCache& c, const Value& r) {
+      return c.type == r.type() && r.kind() == Kind::kRecord && c.via == nullptr;
+    };
     const Value* r = &dot;
-    Value next;
-    for (const NameCache& c : f.cache) {
-      if (c.type != r->type() || r->kind() != Kind::kRecord || c.via != nullptr) return false;
-      next = r->FieldValue(*static_cast<const platform::Field*>(c.field));
-      r = &next;
+    Value inner;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      if (!resolved(f.cache[i], *r)) return Value();
+      Value next = r->FieldValue(*static_cast<const platform::Field*>(f.cache[i].field));
+      inner = std::move(next);
+      r = &inner;
     }
-    if (!next.IsValid()) return false;
+    if (!resolved(f.cache[n - 1], *r)) return Value();
     at_ = &f;
-    *out = std::move(next);
-    return true;
+    return r->FieldValue(*static_cast<const platform::Field*>(f.cache[n - 1].field));
   }
 
   bool Print(const Value& v) {
@@ -238,8 +268,30 @@ class Executor {
       Error("exceeded maximum nesting depth");
       return Flow::kError;
     }
-    std::optional<Value> v = EvalPipeline(dot, *n.pipe);
-    if (!v) return Flow::kError;
+    if (!is_with) {
+      // {{if $x}}: the variable's truth, read where it is held.
+      if (const Var* entry = PlainVariable(*n.pipe)) {
+        Flow f = Flow::kNormal;
+        if (IsTrue(LookedThrough(entry->value))) {
+          f = Walk(dot, *n.list);
+        } else if (n.else_list) {
+          f = Walk(dot, *n.else_list);
+        }
+        PopVars(mark);
+        return f;
+      }
+    }
+    // {{if .a.b}}, {{with .a.b}}: fields found before, read at once.
+    Value field = n.pipe->decl.empty() && n.pipe->cmds.size() == 1 ? CachedField(dot, *n.pipe->cmds[0]) : Value();
+    std::optional<Value> piped;
+    const Value* v = &field;
+    if (field.IsValid()) {
+      if (field.IsNil()) field = IndirectInterface(field);
+    } else {
+      piped = EvalPipeline(dot, *n.pipe);
+      if (!piped) return Flow::kError;
+      v = &*piped;
+    }
     Flow f = Flow::kNormal;
     if (IsTrue(*v)) {
       bool saved_boxed = dot_boxed_;
@@ -249,8 +301,22 @@ class Executor {
     } else if (n.else_list) {
       f = Walk(dot, *n.else_list);
     }
-    vars_.resize(mark);
+    PopVars(mark);
     return f;
+  }
+
+  // The variable a pipeline is nothing but ($x, declaring nothing), when it
+  // is defined; the current node is then that variable, as after its
+  // evaluation.
+  const Var* PlainVariable(const PipeNode& pipe) {
+    if (!pipe.decl.empty() || pipe.cmds.size() != 1) return nullptr;
+    const CommandNode& cmd = *pipe.cmds[0];
+    if (cmd.args.size() != 1 || cmd.args[0]->type != NodeType::kVariable) return nullptr;
+    const auto& var = cmd.args[0]->As<VariableNode>();
+    if (var.ident.size() != 1) return nullptr;
+    const Var* entry = FindVar(var.ident[0]);
+    if (entry != nullptr) at_ = &var;
+    return entry;
   }
 
   Flow WalkRange(const Value& dot, const RangeNode& r) {
@@ -318,7 +384,7 @@ class Executor {
       }
     }
     if (empty && r.else_list) result = Walk(dot, *r.else_list);
-    vars_.resize(mark);
+    PopVars(mark);
     return result == Flow::kError ? result : Flow::kNormal;
   }
 
@@ -344,7 +410,7 @@ class Executor {
     dot_boxed_ = boxed;
     Flow f = Walk(elem, *r.list);
     dot_boxed_ = saved_boxed;
-    vars_.resize(inner);
+    PopVars(inner);
     return f;
   }
 
@@ -422,7 +488,7 @@ class Executor {
 
   Flow WalkTemplate(const Value& dot, const TemplateNode& t) {
     at_ = &t;
-    const Tree* tree = set_.Find(t.name);
+    const Tree* tree = CalledTree(t);
     if (tree == nullptr || tree->root == nullptr) {
       Error(error_text::TemplateNotDefined(t.name));
       return Flow::kError;
@@ -452,8 +518,21 @@ class Executor {
     --depth_;
     if (f != Flow::kError) tree_ = saved_tree;
     frame_base_ = saved_base;
-    vars_.resize(mark);
+    PopVars(mark);
     return f == Flow::kError ? f : Flow::kNormal;
+  }
+
+  // The tree a {{template}} node calls: looked up by name once per node and
+  // remembered by the node's address (the set does not change while it runs).
+  const Tree* CalledTree(const TemplateNode& t) {
+    auto& slot = called_[(reinterpret_cast<std::uintptr_t>(&t) >> 4) % called_.size()];
+    if (slot.first != &t) slot = {&t, set_.Find(t.name)};
+    return slot.second;
+  }
+
+  // Drops the variables declared since `mark`.
+  void PopVars(std::size_t mark) {
+    if (vars_.size() > mark) vars_.erase(vars_.begin() + static_cast<std::ptrdiff_t>(mark), vars_.end());
   }
 
   // ---- variables
@@ -489,7 +568,7 @@ class Executor {
           std::string& out = scratch_[flip];
           flip ^= 1;
           out.clear();
-          Value arg = value.IsValid() ? value : Value::Nil();
+          Value arg = value.IsValid() ? std::move(value) : Value::Nil();
           append(std::span<const Value>(&arg, 1), &out);
           value = Value::String(out);
           continue;
@@ -499,7 +578,8 @@ class Executor {
       if (!v) return std::nullopt;
       // A nil interface result reads as no value: interface values are
       // looked through between stages.
-      value = IndirectInterface(*v);
+      value = std::move(*v);
+      if (value.kind() == Kind::kNil) value = IndirectInterface(value);
     }
     return value;
   }
@@ -639,12 +719,22 @@ class Executor {
                                  const Value* final, const Value& receiver, NameCache& cache, bool boxed,
                                  const Node* call_at) {
     bool has_args = args.size() > 1 || final != nullptr;
-    if (cache.type == receiver.type() && receiver.kind() == Kind::kRecord) {
-      if (has_args) return Error(error_text::FieldWithArguments(name));
-      const auto* field = static_cast<const platform::Field*>(cache.field);
-      if (cache.via == nullptr) return receiver.FieldValue(*field);
-      Value holder = receiver.FieldValue(*static_cast<const platform::Field*>(cache.via));
-      if (holder.kind() == Kind::kRecord && holder.type() == cache.holder) return holder.FieldValue(*field);
+    if (cache.type == receiver.type()) {
+      if (cache.via == &kOwnMethod) {
+        // A method of the type itself: the same for every value of it but nil.
+        if (!receiver.IsNil()) {
+          const auto* m = static_cast<const platform::Method*>(cache.field);
+          return EvalCall(
+              dot, name, m->params, m->variadic, args, final,
+              [&](std::span<const Value> argv) { return receiver.Call(*m, argv); }, nullptr, call_at, m->results);
+        }
+      } else if (receiver.kind() == Kind::kRecord) {
+        if (has_args) return Error(error_text::FieldWithArguments(name));
+        const auto* field = static_cast<const platform::Field*>(cache.field);
+        if (cache.via == nullptr) return receiver.FieldValue(*field);
+        Value holder = receiver.FieldValue(*static_cast<const platform::Field*>(cache.via));
+        if (holder.kind() == Kind::kRecord && holder.type() == cache.holder) return holder.FieldValue(*field);
+      }
     }
     if (!receiver.IsValid()) return Value();
     if (receiver.IsNil()) {
@@ -671,6 +761,10 @@ class Executor {
     }
     Value recv;
     if (const platform::Method* m = receiver.FindMethod(name, &recv)) {
+      std::span<const platform::Method> own = receiver.type()->methods;
+      if (m >= own.data() && m < own.data() + own.size() && !util::WorkerPool::OnWorker()) {
+        cache = {receiver.type(), m, &kOwnMethod, nullptr};
+      }
       return EvalCall(
           dot, name, m->params, m->variadic, args, final,
           [&](std::span<const Value> argv) { return recv.Call(*m, argv); }, nullptr, call_at, m->results);
@@ -780,7 +874,7 @@ class Executor {
       at_ = at;
       return Error(error_text::ErrorCalling(name, r.err.Text()));
     }
-    return r.value;
+    return std::move(r.value);
   }
 
   std::optional<Value> ValidateType(const Value& v, const Type* t) {
@@ -922,7 +1016,7 @@ class Executor {
       for (std::size_t i = 1; i < args.size(); ++i) {
         std::optional<Value> a = EvalRawArg(dot, *args[i]);
         if (!a) return a;
-        v = *a;
+        v = std::move(*a);
         if (IsTrue(v) == (b == Builtin::kOr)) return v;
       }
       if (final) v = *final;
@@ -930,7 +1024,23 @@ class Executor {
     }
     Args argv;
     argv.reserve(num_in);
+    const bool may_borrow = MayBorrowVariables(b, args);
     for (std::size_t i = 1; i < args.size(); ++i) {
+      if (may_borrow && args[i]->type == NodeType::kVariable) {
+        // A variable's value passed as it is held: no reference counted on
+        // what keeps it alive (a list several workers' iterations read).
+        const auto& var = args[i]->As<VariableNode>();
+        const Var* entry = var.ident.size() == 1 ? FindVar(var.ident[0]) : nullptr;
+        if (entry != nullptr && (b != Builtin::kIndex || i > 1 || ElementsStandAlone(entry->value))) {
+          at_ = &var;
+          if (b == Builtin::kLen && IsBoxedNil(var, entry->value)) {
+            at_ = &ctx;
+            return Error(error_text::ErrorCalling("len", error_text::kLenOfNilPointer));
+          }
+          argv.push_back(Value::Borrow(entry->value));
+          continue;
+        }
+      }
       const Type* t = (b == Builtin::kPrintf && i == 1) ? &platform::kStringType : nullptr;
       std::optional<Value> v = t ? EvalArg(dot, t, *args[i]) : EvalRawArg(dot, *args[i]);
       if (!v) return v;
@@ -956,7 +1066,42 @@ class Executor {
       at_ = &ctx;
       return Error(error_text::ErrorCalling(id.ident, r.err.Text()));
     }
-    return r.value;
+    return std::move(r.value);
+  }
+
+  // Whether builtin b may be given the values of its variable arguments
+  // borrowed: its result holds none of its arguments (a truth, a length, an
+  // element of a list), and no argument can assign a variable while the
+  // others are evaluated (only a pipeline can, or a chain on one).
+  static bool MayBorrowVariables(Builtin b, std::span<const NodePtr> args) {
+    switch (b) {
+      case Builtin::kNot:
+      case Builtin::kLen:
+      case Builtin::kEq:
+      case Builtin::kNe:
+      case Builtin::kLt:
+      case Builtin::kLe:
+      case Builtin::kGt:
+      case Builtin::kGe:
+        break;
+      case Builtin::kIndex:
+        if (args.size() != 3) return false;
+        break;
+      default:
+        return false;
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      if (args[i]->type == NodeType::kPipeline || args[i]->type == NodeType::kChain) return false;
+    }
+    return true;
+  }
+
+  // Whether an element read out of v by index keeps alive what it refers to
+  // by itself (a byte of a text, an element of a list whose elements live
+  // elsewhere), so that v may be borrowed for the reading.
+  static bool ElementsStandAlone(const Value& v) {
+    return v.kind() == Kind::kString || (v.kind() == Kind::kList && v.type()->elements_live_elsewhere) ||
+           !v.Owner();
   }
 
   // An argument of a builtin: any value, no value included.
@@ -1013,6 +1158,8 @@ class Executor {
   std::chrono::nanoseconds run_ahead_after_;
   std::size_t run_ahead_from_;
   util::WorkerPool* pool_ = nullptr;
+  // CalledTree's memo: {{template}} nodes and their trees, by the node's address.
+  std::array<std::pair<const TemplateNode*, const Tree*>, 64> called_{};
 };
 
 }  // namespace

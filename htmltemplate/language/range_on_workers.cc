@@ -13,9 +13,11 @@ namespace {
 
 // Jobs per worker to aim for, so that a slow one does not hold up the rest,
 // and the most iterations one job takes, so that the output waiting to be
-// handed on stays small.
+// handed on stays small (a window of jobs of 128 journal entries holds about
+// 2 MB; fewer, larger jobs cost less in hand-overs and wake-ups, larger ones
+// than that add to the peak memory of a long record).
 constexpr std::size_t kJobsPerWorker = 8;
-constexpr std::size_t kMostIterationsPerJob = 64;
+constexpr std::size_t kMostIterationsPerJob = 128;
 
 // What one job wrote, and how it ended.
 struct Recorded {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,43 @@ TEST(RecordedOutputTest, LargeWritesStayWholeAndDiagnosticsKeepTheirPlace) {
 
   rec.Clear();
   EXPECT_EQ(rec.size(), 0u);
+}
+
+// Many small writes fill the recording buffer by buffer; the bytes come out
+// as written, in pieces of the buffer size, a diagnostic in its place.
+TEST(RecordedOutputTest, SmallWritesAcrossManyBuffers) {
+  RecordedOutput rec;
+  std::string want;
+  for (int i = 0; i < 5000; ++i) {
+    std::string piece = std::to_string(i) + ",";
+    if (i == 4000) rec.Take("mid\n");
+    if (i == 4000) want += "|";
+    EXPECT_FALSE(rec.Write(piece));
+    want += piece;
+  }
+  EXPECT_EQ(rec.size(), want.size() - 1);
+  RecordedOutput copy = rec;
+  rec.Clear();
+  EXPECT_FALSE(rec.Write("after clear"));
+
+  class Joined : public util::Writer, public platform::StderrSink {
+   public:
+    std::string text;
+    std::size_t largest = 0;
+    void Take(std::string_view t) override { text += t == "mid\n" ? "|" : "?"; }
+
+   protected:
+    util::Error WriteOut(std::string_view data) override {
+      largest = std::max(largest, data.size());
+      text.append(data);
+      return {};
+    }
+  } joined;
+  platform::StderrSink* before = platform::SetThreadStderrSink(&joined);
+  EXPECT_FALSE(copy.HandOn(joined));
+  platform::SetThreadStderrSink(before);
+  EXPECT_EQ(joined.text, want);
+  EXPECT_EQ(joined.largest, util::kWriteBufferSize);
 }
 
 }  // namespace
