@@ -34,7 +34,8 @@ void SegmentGroup::Collector::Collect(edi::Segment seg, std::uint64_t key) {
       // kept. Those so far came in runs, in the order of the entries.
       scattered_ = true;
       tag_of_.clear();
-      for (std::size_t k = 0; k < entries_.size(); ++k) tag_of_.insert(tag_of_.end(), entries_[k].count, static_cast<std::uint32_t>(k));
+      for (std::size_t k = 0; k < entries_.size(); ++k)
+        tag_of_.insert(tag_of_.end(), entries_[k].count, static_cast<std::uint32_t>(k));
     }
   }
   ++entries_[e].count;

@@ -70,8 +70,8 @@ class SegmentGroup {
     // then are the segments moved to lay them out (most groups have each tag
     // in one run).
     bool scattered_ = false;
-    std::vector<std::uint32_t> tag_of_;  // the entry of each segment; kept only once scattered_
-    std::vector<Entry> entries_;         // counts only; begins are set by LayOut
+    std::vector<std::uint32_t> tag_of_;   // the entry of each segment; kept only once scattered_
+    std::vector<Entry> entries_;          // counts only; begins are set by LayOut
     std::vector<edi::Segment> laid_out_;  // the group of FinishInPlace
     std::vector<Entry> laid_out_entries_;
   };
