@@ -55,85 +55,40 @@ size_t HashOf(std::string_view s) {
   return static_cast<size_t>(h);
 }
 
-// Whether the n bytes at a and b are the same, for the short texts of the
-// lookup table: in loads of fixed size, the last one overlapping the one
-// before, in place of a call for a few bytes.
-bool SameShortBytes(const char* a, const char* b, size_t n) {
-  auto load64 = [](const char* q) {
-    uint64_t w;
-    std::memcpy(&w, q, 8);
-    return w;
-  };
-  auto load32 = [](const char* q) {
-    uint32_t w;
-    std::memcpy(&w, q, 4);
-    return w;
-  };
-  if (n >= 8) {
-    uint64_t diff = load64(a + n - 8) ^ load64(b + n - 8);
-    for (size_t i = 0; i + 8 < n; i += 8) diff |= load64(a + i) ^ load64(b + i);
-    return diff == 0;
-  }
-  if (n >= 4) return ((load32(a) ^ load32(b)) | (load32(a + n - 4) ^ load32(b + n - 4))) == 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 Text TextArena::Add(std::string_view s) {
   if (s.empty()) return {};
   if (s.size() > kShort) return Text(Store(s));
-  if (slots_.empty()) {
-    slots_.assign(1024, nullptr);
-    hashes_.assign(1024, 0);
-  }
+  if (slots_.empty()) slots_.assign(1024, nullptr);
   const size_t hash = HashOf(s);
-  size_t slot = Slot(s, hash);
-  if (slots_[slot] != nullptr) return Text(slots_[slot]);
+  const unsigned char** slot = Slot(s, hash);
+  if (*slot != nullptr) return Text(*slot);
   const unsigned char* p = Store(s);
-  if ((used_ + 1) * 2 > slots_.size()) {
-    if (slots_.size() >= kMaxSlots) return Text(p);  // the table is full: kept, not looked up
+  if ((used_ + 1) * 2 <= slots_.size()) {
+    *slot = p;
+    ++used_;
+  } else if (slots_.size() < kMaxSlots) {
     Grow();
-    slot = Slot(s, hash);
+    *Slot(s, hash) = p;
+    ++used_;
   }
-  slots_[slot] = p;
-  hashes_[slot] = static_cast<uint32_t>(hash);
-  ++used_;
   return Text(p);
 }
 
-size_t TextArena::Slot(std::string_view s, size_t hash) const {
+const unsigned char** TextArena::Slot(std::string_view s, size_t hash) {
   const size_t mask = slots_.size() - 1;
-  const auto h = static_cast<uint32_t>(hash);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const unsigned char* held = slots_[i];
-    if (held == nullptr) return i;
-    // A short text's length is its first byte.
-    static_assert(kShort < 0x80);
-    if (hashes_[i] == h && held[0] == s.size() &&
-        SameShortBytes(reinterpret_cast<const char*>(held + 1), s.data(), s.size()))
-      return i;
+    const unsigned char*& slot = slots_[i];
+    if (slot == nullptr || Text(slot).view() == s) return &slot;
   }
 }
 
 void TextArena::Grow() {
   std::vector<const unsigned char*> old(slots_.size() * 2, nullptr);
-  std::vector<uint32_t> old_hashes(slots_.size() * 2, 0);
   old.swap(slots_);
-  old_hashes.swap(hashes_);
-  // The slot index comes from the hash's low bits, which the kept 32 bits
-  // hold while the table has at most 2^32 slots.
-  static_assert(kMaxSlots <= (size_t{1} << 32));
-  const size_t mask = slots_.size() - 1;
-  for (size_t k = 0; k < old.size(); ++k) {
-    if (old[k] == nullptr) continue;
-    size_t i = old_hashes[k] & mask;
-    while (slots_[i] != nullptr) i = (i + 1) & mask;
-    slots_[i] = old[k];
-    hashes_[i] = old_hashes[k];
+  for (const unsigned char* p : old) {
+    if (p != nullptr) *Slot(Text(p).view(), HashOf(Text(p).view())) = p;
   }
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -93,18 +92,13 @@ class TextArena {
 
   // Copies s, with its length before it, into the blocks.
   const unsigned char* Store(std::string_view s);
-  // The slot for s (at most kShort bytes), whose hash is hash, in slots_: the one holding s, or the
-  // empty one where it would go.
-  size_t Slot(std::string_view s, size_t hash) const;
-  // Doubles the lookup table, placing the texts by their kept hashes.
+  // The slot for s in slots_: the one holding s, or the empty one where it
+  // would go.
+  const unsigned char** Slot(std::string_view s, size_t hash);
   void Grow();
 
   std::vector<std::unique_ptr<unsigned char[]>> blocks_;
   std::vector<const unsigned char*> slots_;  // the short texts held, by hash; null when free
-  // The hash of each slot's text, so that a text is hashed once: a probe
-  // compares the bytes only when the hashes agree, and growing the table
-  // hashes nothing again.
-  std::vector<uint32_t> hashes_;
   size_t used_ = 0;
   unsigned char* at_ = nullptr;
   size_t left_ = 0;
