@@ -228,20 +228,23 @@ TEST(SegmentReaderTest, ToEdiReadsBack) {
   EXPECT_EQ(ToEdi(Segment{other.segments[0]}), "UNB+A:B?'C'");
 }
 
-// Release characters at every position relative to the sixteen-byte chunks
-// the reader scans, and in numbers past what one segment's tables hold: the
-// segments equal those read one byte at a time.
+// Release characters (and bytes to convert) at every position relative to
+// the sixteen-byte chunks the reader scans, over several chunks, and in
+// numbers past what one segment's tables hold: the segments equal those read
+// one byte at a time, with the conversion on and off.
 TEST(SegmentReaderTest, ReleasesAcrossChunksMatchBytewiseReading) {
-  const char* releases[] = {"?+", "?:", "?'", "??", "?\?\?'", "????", "?\r", "?x?+?:"};
+  const char* releases[] = {"?+", "?:", "?'", "??", "?\?\?'", "????", "?\r", "?x?+?:", "\xe9?+", "?\xe9"};
   for (const char* r : releases) {
-    for (std::size_t pad = 0; pad < 40; ++pad) {
+    for (std::size_t pad = 0; pad < 140; ++pad) {
       std::string seg = "FTX+" + std::string(pad, 'a') + r + "b:c+d'";
-      std::string input = seg + seg.substr(0, pad % 17) + "e'" + seg + "NXT'";
-      ReadAll fast = ReadSegments(input);
-      ReadAll bytewise = ReadSegments(input, 1);
-      EXPECT_EQ(fast.err, util::ErrEOF);
-      EXPECT_EQ(fast.segments, bytewise.segments) << input;
-      EXPECT_EQ(fast.segments.size(), 4u) << input;
+      std::string input = seg + seg.substr(0, pad % 67) + "e'" + seg + "NXT'";
+      for (bool convert : {false, true}) {
+        ReadAll fast = ReadSegments(input, static_cast<std::size_t>(-1), convert);
+        ReadAll bytewise = ReadSegments(input, 1, convert);
+        EXPECT_EQ(fast.err, util::ErrEOF);
+        EXPECT_EQ(fast.segments, bytewise.segments) << input;
+        EXPECT_EQ(fast.segments.size(), 4u) << input;
+      }
     }
   }
   std::string many;
