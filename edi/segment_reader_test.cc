@@ -356,6 +356,53 @@ TEST(ByteSourceTest, ReadAgainFromItsFile) {
   EXPECT_FALSE(MemorySource(bytes).Rereadable().has_value());
 }
 
+// A range of a file: its bytes and no others, read past the reader's buffer
+// and the source's read-ahead, the descriptor's offset left alone; handed
+// out whole, then read past. A range past the file's end fails once the
+// file ends, and so does a descriptor that cannot be read.
+TEST(ByteSourceTest, FileRange) {
+  std::string bytes = "xx";
+  for (int i = 0; bytes.size() < FileRangeSource::kReadAhead + 5000; ++i) bytes += "SEG+" + std::to_string(i) + "'";
+  const std::size_t end = bytes.size();
+  bytes += "TAIL'";
+  testing::TempFile file;
+  ASSERT_TRUE(file.Write(bytes));
+  const off_t offset = lseek(file.fd(), 0, SEEK_CUR);
+
+  FileRangeSource range(file.fd(), "x.edi", 2, end);
+  MemorySource like_src("UNB+1'UNH+2'");
+  SegmentReader p = SegmentReader::Continue(range, SegmentReader::Open(like_src).value);
+  std::string read;
+  for (;;) {
+    auto [seg, e] = p.NextSegment();
+    if (e) {
+      EXPECT_EQ(e, util::ErrEOF);
+      break;
+    }
+    read += ToEdi(seg);
+  }
+  EXPECT_TRUE(read == bytes.substr(2, end - 2));
+  EXPECT_TRUE(range.AllRead());
+  EXPECT_TRUE(range.ReadPast());
+  EXPECT_FALSE(range.Failed());
+  EXPECT_EQ(lseek(file.fd(), 0, SEEK_CUR), offset);
+
+  FileRangeSource beyond(file.fd(), "x.edi", bytes.size() - 5, bytes.size() + 10);
+  char buf[64];
+  EXPECT_EQ(beyond.Read(buf, sizeof buf).value, 5u);
+  EXPECT_FALSE(beyond.Failed());
+  EXPECT_EQ(beyond.Read(buf, sizeof buf).err, util::ErrEOF);
+  EXPECT_TRUE(beyond.Failed());
+  EXPECT_FALSE(beyond.AllRead());
+
+  int dir = open("edi", O_RDONLY);
+  ASSERT_GE(dir, 0);
+  FileRangeSource d(dir, "edi", 0, 10);
+  EXPECT_EQ(d.Read(buf, sizeof buf).err.Text(), "read edi: is a directory");
+  EXPECT_TRUE(d.Failed());
+  close(dir);
+}
+
 TEST(ByteSourceTest, Stream) {
   std::FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
