@@ -20,62 +20,35 @@ std::size_t Search(const Entries& entries, std::string_view tag, std::uint64_t k
 
 void SegmentGroup::Collector::Collect(edi::Segment seg, std::uint64_t key) {
   const std::string_view tag = seg.Tag();
-  // The tag of the segment before is the likeliest: it is the last entry
-  // as long as the tags come in runs.
-  std::size_t e = entries_.size();
-  if (e != 0 && !scattered_ && SameTag(entries_[e - 1].key, entries_[e - 1].tag, key, tag)) {
-    --e;
-  } else {
-    e = Search(entries_, tag, key);
-    if (e == entries_.size()) {
-      entries_.push_back(Entry{tag, 0, 0, key});
-    } else if (!scattered_) {
-      // A tag seen before comes back: from now on each segment's entry is
-      // kept. Those so far came in runs, in the order of the entries.
-      scattered_ = true;
-      tag_of_.clear();
-      for (std::size_t k = 0; k < entries_.size(); ++k)
-        tag_of_.insert(tag_of_.end(), entries_[k].count, static_cast<std::uint32_t>(k));
-    }
-  }
+  std::size_t e = Search(entries_, tag, key);
+  if (e == entries_.size()) entries_.push_back(Entry{tag, 0, 0, key});
   ++entries_[e].count;
-  if (scattered_) tag_of_.push_back(static_cast<std::uint32_t>(e));
+  tag_of_.push_back(static_cast<std::uint32_t>(e));
   segments_.push_back(std::move(seg));
-}
-
-void SegmentGroup::Collector::SetBegins(std::vector<Entry>& entries) {
-  std::uint32_t next = 0;
-  for (Entry& e : entries) {
-    e.begin = next;
-    next += e.count;
-  }
 }
 
 void SegmentGroup::Collector::LayOut(std::vector<edi::Segment>& segments, std::vector<Entry>& entries,
                                      std::vector<const edi::Segment*>* placed) {
   entries.assign(entries_.begin(), entries_.end());
-  SetBegins(entries);
-  placed->resize(segments_.size());
-  segments.clear();
-  if (!scattered_) {
-    // Already in the order of the entries: the segments stay where they are.
-    segments.swap(segments_);
-    for (std::size_t i = 0; i < segments.size(); ++i) (*placed)[i] = &segments[i];
-  } else {
-    // Each segment goes after the ones of its tag placed before it, which
-    // keeps message order within a tag. The tag views stay valid: they point
-    // into the segments' own blocks, which move with them.
-    for (Entry& e : entries) e.count = 0;
-    segments.resize(segments_.size());
-    for (std::size_t i = 0; i < segments_.size(); ++i) {
-      Entry& e = entries[tag_of_[i]];
-      edi::Segment& slot = segments[e.begin + e.count++];
-      slot = std::move(segments_[i]);
-      (*placed)[i] = &slot;
-    }
-    segments_.clear();
+  std::uint32_t next = 0;
+  for (Entry& e : entries) {
+    e.begin = next;
+    next += e.count;
+    e.count = 0;
   }
-  scattered_ = false;
+  // Each segment goes after the ones of its tag placed before it, which
+  // keeps message order within a tag. The tag views stay valid: they point
+  // into the segments' own blocks, which move with them.
+  segments.clear();
+  segments.resize(segments_.size());
+  placed->resize(segments_.size());
+  for (std::size_t i = 0; i < segments_.size(); ++i) {
+    Entry& e = entries[tag_of_[i]];
+    edi::Segment& slot = segments[e.begin + e.count++];
+    slot = std::move(segments_[i]);
+    (*placed)[i] = &slot;
+  }
+  segments_.clear();
   tag_of_.clear();
   entries_.clear();
 }
@@ -98,7 +71,6 @@ SegmentGroup SegmentGroup::Collector::FinishInPlace(std::vector<const edi::Segme
 
 void SegmentGroup::Collector::Clear() {
   segments_.clear();
-  scattered_ = false;
   tag_of_.clear();
   entries_.clear();
   laid_out_.clear();

@@ -61,16 +61,9 @@ class SegmentGroup {
     // Lays the collected segments out by tag into segments and entries.
     void LayOut(std::vector<edi::Segment>& segments, std::vector<Entry>& entries,
                 std::vector<const edi::Segment*>* placed);
-    // Sets each entry's begin, the segments being laid out in the order of
-    // the entries.
-    static void SetBegins(std::vector<Entry>& entries);
 
     std::vector<edi::Segment> segments_;  // in message order
-    // Whether some tag's segments are not side by side in message order: only
-    // then are the segments moved to lay them out (most groups have each tag
-    // in one run).
-    bool scattered_ = false;
-    std::vector<std::uint32_t> tag_of_;   // the entry of each segment; kept only once scattered_
+    std::vector<std::uint32_t> tag_of_;   // the entry of each
     std::vector<Entry> entries_;          // counts only; begins are set by LayOut
     std::vector<edi::Segment> laid_out_;  // the group of FinishInPlace
     std::vector<Entry> laid_out_entries_;
