@@ -119,15 +119,20 @@ const unsigned char* TextArena::Store(std::string_view s) {
     reserved_ += need;
     at = blocks_.back().get();
   } else {
-    if (need > left_) {
-      blocks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[kBlock]));
-      reserved_ += kBlock;
-      at_ = blocks_.back().get();
-      left_ = kBlock;
+    // Short texts, the ones looked up, have blocks of their own, so that
+    // they lie close together for the lookups that compare them.
+    const bool short_text = s.size() <= kShort;
+    Open& open = short_text ? short_ : long_;
+    if (need > open.left) {
+      const size_t block = short_text ? kShortBlock : kBlock;
+      blocks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[block]));
+      reserved_ += block;
+      open.at = blocks_.back().get();
+      open.left = block;
     }
-    at = at_;
-    at_ += need;
-    left_ -= need;
+    at = open.at;
+    open.at += need;
+    open.left -= need;
   }
   std::memcpy(at, head, head_size);
   std::memcpy(at + head_size, s.data(), s.size());

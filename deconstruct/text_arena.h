@@ -93,6 +93,9 @@ class TextArena {
 
  private:
   static constexpr size_t kBlock = 64 * 1024;
+  // Blocks for short texts: small, so that an arena that holds few (one
+  // piece's, on a worker) leaves little of its last one unused.
+  static constexpr size_t kShortBlock = 16 * 1024;
   // Texts of up to this many bytes are looked up before they are added.
   static constexpr size_t kShort = 40;
   // The lookup table stops growing at this many slots (half of them used).
@@ -108,8 +111,13 @@ class TextArena {
   std::vector<std::unique_ptr<unsigned char[]>> blocks_;
   std::vector<const unsigned char*> slots_;  // the short texts held, by hash; null when free
   size_t used_ = 0;
-  unsigned char* at_ = nullptr;
-  size_t left_ = 0;
+  // The block being filled, for short texts and for the others.
+  struct Open {
+    unsigned char* at = nullptr;
+    size_t left = 0;
+  };
+  Open short_;
+  Open long_;
   size_t reserved_ = 0;
 };
 

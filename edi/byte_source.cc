@@ -66,6 +66,34 @@ bool FdSource::Fill() {
   return true;
 }
 
+util::Result<std::size_t> FileRangeSource::Read(char* buf, std::size_t n) {
+  if (pos_ == end_) {
+    if (err_) return {0, err_};
+    if (at_ >= to_) {
+      read_past_ = true;
+      return {0, util::ErrEOF};
+    }
+    if (!ahead_) ahead_.reset(new char[kReadAhead]);
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadAhead, to_ - at_));
+    ssize_t got;
+    do {
+      got = ::pread(fd_, ahead_.get(), want, static_cast<off_t>(at_));
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      // A file shorter than the range ends it as a failure too.
+      err_ = got < 0 ? util::OsError("read", name_, errno) : util::ErrEOF;
+      return {0, err_};
+    }
+    at_ += static_cast<std::uint64_t>(got);
+    pos_ = 0;
+    end_ = static_cast<std::size_t>(got);
+  }
+  const std::size_t k = std::min(n, end_ - pos_);
+  std::memcpy(buf, ahead_.get() + pos_, k);
+  pos_ += k;
+  return {k, util::Error()};
+}
+
 util::Result<std::size_t> MemorySource::Read(char* buf, std::size_t n) {
   if (data_.empty()) {
     read_past_ = true;

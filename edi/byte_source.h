@@ -84,6 +84,38 @@ class FdSource final : public ByteSource {
   util::Error err_;                  // the end of input or the failure, once met
 };
 
+// Reads the bytes [from, to) of the file open as fd (pread), leaving the
+// descriptor's offset alone: one piece of a file, read without holding all
+// of it. It reads ahead in pieces of kReadAhead bytes. A file that ends
+// before to, or a read failure, ends the bytes with an error and is noted
+// (Failed); a failure's error is "read <name>: <system's reason>".
+class FileRangeSource final : public ByteSource {
+ public:
+  static constexpr std::size_t kReadAhead = 64 * 1024;
+
+  FileRangeSource(int fd, std::string name, std::uint64_t from, std::uint64_t to)
+      : fd_(fd), name_(std::move(name)), at_(from), to_(to) {}
+  util::Result<std::size_t> Read(char* buf, std::size_t n) override;
+
+  // Whether every byte of the range has been handed out.
+  bool AllRead() const { return pos_ == end_ && at_ >= to_; }
+  // Whether a read was asked for after every byte had been handed out.
+  bool ReadPast() const { return read_past_; }
+  // Whether a read failed or the file ended before the range did.
+  bool Failed() const { return static_cast<bool>(err_); }
+
+ private:
+  int fd_;
+  std::string name_;
+  std::uint64_t at_;  // the file offset of the next byte to read ahead
+  std::uint64_t to_;
+  std::unique_ptr<char[]> ahead_;
+  std::size_t pos_ = 0;  // next byte of ahead_ to hand out
+  std::size_t end_ = 0;  // end of the bytes read ahead
+  bool read_past_ = false;
+  util::Error err_;  // the failure, once met
+};
+
 // Reads bytes held in memory, which must outlive the source. max_chunk caps
 // the bytes handed out per call, so that tests can exercise short reads.
 class MemorySource final : public ByteSource {

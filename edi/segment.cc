@@ -1,5 +1,6 @@
 #include "edi/segment.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/quote.h"
@@ -15,6 +16,13 @@
 #endif
 
 namespace edi {
+
+std::uint32_t Segment::NewThreadTag() noexcept {
+  static std::atomic<std::uint32_t> last{0};
+  // Tags wrap after 2^30 - 1 threads; two running threads sharing one would
+  // need that many started in between.
+  return last.fetch_add(1, std::memory_order_relaxed) % ((std::uint32_t{1} << 30) - 1) + 1;
+}
 
 bool operator==(const DataElement& a, const DataElement& b) {
   if (a.n_ != b.n_) return false;

@@ -150,12 +150,26 @@ class Segment {
   static constexpr std::size_t kSizeWord = 2;
   static constexpr std::size_t kStateWord = 3;
   // Who frees a block. Changed only atomically, so that a segment may be
-  // dropped on any thread.
+  // dropped on any thread. The low two bits hold the state; a lent block
+  // also carries, above them, the ThreadTag of the thread that lent it.
   enum BlockState : std::uint32_t {
     kOwned = 0,    // the segment holding it
     kLent = 1,     // the segment holding it, unless the pool takes it back first
     kDropped = 2,  // the pool: its segment is gone
   };
+  static constexpr std::uint32_t kStateMask = 3;
+  static constexpr int kTagShift = 2;
+  // The state word of a block lent on the calling thread.
+  static std::uint32_t LentHere() noexcept { return kLent | ThreadTag() << kTagShift; }
+  // A number for the calling thread, below 2^30 and never 0, the same on
+  // every call there and different from every other running thread's.
+  static std::uint32_t ThreadTag() noexcept {
+    thread_local std::uint32_t tag = 0;
+    if (tag == 0) [[unlikely]]
+      tag = NewThreadTag();
+    return tag;
+  }
+  static std::uint32_t NewThreadTag() noexcept;
   std::size_t ValueCount() const { return data_[1]; }
   const std::uint32_t* firsts() const { return data_.get() + kHeaderWords; }
   const std::uint32_t* offsets() const { return firsts() + data_[0] + 1; }
@@ -226,9 +240,17 @@ inline void Segment::BlockDeleter::operator()(std::uint32_t* block) const noexce
   // A lent block goes back to its pool, unless the pool gave it up first.
   // Poisoned before it is handed back: once handed back, the pool may reuse
   // it at once.
-  if (__atomic_load_n(block + kStateWord, __ATOMIC_RELAXED) == kLent) {
+  const std::uint32_t state = __atomic_load_n(block + kStateWord, __ATOMIC_RELAXED);
+  if ((state & kStateMask) == kLent) {
     if constexpr (kPoisonDroppedBlocks) PoisonBody(block, true);
-    if (__atomic_exchange_n(block + kStateWord, kDropped, __ATOMIC_ACQ_REL) == kLent) return;
+    // Dropped on the thread that lent it, where the pool gives blocks up:
+    // nothing can change the state between the load and this store, so the
+    // exchange, a full barrier, is not needed.
+    if (state == LentHere()) {
+      __atomic_store_n(block + kStateWord, kDropped, __ATOMIC_RELEASE);
+      return;
+    }
+    if (__atomic_exchange_n(block + kStateWord, kDropped, __ATOMIC_ACQ_REL) == state) return;
     if constexpr (kPoisonDroppedBlocks) PoisonBody(block, false);
   }
   delete[] block;

@@ -5,7 +5,10 @@
 // block still held is given up to its holder, who frees it as usual. So a
 // consumer that drops its segments soon (one at a time, or a group of them
 // once the group is done) allocates almost nothing, and one that keeps them
-// pays one atomic exchange per segment.
+// pays one atomic exchange per segment. A segment dropped on the thread that
+// lent it hands its block back by a plain store (the pool, on that same
+// thread, cannot be giving the block up meanwhile); one dropped on another
+// thread, by an atomic exchange.
 #pragma once
 
 #include <algorithm>
@@ -17,8 +20,9 @@
 namespace edi {
 
 // Movable, not copyable. Blocks it holds are freed when it goes; segments it
-// lent stay valid. Not thread-safe itself; its segments may be dropped on any
-// thread.
+// lent stay valid. Not thread-safe itself, and kept on one thread while
+// segments it lent there may be dropped there; its segments may be dropped
+// on any thread.
 class SegmentPool {
  public:
   SegmentPool() = default;
@@ -60,7 +64,7 @@ inline Segment SegmentPool::Allocate(std::size_t ne, std::size_t nv, std::size_t
   std::uint32_t* block = slot != nullptr ? reclaim(slot, words) : nullptr;
   if (block == nullptr) block = Segment::NewBlock(std::max(words, kMinWords));
   if (block[Segment::kSizeWord] <= kMaxWords) {
-    __atomic_store_n(block + Segment::kStateWord, Segment::kLent, __ATOMIC_RELAXED);
+    __atomic_store_n(block + Segment::kStateWord, Segment::LentHere(), __ATOMIC_RELAXED);
     slot = block;
   } else {
     __atomic_store_n(block + Segment::kStateWord, Segment::kOwned, __ATOMIC_RELAXED);
@@ -73,8 +77,9 @@ inline std::uint32_t* SegmentPool::reclaim(std::uint32_t* block, std::size_t wor
   std::uint32_t* state = block + Segment::kStateWord;
   // Acquire: the dropping holder's last use of the block comes first.
   std::uint32_t was = __atomic_load_n(state, __ATOMIC_ACQUIRE);
-  if (was == Segment::kLent) was = __atomic_exchange_n(state, Segment::kOwned, __ATOMIC_ACQ_REL);
-  if (was == Segment::kLent) return nullptr;  // still held: now its holder's alone
+  if ((was & Segment::kStateMask) == Segment::kLent)
+    was = __atomic_exchange_n(state, Segment::kOwned, __ATOMIC_ACQ_REL);
+  if ((was & Segment::kStateMask) == Segment::kLent) return nullptr;  // still held: now its holder's alone
   if constexpr (kPoisonDroppedBlocks) Segment::PoisonBody(block, false);
   if (block[Segment::kSizeWord] >= words) return block;
   delete[] block;

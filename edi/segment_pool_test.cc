@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "edi/segment_reader.h"
@@ -66,6 +67,33 @@ TEST(SegmentPoolTest, HeldSegmentsKeepTheirBlocks) {
     EXPECT_EQ(s, want(n)) << n;
     EXPECT_TRUE(blocks.insert(s.Tag().data()).second) << n;
   }
+}
+
+// A segment dropped on another thread hands its block back as well (by the
+// exchange), whether the pool still lends it or has given it up: every block
+// comes back or is freed once (the sanitizer builds check the frees).
+TEST(SegmentPoolTest, SegmentsDroppedOnOtherThreadsComeBack) {
+  std::string input = Numbered(300);
+  std::vector<Segment> late;
+  std::set<const char*> blocks;
+  {
+    MemorySource src(input);
+    auto [p, err] = SegmentReader::Open(src);
+    ASSERT_FALSE(err);
+    for (int i = 0; i < 300; ++i) {
+      auto [seg, e] = p.NextSegment();
+      ASSERT_FALSE(e);
+      ASSERT_EQ(seg.Value(1, 0), std::to_string(i));
+      blocks.insert(seg.Tag().data());
+      if (i % 10 == 0) {
+        late.push_back(std::move(seg));  // given up by the pool before it is dropped
+      } else if (i % 2 == 0) {
+        std::thread([held = std::move(seg)] {}).join();
+      }
+    }
+  }
+  std::thread([held = std::move(late)] {}).join();
+  EXPECT_LE(blocks.size(), SegmentPool::kSlots + 30);
 }
 
 }  // namespace

@@ -228,20 +228,23 @@ TEST(SegmentReaderTest, ToEdiReadsBack) {
   EXPECT_EQ(ToEdi(Segment{other.segments[0]}), "UNB+A:B?'C'");
 }
 
-// Release characters at every position relative to the sixteen-byte chunks
-// the reader scans, and in numbers past what one segment's tables hold: the
-// segments equal those read one byte at a time.
+// Release characters (and bytes to convert) at every position relative to
+// the sixteen-byte chunks the reader scans, over several chunks, and in
+// numbers past what one segment's tables hold: the segments equal those read
+// one byte at a time, with the conversion on and off.
 TEST(SegmentReaderTest, ReleasesAcrossChunksMatchBytewiseReading) {
-  const char* releases[] = {"?+", "?:", "?'", "??", "?\?\?'", "????", "?\r", "?x?+?:"};
+  const char* releases[] = {"?+", "?:", "?'", "??", "?\?\?'", "????", "?\r", "?x?+?:", "\xe9?+", "?\xe9"};
   for (const char* r : releases) {
-    for (std::size_t pad = 0; pad < 40; ++pad) {
+    for (std::size_t pad = 0; pad < 140; ++pad) {
       std::string seg = "FTX+" + std::string(pad, 'a') + r + "b:c+d'";
-      std::string input = seg + seg.substr(0, pad % 17) + "e'" + seg + "NXT'";
-      ReadAll fast = ReadSegments(input);
-      ReadAll bytewise = ReadSegments(input, 1);
-      EXPECT_EQ(fast.err, util::ErrEOF);
-      EXPECT_EQ(fast.segments, bytewise.segments) << input;
-      EXPECT_EQ(fast.segments.size(), 4u) << input;
+      std::string input = seg + seg.substr(0, pad % 67) + "e'" + seg + "NXT'";
+      for (bool convert : {false, true}) {
+        ReadAll fast = ReadSegments(input, static_cast<std::size_t>(-1), convert);
+        ReadAll bytewise = ReadSegments(input, 1, convert);
+        EXPECT_EQ(fast.err, util::ErrEOF);
+        EXPECT_EQ(fast.segments, bytewise.segments) << input;
+        EXPECT_EQ(fast.segments.size(), 4u) << input;
+      }
     }
   }
   std::string many;
@@ -351,6 +354,53 @@ TEST(ByteSourceTest, ReadAgainFromItsFile) {
   close(fds[0]);
   close(fds[1]);
   EXPECT_FALSE(MemorySource(bytes).Rereadable().has_value());
+}
+
+// A range of a file: its bytes and no others, read past the reader's buffer
+// and the source's read-ahead, the descriptor's offset left alone; handed
+// out whole, then read past. A range past the file's end fails once the
+// file ends, and so does a descriptor that cannot be read.
+TEST(ByteSourceTest, FileRange) {
+  std::string bytes = "xx";
+  for (int i = 0; bytes.size() < FileRangeSource::kReadAhead + 5000; ++i) bytes += "SEG+" + std::to_string(i) + "'";
+  const std::size_t end = bytes.size();
+  bytes += "TAIL'";
+  testing::TempFile file;
+  ASSERT_TRUE(file.Write(bytes));
+  const off_t offset = lseek(file.fd(), 0, SEEK_CUR);
+
+  FileRangeSource range(file.fd(), "x.edi", 2, end);
+  MemorySource like_src("UNB+1'UNH+2'");
+  SegmentReader p = SegmentReader::Continue(range, SegmentReader::Open(like_src).value);
+  std::string read;
+  for (;;) {
+    auto [seg, e] = p.NextSegment();
+    if (e) {
+      EXPECT_EQ(e, util::ErrEOF);
+      break;
+    }
+    read += ToEdi(seg);
+  }
+  EXPECT_TRUE(read == bytes.substr(2, end - 2));
+  EXPECT_TRUE(range.AllRead());
+  EXPECT_TRUE(range.ReadPast());
+  EXPECT_FALSE(range.Failed());
+  EXPECT_EQ(lseek(file.fd(), 0, SEEK_CUR), offset);
+
+  FileRangeSource beyond(file.fd(), "x.edi", bytes.size() - 5, bytes.size() + 10);
+  char buf[64];
+  EXPECT_EQ(beyond.Read(buf, sizeof buf).value, 5u);
+  EXPECT_FALSE(beyond.Failed());
+  EXPECT_EQ(beyond.Read(buf, sizeof buf).err, util::ErrEOF);
+  EXPECT_TRUE(beyond.Failed());
+  EXPECT_FALSE(beyond.AllRead());
+
+  int dir = open("edi", O_RDONLY);
+  ASSERT_GE(dir, 0);
+  FileRangeSource d(dir, "edi", 0, 10);
+  EXPECT_EQ(d.Read(buf, sizeof buf).err.Text(), "read edi: is a directory");
+  EXPECT_TRUE(d.Failed());
+  close(dir);
 }
 
 TEST(ByteSourceTest, Stream) {

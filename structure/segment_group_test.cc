@@ -58,26 +58,34 @@ TEST(SegmentGroup, CollectorLaysOutInterleavedTagsInMessageOrder) {
 }
 
 // In place, the group is a view of the Collector's buffers: laid out the
-// same way, and replaced by the next group laid out in place.
+// same way, and replaced by the next group laid out in place. A tag that
+// comes back after a run of two is placed after that run; a group whose tags
+// come in runs is laid out as it came.
 TEST(SegmentGroup, FinishInPlaceLaysOutTheSameAsAView) {
   SegmentGroup::Collector c;
   std::vector<const edi::Segment*> placed;
-  for (const char* t : {"S11+1", "FTX+a", "CLI+b", "FTX+c"}) c.Collect(Seg(t));
+  for (const char* t : {"S11+1", "FTX+a", "FTX+b", "CLI+c", "FTX+d"}) c.Collect(Seg(t));
   SegmentGroup g = c.FinishInPlace(&placed);
   EXPECT_EQ(Tags(g), "S11 FTX CLI");
-  EXPECT_EQ(Firsts(g, "FTX"), "a c");
-  ASSERT_EQ(placed.size(), 4u);
-  EXPECT_EQ(placed[3], &g.Get("FTX")[1]);
+  EXPECT_EQ(Firsts(g, "FTX"), "a b d");
+  EXPECT_EQ(Firsts(g, "CLI"), "c");
+  ASSERT_EQ(placed.size(), 5u);
+  EXPECT_EQ(placed[2], &g.Get("FTX")[1]);
+  EXPECT_EQ(placed[3], &g.Get("CLI")[0]);
+  EXPECT_EQ(placed[4], &g.Get("FTX")[2]);
   SegmentGroup moved = std::move(g);
-  EXPECT_EQ(Firsts(moved, "FTX"), "a c");
+  EXPECT_EQ(Firsts(moved, "FTX"), "a b d");
   EXPECT_TRUE(g.empty());  // NOLINT(bugprone-use-after-move): a moved-from group is empty
 
-  c.Collect(Seg("RFF+y"));
+  for (const char* t : {"RFF+y", "RFF+z", "DTM+w"}) c.Collect(Seg(t));
   SegmentGroup second = c.FinishInPlace(&placed);
-  EXPECT_EQ(Tags(second), "RFF");
-  EXPECT_EQ(Firsts(second, "RFF"), "y");
-  ASSERT_EQ(placed.size(), 1u);
-  EXPECT_EQ(placed[0], &second.Get("RFF")[0]);
+  EXPECT_EQ(Tags(second), "RFF DTM");
+  EXPECT_EQ(Firsts(second, "RFF"), "y z");
+  EXPECT_EQ(Firsts(second, "DTM"), "w");
+  EXPECT_FALSE(second.Has("FTX"));
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_EQ(placed[1], &second.Get("RFF")[1]);
+  EXPECT_EQ(placed[2], &second.Get("DTM")[0]);
 }
 
 TEST(SegmentGroup, GroupOfKeepsEachTagInOrder) {

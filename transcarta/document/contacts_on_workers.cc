@@ -102,9 +102,12 @@ struct Plan {
 
 void WalkPiece(const Plan& plan, std::size_t k, PieceResult& r) {
   using Found = edi::SegmentStarts::Found;
-  edi::FileBytes bytes(plan.input->fd, plan.first, plan.end);
+  // Where the piece begins and where the next one does are found each in
+  // bytes of its own, held only around the place looked at; the piece
+  // itself is read as it is walked, not held whole.
   edi::SegmentStarts::Start here{plan.first, 0}, next;
   if (k > 0) {
+    edi::FileBytes bytes(plan.input->fd, plan.first, plan.end);
     Found f = plan.starts->First(bytes, plan.first + k * plan.piece_bytes, &here);
     if (f == Found::kNone) return;  // kEmpty
     if (f == Found::kReadFailed) {
@@ -116,6 +119,7 @@ void WalkPiece(const Plan& plan, std::size_t k, PieceResult& r) {
   bool last = true;
   std::uint64_t upto = plan.end;
   if (k + 1 < plan.pieces) {
+    edi::FileBytes bytes(plan.input->fd, plan.first, plan.end);
     Found f = plan.starts->First(bytes, plan.first + (k + 1) * plan.piece_bytes, &next);
     if (f == Found::kReadFailed) {
       r.end = PieceEnd::kRedo;
@@ -128,12 +132,10 @@ void WalkPiece(const Plan& plan, std::size_t k, PieceResult& r) {
       upto = next.end;  // the next piece's first segment ends the walk here
     }
   }
-  if (!bytes.Hold(here.at, upto)) {
-    r.end = PieceEnd::kRedo;
-    return;
-  }
-  edi::MemorySource source(bytes.View(here.at, upto));
+  edi::FileRangeSource source(plan.input->fd, plan.input->name, here.at, upto);
   edi::SegmentReader reader = edi::SegmentReader::Continue(source, *plan.like);
+  // A read that failed leaves the piece to be read again in place, where
+  // the failure is met again and reported as the walk there reports it.
   try {
     structure::Walker walker(reader, *plan.root, k == 0 ? plan.position : plan.contact_node);
     PieceFiling filing(r);
@@ -149,12 +151,12 @@ void WalkPiece(const Plan& plan, std::size_t k, PieceResult& r) {
     }
   } catch (...) {
     // The failure ends the piece, unless the walk is not to be trusted.
-    r.end = !last && source.ReadPast() ? PieceEnd::kRedo : PieceEnd::kEnded;
+    r.end = (!last && source.ReadPast()) || source.Failed() ? PieceEnd::kRedo : PieceEnd::kEnded;
     throw;
   }
   // A walk that went on past the next piece's first segment saw an end of
   // input that is not there.
-  if (!last && source.ReadPast()) r.end = PieceEnd::kRedo;
+  if ((!last && source.ReadPast()) || source.Failed()) r.end = PieceEnd::kRedo;
 }
 
 }  // namespace
