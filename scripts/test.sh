@@ -39,7 +39,7 @@ build build/asan -DCMAKE_CXX_COMPILER=g++ -DTRANSCARTA_SANITIZE=ON -DTRANSCARTA_
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 runtests build/asan
 # ThreadSanitizer: only what the threaded tests (tsan.*) need is built.
 cmake -S . -B build/tsan "${common[@]}" -DCMAKE_CXX_COMPILER=clang++-14 -DTRANSCARTA_TSAN=ON -DTRANSCARTA_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target util_tests htmltemplate_tests transcarta_core_tests document_tests \
+cmake --build build/tsan -j "$jobs" --target util_tests edi_tests htmltemplate_tests transcarta_core_tests document_tests \
   platform_tests transcarta edigen
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan -R '^tsan\.' --output-on-failure -j "$jobs"
 bash scripts/fuzz-smoke.sh build/fuzz 5
