@@ -71,9 +71,9 @@ Decimal Digits(double v, int sig) {
   return FromScientific(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-void AppendExponent(std::string& out, char e, int exp) {
-  out.push_back(e);
-  out.push_back(exp < 0 ? '-' : '+');
+void AppendExponent(char e, int exp, std::string* out) {
+  out->push_back(e);
+  out->push_back(exp < 0 ? '-' : '+');
   unsigned x = static_cast<unsigned>(exp < 0 ? -exp : exp);
   char buf[8];
   int n = 0;
@@ -82,38 +82,38 @@ void AppendExponent(std::string& out, char e, int exp) {
     x /= 10;
   } while (x);
   if (n < 2) buf[n++] = '0';
-  while (n) out.push_back(buf[--n]);
+  while (n) out->push_back(buf[--n]);
 }
 
 // d.ddd e±XX with the digits as given; `point` forces the decimal point.
-void AppendE(std::string& out, const Decimal& d, char e, bool point) {
-  out.push_back(d.digits[0]);
-  if (d.digits.size() > 1 || point) out.push_back('.');
-  out.append(d.digits, 1);
-  AppendExponent(out, e, d.exp);
+void AppendE(const Decimal& d, char e, bool point, std::string* out) {
+  out->push_back(d.digits[0]);
+  if (d.digits.size() > 1 || point) out->push_back('.');
+  out->append(d.digits, 1);
+  AppendExponent(e, d.exp, out);
 }
 
 // Positional form with exactly the given digits.
-void AppendF(std::string& out, const Decimal& d, bool point) {
+void AppendF(const Decimal& d, bool point, std::string* out) {
   int dp = d.exp + 1;
   int nd = static_cast<int>(d.digits.size());
   if (dp <= 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-dp), '0');
-    out += d.digits;
+    *out += "0.";
+    out->append(static_cast<size_t>(-dp), '0');
+    *out += d.digits;
   } else if (dp >= nd) {
-    out += d.digits;
-    out.append(static_cast<size_t>(dp - nd), '0');
-    if (point) out.push_back('.');
+    *out += d.digits;
+    out->append(static_cast<size_t>(dp - nd), '0');
+    if (point) out->push_back('.');
   } else {
-    out.append(d.digits, 0, static_cast<size_t>(dp));
-    out.push_back('.');
-    out.append(d.digits, static_cast<size_t>(dp));
+    out->append(d.digits, 0, static_cast<size_t>(dp));
+    out->push_back('.');
+    out->append(d.digits, static_cast<size_t>(dp));
   }
 }
 
 // The %g layout of |v|; `sharp` keeps trailing zeros and the point.
-void AppendG(std::string& out, double v, char fmt, int prec, bool sharp) {
+void AppendG(double v, char fmt, int prec, bool sharp, std::string* out) {
   bool shortest = prec < 0;
   if (prec == 0) prec = 1;
   Decimal d = Digits(v, shortest ? -1 : prec);
@@ -132,15 +132,15 @@ void AppendG(std::string& out, double v, char fmt, int prec, bool sharp) {
     if (d.digits.size() < want) d.digits.append(want - d.digits.size(), '0');
   }
   if (d.exp < -4 || d.exp >= eprec) {
-    AppendE(out, d, fmt == 'G' ? 'E' : 'e', sharp);
+    AppendE(d, fmt == 'G' ? 'E' : 'e', sharp, out);
   } else {
-    AppendF(out, d, sharp);
+    AppendF(d, sharp, out);
   }
 }
 
 // |v| in the hexadecimal layout 0x1.8p+00 (prec: hex digits after the point,
 // -1 for as few as needed).
-void AppendHexFloat(std::string& out, double v, int prec, bool upper) {
+void AppendHexFloat(double v, int prec, bool upper, std::string* out) {
   std::string_view hex = upper ? kUpperHex : kLowerHex;
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
@@ -181,36 +181,36 @@ void AppendHexFloat(std::string& out, double v, int prec, bool upper) {
   } else if (prec > 13) {
     frac.append(static_cast<size_t>(prec - 13), '0');
   }
-  out += '0';
-  out += upper ? 'X' : 'x';
-  out += static_cast<char>('0' + lead);
+  *out += '0';
+  *out += upper ? 'X' : 'x';
+  *out += static_cast<char>('0' + lead);
   if (!frac.empty()) {
-    out += '.';
-    out += frac;
+    *out += '.';
+    *out += frac;
   }
-  AppendExponent(out, upper ? 'P' : 'p', exp);
+  AppendExponent(upper ? 'P' : 'p', exp, out);
 }
 
 // %# of a hex float written at out[start:]: the point is always written, and
 // %#x pads the fraction with zeros until `digits` digits are written
 // (counting the 0 of "0x").
-void SharpHex(std::string& out, size_t start, int digits) {
-  size_t p = out.find_first_of("pP", start);
+void SharpHex(size_t start, int digits, std::string* out) {
+  size_t p = out->find_first_of("pP", start);
   if (p == std::string::npos) return;
-  std::string mant = out.substr(start, p - start), tail = out.substr(p);
+  std::string mant = out->substr(start, p - start), tail = out->substr(p);
   if (mant.find('.') == std::string::npos) mant += '.';
   int count = 0;
   for (char c : mant) {
     if (c != '.' && c != 'x' && c != 'X') ++count;
   }
   if (count < digits) mant.append(static_cast<size_t>(digits - count), '0');
-  out.resize(start);
-  out += mant;
-  out += tail;
+  out->resize(start);
+  *out += mant;
+  *out += tail;
 }
 
 // |v| as strconv writes it for fmt and prec; sharp as %#.
-void AppendAbsFloat(std::string& out, double v, char fmt, int prec, bool sharp) {
+void AppendAbsFloat(double v, char fmt, int prec, bool sharp, std::string* out) {
   switch (fmt) {
     case 'e':
     case 'E': {
@@ -218,26 +218,26 @@ void AppendAbsFloat(std::string& out, double v, char fmt, int prec, bool sharp) 
       if (prec >= 0 && static_cast<int>(d.digits.size()) < prec + 1) {
         d.digits.append(static_cast<size_t>(prec + 1 - static_cast<int>(d.digits.size())), '0');
       }
-      AppendE(out, d, fmt, sharp);
+      AppendE(d, fmt, sharp, out);
       return;
     }
     case 'f':
     case 'F': {
       if (prec < 0) {
-        AppendF(out, Digits(v, -1), sharp);
+        AppendF(Digits(v, -1), sharp, out);
         return;
       }
       std::string buf(static_cast<size_t>(prec) + 330, '\0');
       auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, prec);
-      out.append(buf.data(), static_cast<size_t>(r.ptr - buf.data()));
-      if (sharp && prec == 0) out.push_back('.');
+      out->append(buf.data(), static_cast<size_t>(r.ptr - buf.data()));
+      if (sharp && prec == 0) out->push_back('.');
       return;
     }
     case 'x':
     case 'X': {
-      size_t start = out.size();
-      AppendHexFloat(out, v, prec, fmt == 'X');
-      if (sharp) SharpHex(out, start, fmt == 'x' ? (prec < 0 ? 6 : prec) : 0);
+      size_t start = out->size();
+      AppendHexFloat(v, prec, fmt == 'X', out);
+      if (sharp) SharpHex(start, fmt == 'x' ? (prec < 0 ? 6 : prec) : 0, out);
       return;
     }
     case 'b': {
@@ -250,22 +250,22 @@ void AppendAbsFloat(std::string& out, double v, char fmt, int prec, bool sharp) 
       } else {
         mant |= uint64_t{1} << 52;
       }
-      out += std::to_string(mant);
-      out += 'p';
+      *out += std::to_string(mant);
+      *out += 'p';
       exp -= 1075;
-      if (exp >= 0) out += '+';
-      out += std::to_string(exp);
+      if (exp >= 0) *out += '+';
+      *out += std::to_string(exp);
       return;
     }
     default:
-      AppendG(out, v, fmt, prec, sharp);
+      AppendG(v, fmt, prec, sharp, out);
   }
 }
 
 // ---------------------------------------------------------------------------
 // The printer: one printf (or print) call.
 
-void AppendUnsigned(std::string& out, uint64_t u, int base, bool upper) {
+void AppendUnsigned(uint64_t u, int base, bool upper, std::string* out) {
   std::string_view digits = upper ? kUpperHex : kLowerHex;
   char buf[64];
   int n = 0;
@@ -273,7 +273,7 @@ void AppendUnsigned(std::string& out, uint64_t u, int base, bool upper) {
     buf[n++] = digits[u % static_cast<unsigned>(base)];
     u /= static_cast<unsigned>(base);
   } while (u);
-  while (n) out.push_back(buf[--n]);
+  while (n) out->push_back(buf[--n]);
 }
 
 bool IsBuiltin(const Type* t) {
@@ -295,7 +295,7 @@ bool HasTextForm(const Value& v) {
 
 class Printer {
  public:
-  explicit Printer(std::string& out) : out_(out) {}
+  explicit Printer(std::string* out) : out_(*out) {}
 
   void Printf(std::string_view format, std::span<const Value> args);
   void Print(std::span<const Value> args, bool ln);
@@ -357,7 +357,7 @@ class Printer {
 void Printer::BadVerb(char32_t verb, const Value* v) {
   erroring_ = true;
   out_ += "%!";
-  AppendRune(out_, verb);
+  AppendRune(verb, &out_);
   out_ += '(';
   if (v && v->IsValid() && v->type() != &kNilType) {
     out_ += v->type()->name;
@@ -410,7 +410,7 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
       // The value as a rune; out of range is the replacement character.
       uint64_t r = negative ? ~u + 1 : u;
       std::string s;
-      AppendRune(s, r > 0x10FFFF ? kRuneError : static_cast<char32_t>(r));
+      AppendRune(r > 0x10FFFF ? kRuneError : static_cast<char32_t>(r), &s);
       Pad(s);
       return;
     }
@@ -418,7 +418,7 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
       uint64_t r = negative ? ~u + 1 : u;
       int64_t rr = r > 0x10FFFF ? -1 : static_cast<int64_t>(r);
       std::string s;
-      QuoteRuneTo(s, rr, plus_);
+      QuoteRuneTo(rr, plus_, &s);
       Pad(s);
       return;
     }
@@ -427,7 +427,7 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
       uint64_t r = negative ? ~u + 1 : u;
       std::string s = "U+";
       std::string hex;
-      AppendUnsigned(hex, r, 16, true);
+      AppendUnsigned(r, 16, true, &hex);
       int prec = (prec_present_ && prec_ > 4) ? prec_ : 4;
       if (static_cast<int>(hex.size()) < prec) s.append(static_cast<size_t>(prec) - hex.size(), '0');
       s += hex;
@@ -435,7 +435,7 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
         char32_t c = static_cast<char32_t>(r);
         if (!(c >= 0xD800 && c <= 0xDFFF) && IsPrintable(c)) {
           s += " '";
-          AppendRune(s, c);
+          AppendRune(c, &s);
           s += '\'';
         }
       }
@@ -472,7 +472,7 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
   }
   if (verb == 'O') s += "0o";
   std::string digits;
-  AppendUnsigned(digits, u, base, upper);
+  AppendUnsigned(u, base, upper, &digits);
   if (sharp_ && base == 8 && verb != 'O' && digits[0] != '0' && static_cast<int>(digits.size()) >= prec) {
     s += '0';
   }
@@ -548,7 +548,7 @@ void Printer::FmtFloat(double d, char32_t verb, const Value& v) {
   } else if (inf) {
     body = "Inf";
   } else {
-    AppendAbsFloat(body, std::fabs(d), fmt, prec, sharp_ && fmt != 'b');
+    AppendAbsFloat(std::fabs(d), fmt, prec, sharp_ && fmt != 'b', &body);
   }
   char sign = 0;
   if (neg) {
@@ -601,7 +601,7 @@ void Printer::FmtQ(std::string_view s) {
     q += s;
     q += '`';
   } else {
-    QuoteTo(q, s, plus_);
+    QuoteTo(s, plus_, &q);
   }
   Pad(q);
 }
@@ -641,7 +641,7 @@ void Printer::FmtPointer(const void* p, char32_t verb, const Value& v) {
       out_ += "nil";
     } else {
       out_ += "0x";
-      AppendUnsigned(out_, u, 16, false);
+      AppendUnsigned(u, 16, false, &out_);
     }
     out_ += ')';
     return;
@@ -655,7 +655,7 @@ void Printer::FmtPointer(const void* p, char32_t verb, const Value& v) {
       [[fallthrough]];
     case 'p': {
       std::string s = "0x";
-      AppendUnsigned(s, u, 16, false);
+      AppendUnsigned(u, 16, false, &s);
       Pad(s);
       return;
     }
@@ -695,7 +695,7 @@ bool Printer::HandleMethods(const Value& v, char32_t verb) {
     return true;
   }
   std::string text;
-  if (!v.AppendTextForm(text)) return false;
+  if (!v.AppendTextForm(&text)) return false;
   FmtString(text, verb, v);
   return true;
 }
@@ -851,7 +851,7 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
       return;
     case Kind::kTime: {
       std::string text;
-      if (v.AppendTextForm(text)) {
+      if (v.AppendTextForm(&text)) {
         FmtString(text, 'v', v);
       } else {
         out_ += '{';
@@ -1013,13 +1013,13 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
     }
     if (!good_arg_num) {
       out_ += "%!";
-      AppendRune(out_, verb);
+      AppendRune(verb, &out_);
       out_ += "(BADINDEX)";
       continue;
     }
     if (arg_num >= args.size()) {
       out_ += "%!";
-      AppendRune(out_, verb);
+      AppendRune(verb, &out_);
       out_ += "(MISSING)";
       continue;
     }
@@ -1069,28 +1069,28 @@ void Printer::Print(std::span<const Value> args, bool ln) {
 
 }  // namespace
 
-void AppendValue(std::string& out, const Value& v) {
+void AppendValue(const Value& v, std::string* out) {
   // Texts are by far the most common operand: no formatter needed.
   if (v.type() == &kStringType) {
-    out.append(v.AsString());
+    out->append(v.AsString());
     return;
   }
   Printer(out).Arg(v, 'v');
 }
 
-void AppendValuePlus(std::string& out, const Value& v) {
+void AppendValuePlus(const Value& v, std::string* out) {
   Printer p(out);
   p.SetPlusV();
   p.Arg(v, 'v');
 }
 
-void AppendPrintf(std::string& out, std::string_view format, std::span<const Value> args) {
+void AppendPrintf(std::string_view format, std::span<const Value> args, std::string* out) {
   Printer(out).Printf(format, args);
 }
 
 std::string Sprintf(std::string_view format, std::span<const Value> args) {
   std::string out;
-  AppendPrintf(out, format, args);
+  AppendPrintf(format, args, &out);
   return out;
 }
 
@@ -1098,11 +1098,11 @@ std::string Sprintf(std::string_view format, std::initializer_list<Value> args) 
   return Sprintf(format, std::span<const Value>(args.begin(), args.size()));
 }
 
-void AppendPrint(std::string& out, std::span<const Value> args) { Printer(out).Print(args, false); }
+void AppendPrint(std::span<const Value> args, std::string* out) { Printer(out).Print(args, false); }
 
 std::string Sprint(std::span<const Value> args) {
   std::string out;
-  AppendPrint(out, args);
+  AppendPrint(args, &out);
   return out;
 }
 
@@ -1110,25 +1110,25 @@ std::string Sprint(std::initializer_list<Value> args) {
   return Sprint(std::span<const Value>(args.begin(), args.size()));
 }
 
-void AppendPrintln(std::string& out, std::span<const Value> args) { Printer(out).Print(args, true); }
+void AppendPrintln(std::span<const Value> args, std::string* out) { Printer(out).Print(args, true); }
 
 std::string Sprintln(std::span<const Value> args) {
   std::string out;
-  AppendPrintln(out, args);
+  AppendPrintln(args, &out);
   return out;
 }
 
-void AppendFloat(std::string& out, double d, char fmt, int prec) {
+void AppendFloat(double d, char fmt, int prec, std::string* out) {
   if (std::isnan(d)) {
-    out += "NaN";
+    *out += "NaN";
     return;
   }
   if (std::isinf(d)) {
-    out += d > 0 ? "+Inf" : "-Inf";
+    *out += d > 0 ? "+Inf" : "-Inf";
     return;
   }
-  if (std::signbit(d)) out += '-';
-  AppendAbsFloat(out, std::fabs(d), fmt, prec, false);
+  if (std::signbit(d)) *out += '-';
+  AppendAbsFloat(std::fabs(d), fmt, prec, false, out);
 }
 
 }  // namespace platform

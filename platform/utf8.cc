@@ -2,9 +2,9 @@
 
 namespace platform {
 
-void AppendRune(std::string& out, char32_t r) {
+void AppendRune(char32_t r, std::string* out) {
   if (r < 0x80) {
-    out.push_back(static_cast<char>(r));
+    out->push_back(static_cast<char>(r));
     return;
   }
   if ((r >= 0xD800 && r <= 0xDFFF) || r > 0x10FFFF) r = kRuneError;
@@ -26,7 +26,7 @@ void AppendRune(std::string& out, char32_t r) {
     buf[3] = static_cast<char>(0x80 | (r & 0x3F));
     n = 4;
   }
-  out.append(buf, n);
+  out->append(buf, n);
 }
 
 bool ValidUtf8(std::string_view s) {

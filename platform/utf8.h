@@ -101,7 +101,11 @@ inline std::string_view TrimSpaceRunes(std::string_view s) {
 
 // Appends the UTF-8 encoding of r; surrogates and values past U+10FFFF are
 // written as U+FFFD.
-void AppendRune(std::string& out, char32_t r);
+void AppendRune(char32_t r, std::string* out);
+
+// The buffer-first form, kept only while its callers in htmltemplate/ move to
+// the one above (that code changes in parallel); new code uses the one above.
+inline void AppendRune(std::string& out, char32_t r) { AppendRune(r, &out); }
 
 // Is every byte of s part of valid UTF-8?
 bool ValidUtf8(std::string_view s);
