@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/ascii.h"
 #include "platform/bytes_value.h"
 #include "platform/printable.h"
 #include "platform/quote.h"
@@ -13,9 +14,6 @@
 
 namespace platform {
 namespace {
-
-constexpr std::string_view kLowerHex = "0123456789abcdefx";
-constexpr std::string_view kUpperHex = "0123456789ABCDEFX";
 
 // Width and precision beyond this are treated as malformed.
 constexpr int kMaxNum = 1000000;
@@ -141,7 +139,7 @@ void AppendG(double v, char fmt, int prec, bool sharp, std::string* out) {
 // |v| in the hexadecimal layout 0x1.8p+00 (prec: hex digits after the point,
 // -1 for as few as needed).
 void AppendHexFloat(double v, int prec, bool upper, std::string* out) {
-  std::string_view hex = upper ? kUpperHex : kLowerHex;
+  const char* hex = upper ? kUpperHexDigits : kLowerHexDigits;
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   int exp = static_cast<int>((bits >> 52) & 0x7FF);
@@ -266,7 +264,7 @@ void AppendAbsFloat(double v, char fmt, int prec, bool sharp, std::string* out) 
 // The printer: one printf (or print) call.
 
 void AppendUnsigned(uint64_t u, int base, bool upper, std::string* out) {
-  std::string_view digits = upper ? kUpperHex : kLowerHex;
+  const char* digits = upper ? kUpperHexDigits : kLowerHexDigits;
   char buf[64];
   int n = 0;
   do {
@@ -572,7 +570,7 @@ void Printer::FmtFloat(double d, char32_t verb, const Value& v) {
 }
 
 void Printer::FmtSx(std::string_view s, bool upper) {
-  std::string_view digits = upper ? kUpperHex : kLowerHex;
+  const char* digits = upper ? kUpperHexDigits : kLowerHexDigits;
   size_t length = s.size();
   if (prec_present_ && static_cast<size_t>(prec_) < length) length = static_cast<size_t>(prec_);
   std::string buf;
