@@ -866,18 +866,18 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
 
 // Parses a decimal number at format[i..]; returns false (and i at the end
 // of the format) when it is too large.
-bool ParseNum(std::string_view format, size_t& i, int& num, bool& present) {
-  num = 0;
-  present = false;
-  while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
-    if (num > kMaxNum) {
-      i = format.size();
-      present = false;
+bool ParseNum(std::string_view format, size_t* i, int* num, bool* present) {
+  *num = 0;
+  *present = false;
+  while (*i < format.size() && format[*i] >= '0' && format[*i] <= '9') {
+    if (*num > kMaxNum) {
+      *i = format.size();
+      *present = false;
       return false;
     }
-    num = num * 10 + (format[i] - '0');
-    present = true;
-    ++i;
+    *num = *num * 10 + (format[*i] - '0');
+    *present = true;
+    ++*i;
   }
   return true;
 }
@@ -889,38 +889,38 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
   size_t i = 0;
 
   // An explicit argument index [n] at format[i]: sets arg_num.
-  auto arg_number = [&](bool& good_arg_num) -> bool {
+  auto arg_number = [&](bool* good_arg_num) -> bool {
     if (i >= end || format[i] != '[') return false;
     reordered = true;
     size_t close = format.find(']', i + 1);
     if (close == std::string_view::npos) {
       // No closing bracket: the index is bad; skip the '['.
       ++i;
-      good_arg_num = false;
+      *good_arg_num = false;
       return false;
     }
     size_t j = i + 1;
     int n = 0;
     bool present = false;
-    bool ok = ParseNum(format.substr(0, close), j, n, present) && present && j == close;
+    bool ok = ParseNum(format.substr(0, close), &j, &n, &present) && present && j == close;
     i = close + 1;
     if (ok && n >= 1 && static_cast<size_t>(n) <= args.size()) {
       arg_num = static_cast<size_t>(n - 1);
       return true;
     }
-    good_arg_num = false;
+    *good_arg_num = false;
     return ok;
   };
   // An integer argument for '*'.
-  auto int_from_arg = [&](int& num) -> bool {
+  auto int_from_arg = [&](int* num) -> bool {
     bool is_int = false;
-    num = 0;
+    *num = 0;
     if (arg_num < args.size()) {
       const Value& a = args[arg_num];
       if (a.kind() == Kind::kInt) {
         int64_t n = a.AsInt();
         if (n >= -kMaxNum && n <= kMaxNum) {
-          num = static_cast<int>(n);
+          *num = static_cast<int>(n);
           is_int = true;
         }
       }
@@ -954,12 +954,12 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
       }
     }
     bool good_arg_num = true;
-    bool after_index = arg_number(good_arg_num);
+    bool after_index = arg_number(&good_arg_num);
 
     // Width.
     if (i < end && format[i] == '*') {
       ++i;
-      wid_present_ = int_from_arg(wid_);
+      wid_present_ = int_from_arg(&wid_);
       if (!wid_present_) out_ += "%!(BADWIDTH)";
       if (wid_ < 0) {
         wid_ = -wid_;
@@ -968,7 +968,7 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
       }
       after_index = false;
     } else {
-      ParseNum(format, i, wid_, wid_present_);
+      ParseNum(format, &i, &wid_, &wid_present_);
       if (after_index && wid_present_) good_arg_num = false;
     }
 
@@ -977,10 +977,10 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
     if (i + 1 < end && format[i] == '.') {
       ++i;
       if (after_index) good_arg_num = false;
-      after_index = arg_number(good_arg_num);
+      after_index = arg_number(&good_arg_num);
       if (i < end && format[i] == '*') {
         ++i;
-        prec_present_ = int_from_arg(prec_);
+        prec_present_ = int_from_arg(&prec_);
         if (prec_ < 0) {
           prec_ = 0;
           prec_present_ = false;
@@ -988,14 +988,14 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
         if (!prec_present_) out_ += "%!(BADPREC)";
         after_index = false;
       } else {
-        ParseNum(format, i, prec_, prec_present_);
+        ParseNum(format, &i, &prec_, &prec_present_);
         if (!prec_present_) {
           prec_ = 0;
           prec_present_ = true;
         }
       }
     }
-    if (!after_index) after_index = arg_number(good_arg_num);
+    if (!after_index) after_index = arg_number(&good_arg_num);
 
     if (i >= end) {
       out_ += "%!(NOVERB)";
