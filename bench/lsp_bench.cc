@@ -35,7 +35,7 @@ const std::string& Page() {
 
 std::string Framed(const std::string& body) {
   std::string out;
-  check::lsp::AppendFrame(out, body);
+  check::lsp::AppendFrame(body, &out);
   return out;
 }
 

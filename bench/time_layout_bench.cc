@@ -59,7 +59,7 @@ void BM_FormatYYYYMMDD(benchmark::State& state) {
   std::string out;
   for (auto _ : state) {
     out.clear();
-    platform::AppendTimeFormat(out, t, "2006-01-02");
+    platform::AppendTimeFormat(t, "2006-01-02", &out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations());
@@ -90,7 +90,7 @@ void BM_FormatLocal(benchmark::State& state) {
   int64_t step = 0;
   for (auto _ : state) {
     out.clear();
-    platform::AppendTimeFormat(out, t.Add(step++ * 3600000000000).Local(), "2006-01-02 15:04 MST");
+    platform::AppendTimeFormat(t.Add(step++ * 3600000000000).Local(), "2006-01-02 15:04 MST", &out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations());

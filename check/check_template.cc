@@ -91,7 +91,7 @@ std::vector<Finding> CheckTemplate(std::string_view text, TypeObserver* observer
   for (Finding& f : types) {
     // A missing template is already the escaper's finding there.
     bool repeated = std::any_of(escape.begin(), escape.end(), [&](const Finding& e) {
-      return e.line == f.line && e.col == f.col && f.message.find("\" not defined") != std::string::npos;
+      return e.line == f.line && e.col == f.col && f.missing_template;
     });
     if (!repeated) out.push_back(std::move(f));
   }

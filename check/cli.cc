@@ -24,11 +24,11 @@ const util::Error ErrStdinTwice = util::Error::Fixed("read <stdin>: standard inp
 void AppendFinding(const std::string& file, const Finding& f, bool json, std::string* out) {
   if (json) {
     *out += "{\"file\":";
-    platform::AppendJsonString(*out, file);
+    platform::AppendJsonString(file, out);
     *out += ",\"line\":" + std::to_string(f.line) + ",\"col\":" + std::to_string(f.col) + ",\"severity\":";
     *out += f.warning ? "\"warning\"" : "\"error\"";
     *out += ",\"message\":";
-    platform::AppendJsonString(*out, f.message);
+    platform::AppendJsonString(f.message, out);
     *out += "}\n";
   } else {
     *out += file + ":" + std::to_string(f.line) + ":" + std::to_string(f.col) + ": " + (f.warning ? "warning: " : "") +
@@ -45,9 +45,9 @@ void AppendUnreadable(const std::string& program, const std::string& file, std::
     return;
   }
   *out += "{\"file\":";
-  platform::AppendJsonString(*out, file);
+  platform::AppendJsonString(file, out);
   *out += ",\"line\":0,\"col\":0,\"severity\":\"fatal\",\"message\":";
-  platform::AppendJsonString(*out, why);
+  platform::AppendJsonString(why, out);
   *out += "}\n";
 }
 

@@ -15,6 +15,9 @@ struct Finding {
   // Not a fault that fails a render: a template never called, a branch that
   // never runs, a printf verb that prints a complaint in place of a value.
   bool warning = false;
+  // A call of a template that is not defined. The escaper reports such a call
+  // at the same place in its own words, so the checker keeps only that one.
+  bool missing_template = false;
 
   friend bool operator<(const Finding& a, const Finding& b) {
     return std::tie(a.line, a.col, a.warning, a.message) < std::tie(b.line, b.col, b.warning, b.message);

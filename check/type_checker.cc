@@ -212,10 +212,10 @@ class Checker {
     paths_.clear();
   }
 
-  void Report(std::size_t offset, std::string message) {
+  Finding& Report(std::size_t offset, std::string message) {
     Finding f = FindingAt(source_, offset, std::move(message) + context_);
     if (dead_ > 0) f.warning = true;
-    findings_.push_back(std::move(f));
+    return findings_.emplace_back(std::move(f));
   }
   void Warn(std::size_t offset, std::string message) {
     Finding f = FindingAt(source_, offset, std::move(message) + context_);
@@ -412,7 +412,7 @@ class Checker {
 
   void CallTemplate(const Val& dot, const ht::TemplateNode& t) {
     const Tree* tree = set_.Find(t.name);
-    if (tree == nullptr || tree->root == nullptr) Report(t.pos, et::TemplateNotDefined(t.name));
+    if (tree == nullptr || tree->root == nullptr) Report(t.pos, et::TemplateNotDefined(t.name)).missing_template = true;
     Val arg = t.pipe ? Pipeline(dot, *t.pipe) : Val(StaticType::NoValue());
     if (tree == nullptr || tree->root == nullptr) return;
     Finding site = FindingAt(source_, t.pos, {});

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (!piece.empty() && piece[0] == '\x01') {
       frame = std::string(piece.substr(1));
     } else {
-      check::lsp::AppendFrame(frame, piece);
+      check::lsp::AppendFrame(piece, &frame);
     }
     server.Receive(frame);
     CheckOutput(server.TakeOutput());

@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string out = platform::Sprintf(text, args);
 
   std::string q;
-  platform::QuoteTo(q, text);
+  platform::QuoteTo(text, &q);
   if (!platform::ValidUtf8(q)) __builtin_trap();
   q.clear();
-  platform::QuoteTo(q, text, true);
+  platform::QuoteTo(text, /*ascii_only=*/true, &q);
   for (char c : q) {
     if (static_cast<unsigned char>(c) >= 0x80) __builtin_trap();
   }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string out = platform::FormatTime(r.value, layout);
   out += platform::FormatTime(r.value, value);
   std::string rfc;
-  if (r.value.ZoneOffset() % 60 == 0 && platform::AppendRFC3339Nano(rfc, r.value)) {
+  if (r.value.ZoneOffset() % 60 == 0 && platform::AppendRFC3339Nano(r.value, &rfc)) {
     util::Result<platform::Time> back = platform::ParseTime(platform::kRFC3339Nano, rfc);
     if (back.err || !back.value.Equal(r.value)) std::abort();
   }

@@ -40,26 +40,26 @@ std::string ByteListText(const Value& v) {
   return out;
 }
 
-void AppendBase64(std::string& out, std::string_view bytes) {
+void AppendBase64(std::string_view bytes, std::string* out) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
     uint32_t w = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
                  static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
                  static_cast<unsigned char>(bytes[i + 2]);
-    out += kDigits[w >> 18];
-    out += kDigits[(w >> 12) & 63];
-    out += kDigits[(w >> 6) & 63];
-    out += kDigits[w & 63];
+    *out += kDigits[w >> 18];
+    *out += kDigits[(w >> 12) & 63];
+    *out += kDigits[(w >> 6) & 63];
+    *out += kDigits[w & 63];
   }
   size_t rest = bytes.size() - i;
   if (rest == 0) return;
   uint32_t w = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
   if (rest == 2) w |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-  out += kDigits[w >> 18];
-  out += kDigits[(w >> 12) & 63];
-  out += rest == 2 ? kDigits[(w >> 6) & 63] : '=';
-  out += '=';
+  *out += kDigits[w >> 18];
+  *out += kDigits[(w >> 12) & 63];
+  *out += rest == 2 ? kDigits[(w >> 6) & 63] : '=';
+  *out += '=';
 }
 
 }  // namespace platform

@@ -27,6 +27,6 @@ bool IsByteList(const Value& v);
 std::string ByteListText(const Value& v);
 
 // Appends `bytes` in standard base64 with padding.
-void AppendBase64(std::string& out, std::string_view bytes);
+void AppendBase64(std::string_view bytes, std::string* out);
 
 }  // namespace platform

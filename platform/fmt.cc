@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/ascii.h"
 #include "platform/bytes_value.h"
 #include "platform/printable.h"
 #include "platform/quote.h"
@@ -13,6 +14,7 @@
 
 namespace platform {
 
+// The first n runes of s.
 std::string_view TruncateRunes(std::string_view s, size_t n) {
   size_t i = 0;
   for (size_t k = 0; k < n && i < s.size(); ++k) {
@@ -23,9 +25,6 @@ std::string_view TruncateRunes(std::string_view s, size_t n) {
 }
 
 namespace {
-
-constexpr std::string_view kLowerHex = "0123456789abcdefx";
-constexpr std::string_view kUpperHex = "0123456789ABCDEFX";
 
 // Width and precision beyond this are treated as malformed.
 constexpr int kMaxNum = 1000000;
@@ -71,9 +70,9 @@ Decimal Digits(double v, int sig) {
   return FromScientific(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
 }
 
-void AppendExponent(std::string& out, char e, int exp) {
-  out.push_back(e);
-  out.push_back(exp < 0 ? '-' : '+');
+void AppendExponent(char e, int exp, std::string* out) {
+  out->push_back(e);
+  out->push_back(exp < 0 ? '-' : '+');
   unsigned x = static_cast<unsigned>(exp < 0 ? -exp : exp);
   char buf[8];
   int n = 0;
@@ -82,38 +81,38 @@ void AppendExponent(std::string& out, char e, int exp) {
     x /= 10;
   } while (x);
   if (n < 2) buf[n++] = '0';
-  while (n) out.push_back(buf[--n]);
+  while (n) out->push_back(buf[--n]);
 }
 
 // d.ddd e±XX with the digits as given; `point` forces the decimal point.
-void AppendE(std::string& out, const Decimal& d, char e, bool point) {
-  out.push_back(d.digits[0]);
-  if (d.digits.size() > 1 || point) out.push_back('.');
-  out.append(d.digits, 1);
-  AppendExponent(out, e, d.exp);
+void AppendE(const Decimal& d, char e, bool point, std::string* out) {
+  out->push_back(d.digits[0]);
+  if (d.digits.size() > 1 || point) out->push_back('.');
+  out->append(d.digits, 1);
+  AppendExponent(e, d.exp, out);
 }
 
 // Positional form with exactly the given digits.
-void AppendF(std::string& out, const Decimal& d, bool point) {
+void AppendF(const Decimal& d, bool point, std::string* out) {
   int dp = d.exp + 1;
   int nd = static_cast<int>(d.digits.size());
   if (dp <= 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-dp), '0');
-    out += d.digits;
+    *out += "0.";
+    out->append(static_cast<size_t>(-dp), '0');
+    *out += d.digits;
   } else if (dp >= nd) {
-    out += d.digits;
-    out.append(static_cast<size_t>(dp - nd), '0');
-    if (point) out.push_back('.');
+    *out += d.digits;
+    out->append(static_cast<size_t>(dp - nd), '0');
+    if (point) out->push_back('.');
   } else {
-    out.append(d.digits, 0, static_cast<size_t>(dp));
-    out.push_back('.');
-    out.append(d.digits, static_cast<size_t>(dp));
+    out->append(d.digits, 0, static_cast<size_t>(dp));
+    out->push_back('.');
+    out->append(d.digits, static_cast<size_t>(dp));
   }
 }
 
 // The %g layout of |v|; `sharp` keeps trailing zeros and the point.
-void AppendG(std::string& out, double v, char fmt, int prec, bool sharp) {
+void AppendG(double v, char fmt, int prec, bool sharp, std::string* out) {
   bool shortest = prec < 0;
   if (prec == 0) prec = 1;
   Decimal d = Digits(v, shortest ? -1 : prec);
@@ -132,16 +131,16 @@ void AppendG(std::string& out, double v, char fmt, int prec, bool sharp) {
     if (d.digits.size() < want) d.digits.append(want - d.digits.size(), '0');
   }
   if (d.exp < -4 || d.exp >= eprec) {
-    AppendE(out, d, fmt == 'G' ? 'E' : 'e', sharp);
+    AppendE(d, fmt == 'G' ? 'E' : 'e', sharp, out);
   } else {
-    AppendF(out, d, sharp);
+    AppendF(d, sharp, out);
   }
 }
 
 // |v| in the hexadecimal layout 0x1.8p+00 (prec: hex digits after the point,
 // -1 for as few as needed).
-void AppendHexFloat(std::string& out, double v, int prec, bool upper) {
-  std::string_view hex = upper ? kUpperHex : kLowerHex;
+void AppendHexFloat(double v, int prec, bool upper, std::string* out) {
+  const char* hex = upper ? kUpperHexDigits : kLowerHexDigits;
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   int exp = static_cast<int>((bits >> 52) & 0x7FF);
@@ -181,36 +180,36 @@ void AppendHexFloat(std::string& out, double v, int prec, bool upper) {
   } else if (prec > 13) {
     frac.append(static_cast<size_t>(prec - 13), '0');
   }
-  out += '0';
-  out += upper ? 'X' : 'x';
-  out += static_cast<char>('0' + lead);
+  *out += '0';
+  *out += upper ? 'X' : 'x';
+  *out += static_cast<char>('0' + lead);
   if (!frac.empty()) {
-    out += '.';
-    out += frac;
+    *out += '.';
+    *out += frac;
   }
-  AppendExponent(out, upper ? 'P' : 'p', exp);
+  AppendExponent(upper ? 'P' : 'p', exp, out);
 }
 
 // %# of a hex float written at out[start:]: the point is always written, and
 // %#x pads the fraction with zeros until `digits` digits are written
 // (counting the 0 of "0x").
-void SharpHex(std::string& out, size_t start, int digits) {
-  size_t p = out.find_first_of("pP", start);
+void SharpHex(size_t start, int digits, std::string* out) {
+  size_t p = out->find_first_of("pP", start);
   if (p == std::string::npos) return;
-  std::string mant = out.substr(start, p - start), tail = out.substr(p);
+  std::string mant = out->substr(start, p - start), tail = out->substr(p);
   if (mant.find('.') == std::string::npos) mant += '.';
   int count = 0;
   for (char c : mant) {
     if (c != '.' && c != 'x' && c != 'X') ++count;
   }
   if (count < digits) mant.append(static_cast<size_t>(digits - count), '0');
-  out.resize(start);
-  out += mant;
-  out += tail;
+  out->resize(start);
+  *out += mant;
+  *out += tail;
 }
 
 // |v| as strconv writes it for fmt and prec; sharp as %#.
-void AppendAbsFloat(std::string& out, double v, char fmt, int prec, bool sharp) {
+void AppendAbsFloat(double v, char fmt, int prec, bool sharp, std::string* out) {
   switch (fmt) {
     case 'e':
     case 'E': {
@@ -218,26 +217,26 @@ void AppendAbsFloat(std::string& out, double v, char fmt, int prec, bool sharp) 
       if (prec >= 0 && static_cast<int>(d.digits.size()) < prec + 1) {
         d.digits.append(static_cast<size_t>(prec + 1 - static_cast<int>(d.digits.size())), '0');
       }
-      AppendE(out, d, fmt, sharp);
+      AppendE(d, fmt, sharp, out);
       return;
     }
     case 'f':
     case 'F': {
       if (prec < 0) {
-        AppendF(out, Digits(v, -1), sharp);
+        AppendF(Digits(v, -1), sharp, out);
         return;
       }
       std::string buf(static_cast<size_t>(prec) + 330, '\0');
       auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, prec);
-      out.append(buf.data(), static_cast<size_t>(r.ptr - buf.data()));
-      if (sharp && prec == 0) out.push_back('.');
+      out->append(buf.data(), static_cast<size_t>(r.ptr - buf.data()));
+      if (sharp && prec == 0) out->push_back('.');
       return;
     }
     case 'x':
     case 'X': {
-      size_t start = out.size();
-      AppendHexFloat(out, v, prec, fmt == 'X');
-      if (sharp) SharpHex(out, start, fmt == 'x' ? (prec < 0 ? 6 : prec) : 0);
+      size_t start = out->size();
+      AppendHexFloat(v, prec, fmt == 'X', out);
+      if (sharp) SharpHex(start, fmt == 'x' ? (prec < 0 ? 6 : prec) : 0, out);
       return;
     }
     case 'b': {
@@ -250,30 +249,30 @@ void AppendAbsFloat(std::string& out, double v, char fmt, int prec, bool sharp) 
       } else {
         mant |= uint64_t{1} << 52;
       }
-      out += std::to_string(mant);
-      out += 'p';
+      *out += std::to_string(mant);
+      *out += 'p';
       exp -= 1075;
-      if (exp >= 0) out += '+';
-      out += std::to_string(exp);
+      if (exp >= 0) *out += '+';
+      *out += std::to_string(exp);
       return;
     }
     default:
-      AppendG(out, v, fmt, prec, sharp);
+      AppendG(v, fmt, prec, sharp, out);
   }
 }
 
 // ---------------------------------------------------------------------------
 // The printer: one printf (or print) call.
 
-void AppendUnsigned(std::string& out, uint64_t u, int base, bool upper) {
-  std::string_view digits = upper ? kUpperHex : kLowerHex;
+void AppendUnsigned(uint64_t u, int base, bool upper, std::string* out) {
+  const char* digits = upper ? kUpperHexDigits : kLowerHexDigits;
   char buf[64];
   int n = 0;
   do {
     buf[n++] = digits[u % static_cast<unsigned>(base)];
     u /= static_cast<unsigned>(base);
   } while (u);
-  while (n) out.push_back(buf[--n]);
+  while (n) out->push_back(buf[--n]);
 }
 
 bool IsBuiltin(const Type* t) {
@@ -295,7 +294,7 @@ bool HasTextForm(const Value& v) {
 
 class Printer {
  public:
-  explicit Printer(std::string& out) : out_(out) {}
+  explicit Printer(std::string* out) : out_(*out) {}
 
   void Printf(std::string_view format, std::span<const Value> args);
   void Print(std::span<const Value> args, bool ln);
@@ -357,7 +356,7 @@ class Printer {
 void Printer::BadVerb(char32_t verb, const Value* v) {
   erroring_ = true;
   out_ += "%!";
-  AppendRune(out_, verb);
+  AppendRune(verb, &out_);
   out_ += '(';
   if (v && v->IsValid() && v->type() != &kNilType) {
     out_ += v->type()->name;
@@ -410,7 +409,7 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
       // The value as a rune; out of range is the replacement character.
       uint64_t r = negative ? ~u + 1 : u;
       std::string s;
-      AppendRune(s, r > 0x10FFFF ? kRuneError : static_cast<char32_t>(r));
+      AppendRune(r > 0x10FFFF ? kRuneError : static_cast<char32_t>(r), &s);
       Pad(s);
       return;
     }
@@ -418,7 +417,7 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
       uint64_t r = negative ? ~u + 1 : u;
       int64_t rr = r > 0x10FFFF ? -1 : static_cast<int64_t>(r);
       std::string s;
-      QuoteRuneTo(s, rr, plus_);
+      QuoteRuneTo(rr, plus_, &s);
       Pad(s);
       return;
     }
@@ -427,7 +426,7 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
       uint64_t r = negative ? ~u + 1 : u;
       std::string s = "U+";
       std::string hex;
-      AppendUnsigned(hex, r, 16, true);
+      AppendUnsigned(r, 16, true, &hex);
       int prec = (prec_present_ && prec_ > 4) ? prec_ : 4;
       if (static_cast<int>(hex.size()) < prec) s.append(static_cast<size_t>(prec) - hex.size(), '0');
       s += hex;
@@ -435,7 +434,7 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
         char32_t c = static_cast<char32_t>(r);
         if (!(c >= 0xD800 && c <= 0xDFFF) && IsPrintable(c)) {
           s += " '";
-          AppendRune(s, c);
+          AppendRune(c, &s);
           s += '\'';
         }
       }
@@ -472,7 +471,7 @@ void Printer::FmtInteger(uint64_t u, bool negative, char32_t verb, const Value& 
   }
   if (verb == 'O') s += "0o";
   std::string digits;
-  AppendUnsigned(digits, u, base, upper);
+  AppendUnsigned(u, base, upper, &digits);
   if (sharp_ && base == 8 && verb != 'O' && digits[0] != '0' && static_cast<int>(digits.size()) >= prec) {
     s += '0';
   }
@@ -548,7 +547,7 @@ void Printer::FmtFloat(double d, char32_t verb, const Value& v) {
   } else if (inf) {
     body = "Inf";
   } else {
-    AppendAbsFloat(body, std::fabs(d), fmt, prec, sharp_ && fmt != 'b');
+    AppendAbsFloat(std::fabs(d), fmt, prec, sharp_ && fmt != 'b', &body);
   }
   char sign = 0;
   if (neg) {
@@ -572,7 +571,7 @@ void Printer::FmtFloat(double d, char32_t verb, const Value& v) {
 }
 
 void Printer::FmtSx(std::string_view s, bool upper) {
-  std::string_view digits = upper ? kUpperHex : kLowerHex;
+  const char* digits = upper ? kUpperHexDigits : kLowerHexDigits;
   size_t length = s.size();
   if (prec_present_ && static_cast<size_t>(prec_) < length) length = static_cast<size_t>(prec_);
   std::string buf;
@@ -601,7 +600,7 @@ void Printer::FmtQ(std::string_view s) {
     q += s;
     q += '`';
   } else {
-    QuoteTo(q, s, plus_);
+    QuoteTo(s, plus_, &q);
   }
   Pad(q);
 }
@@ -641,7 +640,7 @@ void Printer::FmtPointer(const void* p, char32_t verb, const Value& v) {
       out_ += "nil";
     } else {
       out_ += "0x";
-      AppendUnsigned(out_, u, 16, false);
+      AppendUnsigned(u, 16, false, &out_);
     }
     out_ += ')';
     return;
@@ -655,7 +654,7 @@ void Printer::FmtPointer(const void* p, char32_t verb, const Value& v) {
       [[fallthrough]];
     case 'p': {
       std::string s = "0x";
-      AppendUnsigned(s, u, 16, false);
+      AppendUnsigned(u, 16, false, &s);
       Pad(s);
       return;
     }
@@ -695,7 +694,7 @@ bool Printer::HandleMethods(const Value& v, char32_t verb) {
     return true;
   }
   std::string text;
-  if (!v.AppendTextForm(text)) return false;
+  if (!v.AppendTextForm(&text)) return false;
   FmtString(text, verb, v);
   return true;
 }
@@ -851,7 +850,7 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
       return;
     case Kind::kTime: {
       std::string text;
-      if (v.AppendTextForm(text)) {
+      if (v.AppendTextForm(&text)) {
         FmtString(text, 'v', v);
       } else {
         out_ += '{';
@@ -868,18 +867,18 @@ void Printer::PrintValue(const Value& v, char32_t verb, int depth, bool exported
 
 // Parses a decimal number at format[i..]; returns false (and i at the end
 // of the format) when it is too large.
-bool ParseNum(std::string_view format, size_t& i, int& num, bool& present) {
-  num = 0;
-  present = false;
-  while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
-    if (num > kMaxNum) {
-      i = format.size();
-      present = false;
+bool ParseNum(std::string_view format, size_t* i, int* num, bool* present) {
+  *num = 0;
+  *present = false;
+  while (*i < format.size() && format[*i] >= '0' && format[*i] <= '9') {
+    if (*num > kMaxNum) {
+      *i = format.size();
+      *present = false;
       return false;
     }
-    num = num * 10 + (format[i] - '0');
-    present = true;
-    ++i;
+    *num = *num * 10 + (format[*i] - '0');
+    *present = true;
+    ++*i;
   }
   return true;
 }
@@ -891,38 +890,38 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
   size_t i = 0;
 
   // An explicit argument index [n] at format[i]: sets arg_num.
-  auto arg_number = [&](bool& good_arg_num) -> bool {
+  auto arg_number = [&](bool* good_arg_num) -> bool {
     if (i >= end || format[i] != '[') return false;
     reordered = true;
     size_t close = format.find(']', i + 1);
     if (close == std::string_view::npos) {
       // No closing bracket: the index is bad; skip the '['.
       ++i;
-      good_arg_num = false;
+      *good_arg_num = false;
       return false;
     }
     size_t j = i + 1;
     int n = 0;
     bool present = false;
-    bool ok = ParseNum(format.substr(0, close), j, n, present) && present && j == close;
+    bool ok = ParseNum(format.substr(0, close), &j, &n, &present) && present && j == close;
     i = close + 1;
     if (ok && n >= 1 && static_cast<size_t>(n) <= args.size()) {
       arg_num = static_cast<size_t>(n - 1);
       return true;
     }
-    good_arg_num = false;
+    *good_arg_num = false;
     return ok;
   };
   // An integer argument for '*'.
-  auto int_from_arg = [&](int& num) -> bool {
+  auto int_from_arg = [&](int* num) -> bool {
     bool is_int = false;
-    num = 0;
+    *num = 0;
     if (arg_num < args.size()) {
       const Value& a = args[arg_num];
       if (a.kind() == Kind::kInt) {
         int64_t n = a.AsInt();
         if (n >= -kMaxNum && n <= kMaxNum) {
-          num = static_cast<int>(n);
+          *num = static_cast<int>(n);
           is_int = true;
         }
       }
@@ -956,12 +955,12 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
       }
     }
     bool good_arg_num = true;
-    bool after_index = arg_number(good_arg_num);
+    bool after_index = arg_number(&good_arg_num);
 
     // Width.
     if (i < end && format[i] == '*') {
       ++i;
-      wid_present_ = int_from_arg(wid_);
+      wid_present_ = int_from_arg(&wid_);
       if (!wid_present_) out_ += "%!(BADWIDTH)";
       if (wid_ < 0) {
         wid_ = -wid_;
@@ -970,7 +969,7 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
       }
       after_index = false;
     } else {
-      ParseNum(format, i, wid_, wid_present_);
+      ParseNum(format, &i, &wid_, &wid_present_);
       if (after_index && wid_present_) good_arg_num = false;
     }
 
@@ -979,10 +978,10 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
     if (i + 1 < end && format[i] == '.') {
       ++i;
       if (after_index) good_arg_num = false;
-      after_index = arg_number(good_arg_num);
+      after_index = arg_number(&good_arg_num);
       if (i < end && format[i] == '*') {
         ++i;
-        prec_present_ = int_from_arg(prec_);
+        prec_present_ = int_from_arg(&prec_);
         if (prec_ < 0) {
           prec_ = 0;
           prec_present_ = false;
@@ -990,14 +989,14 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
         if (!prec_present_) out_ += "%!(BADPREC)";
         after_index = false;
       } else {
-        ParseNum(format, i, prec_, prec_present_);
+        ParseNum(format, &i, &prec_, &prec_present_);
         if (!prec_present_) {
           prec_ = 0;
           prec_present_ = true;
         }
       }
     }
-    if (!after_index) after_index = arg_number(good_arg_num);
+    if (!after_index) after_index = arg_number(&good_arg_num);
 
     if (i >= end) {
       out_ += "%!(NOVERB)";
@@ -1013,13 +1012,13 @@ void Printer::Printf(std::string_view format, std::span<const Value> args) {
     }
     if (!good_arg_num) {
       out_ += "%!";
-      AppendRune(out_, verb);
+      AppendRune(verb, &out_);
       out_ += "(BADINDEX)";
       continue;
     }
     if (arg_num >= args.size()) {
       out_ += "%!";
-      AppendRune(out_, verb);
+      AppendRune(verb, &out_);
       out_ += "(MISSING)";
       continue;
     }
@@ -1069,28 +1068,28 @@ void Printer::Print(std::span<const Value> args, bool ln) {
 
 }  // namespace
 
-void AppendValue(std::string& out, const Value& v) {
+void AppendValue(const Value& v, std::string* out) {
   // Texts are by far the most common operand: no formatter needed.
   if (v.type() == &kStringType) {
-    out.append(v.AsString());
+    out->append(v.AsString());
     return;
   }
   Printer(out).Arg(v, 'v');
 }
 
-void AppendValuePlus(std::string& out, const Value& v) {
+void AppendValuePlus(const Value& v, std::string* out) {
   Printer p(out);
   p.SetPlusV();
   p.Arg(v, 'v');
 }
 
-void AppendPrintf(std::string& out, std::string_view format, std::span<const Value> args) {
+void AppendPrintf(std::string_view format, std::span<const Value> args, std::string* out) {
   Printer(out).Printf(format, args);
 }
 
 std::string Sprintf(std::string_view format, std::span<const Value> args) {
   std::string out;
-  AppendPrintf(out, format, args);
+  AppendPrintf(format, args, &out);
   return out;
 }
 
@@ -1098,11 +1097,11 @@ std::string Sprintf(std::string_view format, std::initializer_list<Value> args) 
   return Sprintf(format, std::span<const Value>(args.begin(), args.size()));
 }
 
-void AppendPrint(std::string& out, std::span<const Value> args) { Printer(out).Print(args, false); }
+void AppendPrint(std::span<const Value> args, std::string* out) { Printer(out).Print(args, false); }
 
 std::string Sprint(std::span<const Value> args) {
   std::string out;
-  AppendPrint(out, args);
+  AppendPrint(args, &out);
   return out;
 }
 
@@ -1110,25 +1109,25 @@ std::string Sprint(std::initializer_list<Value> args) {
   return Sprint(std::span<const Value>(args.begin(), args.size()));
 }
 
-void AppendPrintln(std::string& out, std::span<const Value> args) { Printer(out).Print(args, true); }
+void AppendPrintln(std::span<const Value> args, std::string* out) { Printer(out).Print(args, true); }
 
 std::string Sprintln(std::span<const Value> args) {
   std::string out;
-  AppendPrintln(out, args);
+  AppendPrintln(args, &out);
   return out;
 }
 
-void AppendFloat(std::string& out, double d, char fmt, int prec) {
+void AppendFloat(double d, char fmt, int prec, std::string* out) {
   if (std::isnan(d)) {
-    out += "NaN";
+    *out += "NaN";
     return;
   }
   if (std::isinf(d)) {
-    out += d > 0 ? "+Inf" : "-Inf";
+    *out += d > 0 ? "+Inf" : "-Inf";
     return;
   }
-  if (std::signbit(d)) out += '-';
-  AppendAbsFloat(out, std::fabs(d), fmt, prec, false);
+  if (std::signbit(d)) *out += '-';
+  AppendAbsFloat(std::fabs(d), fmt, prec, false, out);
 }
 
 }  // namespace platform

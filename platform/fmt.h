@@ -22,24 +22,24 @@ namespace platform {
 // Appends v in its default form (%v): texts unchanged, numbers in their
 // shortest form, <nil>, [a b], map[a:1 b:2], {a b}, values with a text form
 // (Error() or String()) through it.
-void AppendValue(std::string& out, const Value& v);
+void AppendValue(const Value& v, std::string* out);
 // The same with record field names (%+v): {Name:a Other:b}.
-void AppendValuePlus(std::string& out, const Value& v);
+void AppendValuePlus(const Value& v, std::string* out);
 
 // Appends args formatted by format.
-void AppendPrintf(std::string& out, std::string_view format, std::span<const Value> args);
+void AppendPrintf(std::string_view format, std::span<const Value> args, std::string* out);
 std::string Sprintf(std::string_view format, std::span<const Value> args);
 std::string Sprintf(std::string_view format, std::initializer_list<Value> args);
 
 // Appends args in their default forms, with a space between two operands
 // when neither is a text (a value of Kind::kString).
-void AppendPrint(std::string& out, std::span<const Value> args);
+void AppendPrint(std::span<const Value> args, std::string* out);
 std::string Sprint(std::span<const Value> args);
 std::string Sprint(std::initializer_list<Value> args);
 
 // Appends args in their default forms, always separated by spaces, and a
 // line feed.
-void AppendPrintln(std::string& out, std::span<const Value> args);
+void AppendPrintln(std::span<const Value> args, std::string* out);
 std::string Sprintln(std::span<const Value> args);
 
 // The first n runes of s (all of s when it has fewer), as %.Ns prints it:
@@ -50,6 +50,15 @@ std::string_view TruncateRunes(std::string_view s, size_t n);
 // fmt 'e', 'E', 'f', 'g' or 'G', prec digits (-1: the fewest digits that
 // read back as d; for 'g' that also means exponent form below 1e-4 and from
 // 1e+06 on -- printing's %v). NaN is "NaN", infinities "+Inf" and "-Inf".
-void AppendFloat(std::string& out, double d, char fmt, int prec);
+void AppendFloat(double d, char fmt, int prec, std::string* out);
+
+// The buffer-first forms, kept only while their callers in htmltemplate/ move
+// to the forms above (that code changes in parallel); new code uses the
+// forms above.
+inline void AppendValue(std::string& out, const Value& v) { AppendValue(v, &out); }
+inline void AppendPrintf(std::string& out, std::string_view format, std::span<const Value> args) {
+  AppendPrintf(format, args, &out);
+}
+inline void AppendPrint(std::string& out, std::span<const Value> args) { AppendPrint(args, &out); }
 
 }  // namespace platform

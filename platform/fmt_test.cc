@@ -282,8 +282,8 @@ TEST(FmtTest, PrintAndPrintlnSpacing) {
   EXPECT_EQ(Sprintln({}), "\n");
 
   std::string out = "x:";
-  AppendValue(out, F(1e6));
-  AppendValuePlus(out, ValueOf(fmt_test::Inner{"c", 3}));
+  AppendValue(F(1e6), &out);
+  AppendValuePlus(ValueOf(fmt_test::Inner{"c", 3}), &out);
   EXPECT_EQ(out, "x:1e+06{Code:c N:3}");
 }
 
@@ -302,7 +302,7 @@ TEST(FmtTest, FloatLayouts) {
   };
   for (const Case& c : cases) {
     std::string out;
-    AppendFloat(out, c.d, c.fmt, c.prec);
+    AppendFloat(c.d, c.fmt, c.prec, &out);
     EXPECT_EQ(out, c.want) << c.d;
   }
 }

@@ -56,8 +56,8 @@ class Reader {
       q = "'\"'";
     } else {
       std::string ch;
-      AppendRune(ch, c);
-      QuoteTo(q, ch);
+      AppendRune(c, &ch);
+      QuoteTo(ch, &q);
       q.front() = '\'';
       q.back() = '\'';
     }
@@ -104,7 +104,7 @@ class Reader {
         case '"': {
           ++i_;
           std::string text;
-          if (!ReadString(text)) return false;
+          if (!ReadString(&text)) return false;
           if (!Handled(handler_.String(std::move(text)))) return false;
           break;
         }
@@ -156,7 +156,7 @@ class Reader {
     if (Peek() != '"') return Invalid(Peek(), "looking for beginning of object key string");
     ++i_;
     std::string key;
-    if (!ReadString(key)) return false;
+    if (!ReadString(&key)) return false;
     SkipSpace();
     if (AtEnd()) return UnexpectedEnd();
     if (Peek() != ':') return Invalid(Peek(), "after object key");
@@ -221,7 +221,7 @@ class Reader {
   }
 
   // Reads the rest of a string (after the opening quote) into out.
-  bool ReadString(std::string& out) {
+  bool ReadString(std::string* out) {
     for (;;) {
       size_t j = i_;
       while (j < s_.size()) {
@@ -229,7 +229,7 @@ class Reader {
         if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
         ++j;
       }
-      out.append(s_.data() + i_, j - i_);
+      out->append(s_.data() + i_, j - i_);
       i_ = j;
       if (AtEnd()) return UnexpectedEnd();
       unsigned char c = Peek();
@@ -241,9 +241,9 @@ class Reader {
       if (c >= 0x80) {
         DecodedRune d = DecodeRune(s_, i_);
         if (d.size == 1) {
-          AppendRune(out, kRuneError);
+          AppendRune(kRuneError, out);
         } else {
-          out.append(s_.data() + i_, d.size);
+          out->append(s_.data() + i_, d.size);
         }
         i_ += d.size;
         continue;
@@ -256,22 +256,22 @@ class Reader {
         case '"':
         case '\\':
         case '/':
-          out.push_back(static_cast<char>(e));
+          out->push_back(static_cast<char>(e));
           continue;
         case 'b':
-          out.push_back('\b');
+          out->push_back('\b');
           continue;
         case 'f':
-          out.push_back('\f');
+          out->push_back('\f');
           continue;
         case 'n':
-          out.push_back('\n');
+          out->push_back('\n');
           continue;
         case 'r':
-          out.push_back('\r');
+          out->push_back('\r');
           continue;
         case 't':
-          out.push_back('\t');
+          out->push_back('\t');
           continue;
         case 'u':
           break;
@@ -289,12 +289,12 @@ class Reader {
         char32_t lo;
         if (!ReadHex4(&lo)) return false;
         if (lo >= 0xDC00 && lo <= 0xDFFF) {
-          AppendRune(out, 0x10000 + ((r - 0xD800) << 10) + (lo - 0xDC00));
+          AppendRune(0x10000 + ((r - 0xD800) << 10) + (lo - 0xDC00), out);
           continue;
         }
         i_ = save;
       }
-      AppendRune(out, (r >= 0xD800 && r <= 0xDFFF) ? kRuneError : r);
+      AppendRune((r >= 0xD800 && r <= 0xDFFF) ? kRuneError : r, out);
     }
   }
 

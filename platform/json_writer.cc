@@ -70,7 +70,7 @@ inline uint64_t Load8(const char* p) {
   return w;
 }
 
-void AppendFloat64(std::string& out, double d) {
+void AppendFloat64(double d, std::string* out) {
   char buf[64];
   double a = std::fabs(d);
   std::to_chars_result r;
@@ -96,20 +96,20 @@ void AppendFloat64(std::string& out, double d) {
     for (char c : sci.substr(0, e)) {
       if (c != '.' && c != '-') digits += c;
     }
-    if (d < 0) out += '-';
-    out += digits;
-    out.append(static_cast<size_t>(exp + 1) - digits.size(), '0');
+    if (d < 0) *out += '-';
+    *out += digits;
+    out->append(static_cast<size_t>(exp + 1) - digits.size(), '0');
     return;
   } else {
     r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
   }
-  out.append(buf, static_cast<size_t>(r.ptr - buf));
+  out->append(buf, static_cast<size_t>(r.ptr - buf));
 }
 
 // Writes t as RFC 3339 with nanoseconds, the trailing zeros of the fraction
 // dropped and "Z" for a zero offset, in quotes. False for years outside
 // 0..9999, which the form cannot hold.
-bool AppendTimeJson(std::string& out, const Time& t) {
+bool AppendTimeJson(const Time& t, std::string* out) {
   int32_t offset = t.ZoneOffset();
   int64_t secs = t.AbsSeconds() + offset;
   int64_t days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
@@ -165,7 +165,7 @@ bool AppendTimeJson(std::string& out, const Time& t) {
     n += 5;
   }
   buf[n++] = '"';
-  out.append(buf, n);
+  out->append(buf, n);
   return true;
 }
 
@@ -184,7 +184,7 @@ bool FlattensEmbedded(const Field& f) { return f.embedded && f.json_key.empty();
 
 std::string QuotedKey(std::string_view key) {
   std::string k;
-  AppendJsonString(k, key);
+  AppendJsonString(key, &k);
   k += ':';
   return k;
 }
@@ -243,7 +243,7 @@ Plan MakePlan(const Value& v, bool& complete) {
 
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(std::string* out) : out_(*out) {}
 
   util::Error Write(const Value& v, int depth) {
     if (depth > kMaxDepth) {
@@ -252,7 +252,7 @@ class Writer {
     const Type* t = v.type();
     if (v.kind() == Kind::kTime && t == TypeOf<Time>()) {
       // Points in time are frequent: written in place.
-      if (!AppendTimeJson(out_, *v.As<Time>())) {
+      if (!AppendTimeJson(*v.As<Time>(), &out_)) {
         return util::Error::New(
             "json: error calling MarshalJSON for type time.Time: Time.MarshalJSON: year outside of range [0,9999]");
       }
@@ -284,16 +284,16 @@ class Writer {
         double d = v.AsFloat();
         if (std::isnan(d) || std::isinf(d)) {
           std::string text;
-          AppendFloat(text, d, 'g', -1);
+          AppendFloat(d, 'g', -1, &text);
           return util::Error::New("json: unsupported value: " + text);
         }
-        AppendFloat64(out_, d);
+        AppendFloat64(d, &out_);
         return {};
       }
       case Kind::kComplex:
         return util::Error::New("json: unsupported type: " + std::string(t->name));
       case Kind::kString:
-        AppendJsonString(out_, v.AsString());
+        AppendJsonString(v.AsString(), &out_);
         return {};
       case Kind::kList: {
         if (v.IsNilList()) {
@@ -302,7 +302,7 @@ class Writer {
         }
         if (IsByteList(v)) {
           out_ += '"';
-          AppendBase64(out_, ByteListText(v));
+          AppendBase64(ByteListText(v), &out_);
           out_ += '"';
           return {};
         }
@@ -323,7 +323,7 @@ class Writer {
           if (failed) return;
           if (!first) out_ += ',';
           first = false;
-          AppendJsonString(out_, key);
+          AppendJsonString(key, &out_);
           out_ += ':';
           failed = Write(val, depth + 1);
         });
@@ -392,7 +392,7 @@ class Writer {
       out_ += m.key;
       if (cur.kind() == Kind::kString) {
         // Most members are texts: no need to go through the general path.
-        AppendJsonString(out_, cur.AsString());
+        AppendJsonString(cur.AsString(), &out_);
         continue;
       }
       if (util::Error err = Write(cur, depth + 1)) return err;
@@ -408,8 +408,8 @@ class Writer {
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view s) {
-  out.push_back('"');
+void AppendJsonString(std::string_view s, std::string* out) {
+  out->push_back('"');
   const char* p = s.data();
   size_t n = s.size();
   // Bytes from `start` on are copied as they are when the next escape (or
@@ -442,42 +442,42 @@ void AppendJsonString(std::string& out, std::string_view s) {
       }
       used = d.size;
     }
-    out.append(p + start, j - start);
+    out->append(p + start, j - start);
     if (cls == 2) {
-      out += used == 1 ? "\\ufffd" : (c == 0xE2 && p[j + 2] == '\xa8') ? "\\u2028" : "\\u2029";
+      *out += used == 1 ? "\\ufffd" : (c == 0xE2 && p[j + 2] == '\xa8') ? "\\u2028" : "\\u2029";
     } else {
       switch (c) {
         case '"':
-          out += "\\\"";
+          *out += "\\\"";
           break;
         case '\\':
-          out += "\\\\";
+          *out += "\\\\";
           break;
         case '\n':
-          out += "\\n";
+          *out += "\\n";
           break;
         case '\r':
-          out += "\\r";
+          *out += "\\r";
           break;
         case '\t':
-          out += "\\t";
+          *out += "\\t";
           break;
         default: {
           char esc[6] = {'\\', 'u', '0', '0', kLowerHexDigits[c >> 4], kLowerHexDigits[c & 0xF]};
-          out.append(esc, 6);
+          out->append(esc, 6);
         }
       }
     }
     j += used;
     start = j;
   }
-  out.append(p + start, n - start);
-  out.push_back('"');
+  out->append(p + start, n - start);
+  out->push_back('"');
 }
 
 util::Error AppendJson(std::string& out, const Value& v) {
   size_t mark = out.size();
-  util::Error err = Writer(out).Write(v, 0);
+  util::Error err = Writer(&out).Write(v, 0);
   if (err) out.resize(mark);
   return err;
 }
@@ -515,7 +515,7 @@ util::Error AppendJson(std::string& out, const Value& v, util::WorkerPool& worke
       [&](size_t job, Part& part, size_t) {
         part.text.clear();
         part.err = {};
-        Writer w(part.text);
+        Writer w(&part.text);
         for (size_t i = job * per_job, end = std::min(n, i + per_job); i < end; ++i) {
           if (i > job * per_job) part.text += ',';
           if ((part.err = w.Write(v.At(i), 1))) break;

@@ -39,6 +39,10 @@ inline constexpr std::size_t kJsonListOnWorkers = 512;
 util::Error AppendJson(std::string& out, const Value& v, util::WorkerPool& workers);
 
 // Appends s as a JSON string (the quoting used by AppendJson).
-void AppendJsonString(std::string& out, std::string_view s);
+void AppendJsonString(std::string_view s, std::string* out);
+
+// The buffer-first form, kept only while its callers in htmltemplate/ move to
+// the one above (that code changes in parallel); new code uses the one above.
+inline void AppendJsonString(std::string& out, std::string_view s) { AppendJsonString(s, &out); }
 
 }  // namespace platform

@@ -229,14 +229,14 @@ TEST(JsonWriterTest, TimesAgreeWithTheirRfc3339Form) {
     int64_t sec = static_cast<int64_t>(seed >> 20) % (int64_t{400} * 366 * 86400) - int64_t{200} * 366 * 86400;
     Time t = Time::Unix(sec, nanos[i % 6]).In(zones[i % 5]);
     std::string want = "\"";
-    ASSERT_TRUE(AppendRFC3339Nano(want, t));
+    ASSERT_TRUE(AppendRFC3339Nano(t, &want));
     want += '"';
     EXPECT_EQ(Json(ValueOf(t)), want);
   }
   for (int64_t year : {0, 1, 9999}) {
     Time t = Time::Date(year, 12, 31, 23, 59, 59, 0);
     std::string want = "\"";
-    ASSERT_TRUE(AppendRFC3339Nano(want, t));
+    ASSERT_TRUE(AppendRFC3339Nano(t, &want));
     want += '"';
     EXPECT_EQ(Json(ValueOf(t)), want);
   }

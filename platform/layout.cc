@@ -171,7 +171,7 @@ constexpr std::string_view kLongDayNames[7] = {"Sunday",   "Monday", "Tuesday", 
                                                "Thursday", "Friday", "Saturday"};
 
 // Appends x in decimal, zero-padded to width digits (a minus sign first).
-void AppendInt(std::string& out, int64_t x, int width) {
+void AppendInt(int64_t x, int width, std::string* out) {
   uint64_t u = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
   char buf[32];  // 20 digits, a sign and padding to a width of at most 4
   char* end = buf + sizeof buf;
@@ -182,14 +182,14 @@ void AppendInt(std::string& out, int64_t x, int width) {
   } while (u != 0);
   while (end - p < width) *--p = '0';
   if (x < 0) *--p = '-';
-  out.append(p, static_cast<size_t>(end - p));
+  out->append(p, static_cast<size_t>(end - p));
 }
 
-void AppendOffset(std::string& out, Elem e, int32_t offset) {
+void AppendOffset(Elem e, int32_t offset, std::string* out) {
   bool iso = e == Elem::kISO8601TZ || e == Elem::kISO8601SecondsTZ || e == Elem::kISO8601ShortTZ ||
              e == Elem::kISO8601ColonTZ || e == Elem::kISO8601ColonSecondsTZ;
   if (iso && offset == 0) {
-    out.push_back('Z');
+    out->push_back('Z');
     return;
   }
   // Minutes truncate toward zero, so an offset of a few seconds west shows
@@ -197,25 +197,25 @@ void AppendOffset(std::string& out, Elem e, int32_t offset) {
   int32_t zone = offset / 60;
   int32_t abs_offset = offset;
   if (zone < 0) {
-    out.push_back('-');
+    out->push_back('-');
     zone = -zone;
     abs_offset = -abs_offset;
   } else {
-    out.push_back('+');
+    out->push_back('+');
   }
-  AppendInt(out, zone / 60, 2);
+  AppendInt(zone / 60, 2, out);
   bool colon = e == Elem::kISO8601ColonTZ || e == Elem::kNumColonTZ || e == Elem::kISO8601ColonSecondsTZ ||
                e == Elem::kNumColonSecondsTZ;
-  if (colon) out.push_back(':');
-  if (e != Elem::kNumShortTZ && e != Elem::kISO8601ShortTZ) AppendInt(out, zone % 60, 2);
+  if (colon) out->push_back(':');
+  if (e != Elem::kNumShortTZ && e != Elem::kISO8601ShortTZ) AppendInt(zone % 60, 2, out);
   if (e == Elem::kISO8601SecondsTZ || e == Elem::kNumSecondsTZ || e == Elem::kISO8601ColonSecondsTZ ||
       e == Elem::kNumColonSecondsTZ) {
-    if (colon) out.push_back(':');
-    AppendInt(out, abs_offset % 60, 2);
+    if (colon) out->push_back(':');
+    AppendInt(abs_offset % 60, 2, out);
   }
 }
 
-void AppendFraction(std::string& out, int32_t nsec, int digits, char sep, bool trim) {
+void AppendFraction(int32_t nsec, int digits, char sep, bool trim, std::string* out) {
   char buf[9];
   uint32_t u = static_cast<uint32_t>(nsec);
   for (int k = 8; k >= 0; k--) {
@@ -227,18 +227,18 @@ void AppendFraction(std::string& out, int32_t nsec, int digits, char sep, bool t
     while (n > 0 && buf[n - 1] == '0') n--;
     if (n == 0) return;
   }
-  out.push_back(sep);
-  out.append(buf, n);
+  out->push_back(sep);
+  out->append(buf, n);
 }
 
 }  // namespace
 
-void AppendTimeFormat(std::string& out, const Time& t, std::string_view layout) {
+void AppendTimeFormat(const Time& t, std::string_view layout, std::string* out) {
   CivilFields f = t.Fields();
   size_t pos = 0;
   while (true) {
     Chunk c = NextChunk(layout, pos);
-    out.append(layout.substr(pos, c.elem_begin - pos));
+    out->append(layout.substr(pos, c.elem_begin - pos));
     if (c.elem == Elem::kNone) break;
     pos = c.elem_end;
     switch (c.elem) {
@@ -246,100 +246,100 @@ void AppendTimeFormat(std::string& out, const Time& t, std::string_view layout) 
         break;
       case Elem::kYear: {
         int64_t y = f.year < 0 ? -f.year : f.year;
-        AppendInt(out, y % 100, 2);
+        AppendInt(y % 100, 2, out);
         break;
       }
       case Elem::kLongYear:
-        AppendInt(out, f.year, 4);
+        AppendInt(f.year, 4, out);
         break;
       case Elem::kMonth:
-        out.append(kLongMonthNames[f.month - 1].substr(0, 3));
+        out->append(kLongMonthNames[f.month - 1].substr(0, 3));
         break;
       case Elem::kLongMonth:
-        out.append(kLongMonthNames[f.month - 1]);
+        out->append(kLongMonthNames[f.month - 1]);
         break;
       case Elem::kNumMonth:
-        AppendInt(out, f.month, 0);
+        AppendInt(f.month, 0, out);
         break;
       case Elem::kZeroMonth:
-        AppendInt(out, f.month, 2);
+        AppendInt(f.month, 2, out);
         break;
       case Elem::kWeekDay:
-        out.append(kLongDayNames[f.weekday].substr(0, 3));
+        out->append(kLongDayNames[f.weekday].substr(0, 3));
         break;
       case Elem::kLongWeekDay:
-        out.append(kLongDayNames[f.weekday]);
+        out->append(kLongDayNames[f.weekday]);
         break;
       case Elem::kDay:
-        AppendInt(out, f.day, 0);
+        AppendInt(f.day, 0, out);
         break;
       case Elem::kUnderDay:
-        if (f.day < 10) out.push_back(' ');
-        AppendInt(out, f.day, 0);
+        if (f.day < 10) out->push_back(' ');
+        AppendInt(f.day, 0, out);
         break;
       case Elem::kZeroDay:
-        AppendInt(out, f.day, 2);
+        AppendInt(f.day, 2, out);
         break;
       case Elem::kUnderYearDay:
-        if (f.yday < 100) out.push_back(' ');
-        if (f.yday < 10) out.push_back(' ');
-        AppendInt(out, f.yday, 0);
+        if (f.yday < 100) out->push_back(' ');
+        if (f.yday < 10) out->push_back(' ');
+        AppendInt(f.yday, 0, out);
         break;
       case Elem::kZeroYearDay:
-        AppendInt(out, f.yday, 3);
+        AppendInt(f.yday, 3, out);
         break;
       case Elem::kHour:
-        AppendInt(out, f.hour, 2);
+        AppendInt(f.hour, 2, out);
         break;
       case Elem::kHour12:
       case Elem::kZeroHour12: {
         int hr = f.hour % 12;
         if (hr == 0) hr = 12;
-        AppendInt(out, hr, c.elem == Elem::kZeroHour12 ? 2 : 0);
+        AppendInt(hr, c.elem == Elem::kZeroHour12 ? 2 : 0, out);
         break;
       }
       case Elem::kMinute:
-        AppendInt(out, f.minute, 0);
+        AppendInt(f.minute, 0, out);
         break;
       case Elem::kZeroMinute:
-        AppendInt(out, f.minute, 2);
+        AppendInt(f.minute, 2, out);
         break;
       case Elem::kSecond:
-        AppendInt(out, f.second, 0);
+        AppendInt(f.second, 0, out);
         break;
       case Elem::kZeroSecond:
-        AppendInt(out, f.second, 2);
+        AppendInt(f.second, 2, out);
         break;
       case Elem::kPM:
-        out.append(f.hour >= 12 ? "PM" : "AM");
+        out->append(f.hour >= 12 ? "PM" : "AM");
         break;
       case Elem::kpm:
-        out.append(f.hour >= 12 ? "pm" : "am");
+        out->append(f.hour >= 12 ? "pm" : "am");
         break;
       case Elem::kTZ: {
         std::string_view name = t.ZoneName();
         if (!name.empty()) {
-          out.append(name);
+          out->append(name);
           break;
         }
         // An unnamed zone shows its offset, -0700 style.
         int32_t zone = t.ZoneOffset() / 60;
         if (zone < 0) {
-          out.push_back('-');
+          out->push_back('-');
           zone = -zone;
         } else {
-          out.push_back('+');
+          out->push_back('+');
         }
-        AppendInt(out, zone / 60, 2);
-        AppendInt(out, zone % 60, 2);
+        AppendInt(zone / 60, 2, out);
+        AppendInt(zone % 60, 2, out);
         break;
       }
       case Elem::kFracSecond0:
       case Elem::kFracSecond9:
-        AppendFraction(out, t.Nanosecond(), c.frac_digits, c.frac_sep, c.elem == Elem::kFracSecond9);
+        AppendFraction(t.Nanosecond(), c.frac_digits, c.frac_sep, c.elem == Elem::kFracSecond9, out);
         break;
       default:
-        AppendOffset(out, c.elem, t.ZoneOffset());
+        AppendOffset(c.elem, t.ZoneOffset(), out);
         break;
     }
   }
@@ -348,7 +348,7 @@ void AppendTimeFormat(std::string& out, const Time& t, std::string_view layout) 
 std::string FormatTime(const Time& t, std::string_view layout) {
   std::string out;
   out.reserve(layout.size() + 16);
-  AppendTimeFormat(out, t, layout);
+  AppendTimeFormat(t, layout, &out);
   return out;
 }
 
@@ -356,41 +356,41 @@ namespace {
 
 // Quotes a text for a parse error: bytes outside printable
 // ASCII as \xNN, quotation marks and backslashes escaped.
-void AppendQuoted(std::string& out, std::string_view s) {
-  out.push_back('"');
+void AppendQuoted(std::string_view s, std::string* out) {
+  out->push_back('"');
   for (char ch : s) {
     unsigned char b = static_cast<unsigned char>(ch);
     if (b >= 0x80 || b < 0x20) {
-      out.append("\\x");
-      out.push_back(kLowerHexDigits[b >> 4]);
-      out.push_back(kLowerHexDigits[b & 0xf]);
+      out->append("\\x");
+      out->push_back(kLowerHexDigits[b >> 4]);
+      out->push_back(kLowerHexDigits[b & 0xf]);
     } else {
-      if (b == '"' || b == '\\') out.push_back('\\');
-      out.push_back(ch);
+      if (b == '"' || b == '\\') out->push_back('\\');
+      out->push_back(ch);
     }
   }
-  out.push_back('"');
+  out->push_back('"');
 }
 
 // parsing time "<value>" as "<layout>": cannot parse "<rest>" as "<elem>"
 util::Error CannotParse(std::string_view layout, std::string_view value, std::string_view rest, std::string_view elem) {
   std::string msg = "parsing time ";
-  AppendQuoted(msg, value);
+  AppendQuoted(value, &msg);
   msg.append(" as ");
-  AppendQuoted(msg, layout);
+  AppendQuoted(layout, &msg);
   msg.append(": cannot parse ");
-  AppendQuoted(msg, rest);
+  AppendQuoted(rest, &msg);
   msg.append(" as ");
-  AppendQuoted(msg, elem);
+  AppendQuoted(elem, &msg);
   return util::Error::New(std::move(msg));
 }
 
 // parsing time "<value>"<what>
 util::Error ParseFailure(std::string_view value, std::string_view what, std::string_view extra = {}) {
   std::string msg = "parsing time ";
-  AppendQuoted(msg, value);
+  AppendQuoted(value, &msg);
   msg.append(what);
-  if (!extra.empty()) AppendQuoted(msg, extra);
+  if (!extra.empty()) AppendQuoted(extra, &msg);
   return util::Error::New(std::move(msg));
 }
 

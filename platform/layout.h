@@ -40,7 +40,7 @@ inline constexpr std::string_view kStampNano = "Jan _2 15:04:05.000000000";
 // Appends t written by layout. Never fails: elements that cannot be shown
 // for the time (a year below 0 for "06", ...) are written in a fixed
 // fallback form (the year's digits as they come, ...).
-void AppendTimeFormat(std::string& out, const Time& t, std::string_view layout);
+void AppendTimeFormat(const Time& t, std::string_view layout, std::string* out);
 // t written by layout.
 std::string FormatTime(const Time& t, std::string_view layout);
 

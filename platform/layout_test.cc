@@ -298,7 +298,7 @@ TEST(FormatTime, MatchesThePlatform) {
 
 TEST(FormatTime, AppendsToWhatIsThere) {
   std::string out = "at ";
-  AppendTimeFormat(out, Time::Date(2019, 12, 31, 0, 0, 0, 0), "02-01-2006");
+  AppendTimeFormat(Time::Date(2019, 12, 31, 0, 0, 0, 0), "02-01-2006", &out);
   EXPECT_EQ(out, "at 31-12-2019");
 }
 

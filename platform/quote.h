@@ -17,7 +17,8 @@ namespace platform {
 // \v, \xNN for other control bytes, DEL and bytes that are not valid UTF-8,
 // \uNNNN or \UNNNNNNNN (lower-case hex) for runes that are not printable.
 // With ascii_only ("%+q"), every non-ASCII rune is escaped as well.
-void QuoteTo(std::string& out, std::string_view s, bool ascii_only = false);
+void QuoteTo(std::string_view s, bool ascii_only, std::string* out);
+inline void QuoteTo(std::string_view s, std::string* out) { QuoteTo(s, false, out); }
 std::string Quote(std::string_view s);
 
 // True when s can be written between back quotes unchanged ("%#q"): no
@@ -26,11 +27,18 @@ bool CanBackquote(std::string_view s);
 
 // Appends a list of texts quoted one by one, in brackets, separated by
 // spaces: ["a" "b\n"], as "%q" prints a []string.
-void QuoteList(std::string& out, std::span<const std::string> items);
-void QuoteList(std::string& out, std::span<const std::string_view> items);
+void QuoteList(std::span<const std::string> items, std::string* out);
+void QuoteList(std::span<const std::string_view> items, std::string* out);
 
 // Appends the rune r in single quotes ('a', '\'', '\n', '\x7f', '\u00a0');
 // a value that is not a valid rune is written as '\uFFFD' unescaped ('�').
-void QuoteRuneTo(std::string& out, int64_t r, bool ascii_only = false);
+void QuoteRuneTo(int64_t r, bool ascii_only, std::string* out);
+inline void QuoteRuneTo(int64_t r, std::string* out) { QuoteRuneTo(r, false, out); }
+
+// The buffer-first forms, kept only while their callers in htmltemplate/ and
+// edi/ move to the forms above (that code changes in parallel); new code uses
+// the forms above.
+inline void QuoteTo(std::string& out, std::string_view s) { QuoteTo(s, &out); }
+inline void QuoteList(std::string& out, std::span<const std::string_view> items) { QuoteList(items, &out); }
 
 }  // namespace platform

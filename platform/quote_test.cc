@@ -35,8 +35,8 @@ TEST(QuoteTest, MatchesReferenceForms) {
   };
   for (const Case& c : cases) {
     std::string q, plus;
-    QuoteTo(q, c.in);
-    QuoteTo(plus, c.in, true);
+    QuoteTo(c.in, &q);
+    QuoteTo(c.in, /*ascii_only=*/true, &plus);
     EXPECT_EQ(q, c.q) << c.q;
     EXPECT_EQ(plus, c.plus_q) << c.q;
     EXPECT_EQ(CanBackquote(c.in), c.backquote) << c.q;
@@ -47,7 +47,7 @@ TEST(QuoteTest, LongTextAppendsInPlace) {
   std::string in(100000, 'x');
   in[50000] = '\n';
   std::string out = "prefix:";
-  QuoteTo(out, in);
+  QuoteTo(in, &out);
   ASSERT_EQ(out.size(), 7 + in.size() + 3);
   EXPECT_EQ(out.substr(7 + 50000, 4), "x\\nx");
 }
@@ -55,10 +55,10 @@ TEST(QuoteTest, LongTextAppendsInPlace) {
 TEST(QuoteTest, ListsAndRunes) {
   std::string out;
   const std::vector<std::string> items{"a", "b\n"};
-  QuoteList(out, items);
+  QuoteList(items, &out);
   EXPECT_EQ(out, R"(["a" "b\n"])");
   out.clear();
-  QuoteList(out, std::span<const std::string_view>());
+  QuoteList(std::span<const std::string_view>(), &out);
   EXPECT_EQ(out, "[]");
 
   struct Case {
@@ -69,7 +69,7 @@ TEST(QuoteTest, ListsAndRunes) {
                {-1, "'\xef\xbf\xbd'"}, {0xD800, "'\xef\xbf\xbd'"}};
   for (const Case& c : runes) {
     out.clear();
-    QuoteRuneTo(out, c.r);
+    QuoteRuneTo(c.r, &out);
     EXPECT_EQ(out, c.want) << c.r;
   }
 }
@@ -91,8 +91,8 @@ TEST(QuoteTest, DecodeRuneReplacesEachBadByte) {
   EXPECT_TRUE(ValidUtf8("a\xc3\xa9"));
   EXPECT_FALSE(ValidUtf8("a\xc3"));
   std::string enc;
-  AppendRune(enc, 0xD800);
-  AppendRune(enc, 0x10FFFF);
+  AppendRune(0xD800, &enc);
+  AppendRune(0x10FFFF, &enc);
   EXPECT_EQ(enc, "\xef\xbf\xbd\xf4\x8f\xbf\xbf");
 }
 

@@ -263,7 +263,7 @@ std::string Time::GoString() const {
     out += "time.Local";
   } else {
     out += "time.Location(";
-    QuoteTo(out, zone_.Name());
+    QuoteTo(zone_.Name(), &out);
     out += ')';
   }
   out += ')';
@@ -274,17 +274,17 @@ namespace {
 
 // Appends u / 10^prec with prec fraction digits, trailing zeros (and a bare
 // point) left out.
-void AppendFraction(std::string& out, uint64_t u, int prec) {
+void AppendFraction(uint64_t u, int prec, std::string* out) {
   uint64_t pow = 1;
   for (int i = 0; i < prec; ++i) pow *= 10;
-  out += std::to_string(u / pow);
+  *out += std::to_string(u / pow);
   uint64_t frac = u % pow;
   if (frac == 0) return;
   std::string digits = std::to_string(frac);
   digits.insert(0, static_cast<size_t>(prec) - digits.size(), '0');
   digits.erase(digits.find_last_not_of('0') + 1);
-  out += '.';
-  out += digits;
+  *out += '.';
+  *out += digits;
 }
 
 }  // namespace
@@ -301,10 +301,10 @@ std::string DurationString(int64_t d) {
     if (u < static_cast<uint64_t>(kMicrosecond)) {
       out += std::to_string(u) + "ns";
     } else if (u < static_cast<uint64_t>(kMillisecond)) {
-      AppendFraction(out, u, 3);
+      AppendFraction(u, 3, &out);
       out += "\xc2\xb5s";  // U+00B5 MICRO SIGN
     } else {
-      AppendFraction(out, u, 6);
+      AppendFraction(u, 6, &out);
       out += "ms";
     }
     return out;
@@ -312,20 +312,20 @@ std::string DurationString(int64_t d) {
   uint64_t hours = u / kHour, minutes = u / kMinute % 60;
   if (hours > 0) out += std::to_string(hours) + "h";
   if (u >= static_cast<uint64_t>(kMinute)) out += std::to_string(minutes) + "m";
-  AppendFraction(out, u % kMinute, 9);
+  AppendFraction(u % kMinute, 9, &out);
   out += 's';
   return out;
 }
 
 std::string Time::Format(std::string_view layout) const { return FormatTime(*this, layout); }
-void Time::AppendFormat(std::string& out, std::string_view layout) const { AppendTimeFormat(out, *this, layout); }
+void Time::AppendFormat(std::string_view layout, std::string* out) const { AppendTimeFormat(*this, layout, out); }
 
 std::string Time::String() const { return FormatTime(*this, "2006-01-02 15:04:05.999999999 -0700 MST"); }
 
-bool AppendRFC3339Nano(std::string& out, const Time& t) {
+bool AppendRFC3339Nano(const Time& t, std::string* out) {
   int64_t year = t.Year();
   if (year < 0 || year > 9999) return false;
-  AppendTimeFormat(out, t, kRFC3339Nano);
+  AppendTimeFormat(t, kRFC3339Nano, out);
   return true;
 }
 

@@ -119,7 +119,7 @@ class Time {
 
   // The time written by an example layout (see platform/layout.h).
   std::string Format(std::string_view layout) const;
-  void AppendFormat(std::string& out, std::string_view layout) const;
+  void AppendFormat(std::string_view layout, std::string* out) const;
   // The default text form: "2006-01-02 15:04:05.999999999 -0700 MST", e.g.
   // "2021-03-04 00:00:00 +0000 UTC".
   std::string String() const;
@@ -147,6 +147,6 @@ std::string DurationString(int64_t d);
 // quotes for a time: 2021-03-04T00:00:00Z, 2021-03-04T10:11:12.5+01:00.
 // Years outside 0..9999 cannot be written in RFC 3339: returns false and
 // appends nothing (the JSON writer then fails).
-bool AppendRFC3339Nano(std::string& out, const Time& t);
+bool AppendRFC3339Nano(const Time& t, std::string* out);
 
 }  // namespace platform

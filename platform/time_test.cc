@@ -52,7 +52,7 @@ TEST(Time, StringAndRFC3339) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.t.String(), c.string);
     std::string out = "x";
-    bool ok = AppendRFC3339Nano(out, c.t);
+    bool ok = AppendRFC3339Nano(c.t, &out);
     if (c.rfc3339) {
       EXPECT_TRUE(ok);
       EXPECT_EQ(out, "x" + std::string(c.rfc3339));

@@ -289,7 +289,7 @@ CallResult CallIn(const Value& self, std::span<const Value> args) {
 }
 CallResult CallMarshalJSON(const Value& self, std::span<const Value>) {
   std::string text = "\"";
-  if (!AppendRFC3339Nano(text, Recv(self))) {
+  if (!AppendRFC3339Nano(Recv(self), &text)) {
     return {Value(), util::Error::New("Time.MarshalJSON: year outside of range [0,9999]")};
   }
   text += '"';
@@ -297,7 +297,7 @@ CallResult CallMarshalJSON(const Value& self, std::span<const Value>) {
 }
 CallResult CallMarshalText(const Value& self, std::span<const Value>) {
   std::string text;
-  if (!AppendRFC3339Nano(text, Recv(self))) {
+  if (!AppendRFC3339Nano(Recv(self), &text)) {
     return {Value(), util::Error::New("Time.MarshalText: year outside of range [0,9999]")};
   }
   return {BytesValue(std::move(text)), {}};
@@ -331,7 +331,7 @@ CallResult CallMarshalBinary(const Value& self, std::span<const Value>) {
 }
 CallResult CallAppendFormat(const Value& self, std::span<const Value> args) {
   std::string out = args[0].IsNil() ? std::string() : ByteListText(args[0]);
-  Recv(self).AppendFormat(out, args[1].AsString());
+  Recv(self).AppendFormat(args[1].AsString(), &out);
   return {BytesValue(std::move(out)), {}};
 }
 Value GetGoString(const Time& t) { return Value::OwnedString(t.GoString()); }
@@ -389,7 +389,7 @@ const Type kTimeType{
     .text = [](const Value& self, std::string& out) { out += Recv(self).String(); },
     .json = [](const Value& self, std::string& out) -> util::Error {
       std::string text = "\"";
-      if (!AppendRFC3339Nano(text, Recv(self))) {
+      if (!AppendRFC3339Nano(Recv(self), &text)) {
         return util::Error::New("Time.MarshalJSON: year outside of range [0,9999]");
       }
       text += '"';

@@ -21,7 +21,7 @@ CallResult CallMethod(const Value& v, std::string_view name, std::vector<Value> 
 
 std::string Text(const Value& v) {
   std::string out;
-  EXPECT_TRUE(v.AppendTextForm(out));
+  EXPECT_TRUE(v.AppendTextForm(&out));
   return out;
 }
 

@@ -100,8 +100,38 @@ inline std::string_view TrimSpaceRunes(std::string_view s) {
 }
 
 // Appends the UTF-8 encoding of r; surrogates and values past U+10FFFF are
-// written as U+FFFD.
-void AppendRune(std::string& out, char32_t r);
+// written as U+FFFD. Inline, so that the callers that write one character at
+// a time (the template parser's literals, the JSON reader) pay no call.
+inline void AppendRune(char32_t r, std::string* out) {
+  if (r < 0x80) {
+    out->push_back(static_cast<char>(r));
+    return;
+  }
+  if ((r >= 0xD800 && r <= 0xDFFF) || r > 0x10FFFF) r = kRuneError;
+  char buf[4];
+  size_t n;
+  if (r < 0x800) {
+    buf[0] = static_cast<char>(0xC0 | (r >> 6));
+    buf[1] = static_cast<char>(0x80 | (r & 0x3F));
+    n = 2;
+  } else if (r < 0x10000) {
+    buf[0] = static_cast<char>(0xE0 | (r >> 12));
+    buf[1] = static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    buf[2] = static_cast<char>(0x80 | (r & 0x3F));
+    n = 3;
+  } else {
+    buf[0] = static_cast<char>(0xF0 | (r >> 18));
+    buf[1] = static_cast<char>(0x80 | ((r >> 12) & 0x3F));
+    buf[2] = static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    buf[3] = static_cast<char>(0x80 | (r & 0x3F));
+    n = 4;
+  }
+  out->append(buf, n);
+}
+
+// The buffer-first form, kept only while its callers in htmltemplate/ move to
+// the one above (that code changes in parallel); new code uses the one above.
+inline void AppendRune(std::string& out, char32_t r) { AppendRune(r, &out); }
 
 // Is every byte of s part of valid UTF-8?
 bool ValidUtf8(std::string_view s);

@@ -137,10 +137,10 @@ std::vector<std::string_view> Value::SortedKeys() const {
   return keys;
 }
 
-bool Value::AppendTextForm(std::string& out) const {
+bool Value::AppendTextForm(std::string* out) const {
   if (kind_ == Kind::kInvalid || kind_ == Kind::kNil) return false;
   if (type_->text) {
-    type_->text(*this, out);
+    type_->text(*this, *out);
     return true;
   }
   for (std::string_view name : {std::string_view("Error"), std::string_view("String")}) {
@@ -149,13 +149,13 @@ bool Value::AppendTextForm(std::string& out) const {
     if (m && m->params.empty() && !m->variadic) {
       CallResult r = recv.Call(*m, {});
       if (r.value.kind() == Kind::kString || r.value.kind() == Kind::kError) {
-        out.append(r.value.AsString());
+        out->append(r.value.AsString());
         return true;
       }
     }
   }
   if (kind_ == Kind::kError) {
-    out.append(AsString());
+    out->append(AsString());
     return true;
   }
   return false;

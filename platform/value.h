@@ -362,7 +362,11 @@ class Value {
 
   // The text form of this value when its type has one (Error() or String(),
   // own or promoted): appends it to `out` and returns true.
-  bool AppendTextForm(std::string& out) const;
+  bool AppendTextForm(std::string* out) const;
+  // The buffer-first form, kept only while its callers in htmltemplate/ and
+  // transcarta/document/ move to the one above (that code changes in
+  // parallel); new code uses the one above.
+  bool AppendTextForm(std::string& out) const { return AppendTextForm(&out); }
 
  private:
   Value(const Type* t, Kind k) : type_(t), kind_(k) {}

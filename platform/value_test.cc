@@ -86,7 +86,7 @@ TEST(ValueTest, RecordFieldsPromotionAndMethods) {
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(recv.type()->name, "test.Inner");
   std::string text;
-  EXPECT_TRUE(v.AppendTextForm(text));  // promoted String()
+  EXPECT_TRUE(v.AppendTextForm(&text));  // promoted String()
   EXPECT_EQ(text, "<A1>");
 
   Value items = v.FieldValue("Items");

@@ -40,12 +40,13 @@ constexpr const char* kNoTzSeen = "\x01";
 
 // Whether TZ changed since `seen` was last updated here, which it then is:
 // "=" and TZ's value, or empty while TZ is unset. Compares without copying.
-bool TzChanged(std::string& seen) {
+bool TzChanged(std::string* seen) {
   const char* tz = std::getenv("TZ");
-  const bool same =
-      tz == nullptr ? seen.empty() : seen.size() > 0 && seen[0] == '=' && seen.compare(1, seen.npos, tz) == 0;
+  const bool same = tz == nullptr
+                        ? seen->empty()
+                        : seen->size() > 0 && (*seen)[0] == '=' && seen->compare(1, std::string::npos, tz) == 0;
   if (same) return false;
-  seen = tz ? std::string("=") + tz : std::string();
+  *seen = tz ? std::string("=") + tz : std::string();
   return true;
 }
 
@@ -91,7 +92,7 @@ LocalRule local_rule;
 // Under local_mu: tzset and the rule again when TZ changed.
 void SyncLocked() {
   static std::string synced_tz = kNoTzSeen;
-  if (!TzChanged(synced_tz)) return;
+  if (!TzChanged(&synced_tz)) return;
   tzset();
   local_rule = ReadLocalRule(std::getenv("TZ"));
 }
@@ -140,7 +141,7 @@ const std::vector<Zone>& LocalZoneHistory() {
   static std::string cached_tz = kNoTzSeen;
   static std::vector<Zone> zones;
   std::lock_guard<std::mutex> lock(mu);
-  if (!TzChanged(cached_tz)) return zones;
+  if (!TzChanged(&cached_tz)) return zones;
   zones.clear();
   auto add = [&](int64_t at) {
     Zone z = Zone::LocalAt(at);

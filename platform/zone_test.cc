@@ -32,15 +32,15 @@ TEST(Zone, Kinds) {
 // A TZif file of version 1 with one zone, "ABC" at +01:00, and no
 // transitions, or one spoilt by the counts given.
 std::string TzifFile(char version = 0, int types = 1, int chars = 4, int abbr_index = 0) {
-  auto be32 = [](std::string& out, int32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((static_cast<uint32_t>(v) >> shift) & 0xFF);
+  auto be32 = [](int32_t v, std::string* out) {
+    for (int shift = 24; shift >= 0; shift -= 8) *out += static_cast<char>((static_cast<uint32_t>(v) >> shift) & 0xFF);
   };
   std::string f = "TZif";
   f += version;
   f += std::string(15, '\0');
-  for (int32_t count : {0, 0, 0, 0, types, chars}) be32(f, count);
+  for (int32_t count : {0, 0, 0, 0, types, chars}) be32(count, &f);
   for (int i = 0; i < types; i++) {
-    be32(f, 3600);
+    be32(3600, &f);
     f += '\0';
     f += static_cast<char>(abbr_index);
   }

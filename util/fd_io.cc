@@ -44,6 +44,8 @@ void WaitReady(int fd, short events) {
 
 Error OsError(std::string_view op, std::string_view path, int errnum) {
   std::string reason = std::strerror(errnum);
+  // Lowered with the standard's tolower, not platform::AsciiLower: util/ sits
+  // below platform/. The program never changes the C locale, so only A-Z move.
   if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
   std::string text;
   text.append(op).append(" ").append(path).append(": ").append(reason);

@@ -106,11 +106,11 @@ FrameReader::Status FrameReader::Next(std::string* body) {
   }
 }
 
-void AppendFrame(std::string& out, std::string_view body) {
-  out += "Content-Length: ";
-  out += std::to_string(body.size());
-  out += "\r\n\r\n";
-  out.append(body.data(), body.size());
+void AppendFrame(std::string_view body, std::string* out) {
+  *out += "Content-Length: ";
+  *out += std::to_string(body.size());
+  *out += "\r\n\r\n";
+  out->append(body.data(), body.size());
 }
 
 }  // namespace check::lsp

@@ -39,6 +39,6 @@ class FrameReader {
 };
 
 // Appends body framed with its Content-Length header.
-void AppendFrame(std::string& out, std::string_view body);
+void AppendFrame(std::string_view body, std::string* out);
 
 }  // namespace check::lsp

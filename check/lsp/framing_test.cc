@@ -24,8 +24,8 @@ std::vector<std::string> Read(std::string_view stream, std::size_t piece) {
 
 TEST(FrameReaderTest, CutsMessagesFedInAnyPieces) {
   std::string stream;
-  AppendFrame(stream, "{\"a\":1}");
-  AppendFrame(stream, "");
+  AppendFrame("{\"a\":1}", &stream);
+  AppendFrame("", &stream);
   stream += "content-length:  3 \r\nContent-Type: application/vscode-jsonrpc; charset=utf-8\r\n\r\n[1]";
   stream += "\r\nContent-Length: 2\n\n{}";  // a stray line end; bare LFs
   for (std::size_t piece : {1, 2, 7, 1000}) {

@@ -24,10 +24,10 @@ std::string Signature(std::string_view name, const platform::Func& f) {
   return s;
 }
 
-void AddCode(std::string& md, std::string_view code) {
-  md += "```\n";
-  md += code;
-  md += "\n```\n";
+void AddCode(std::string_view code, std::string* md) {
+  *md += "```\n";
+  *md += code;
+  *md += "\n```\n";
 }
 
 }  // namespace
@@ -51,9 +51,9 @@ HoverText HoverAt(std::string_view text, const Analysis& a, std::size_t offset) 
     begin = n->begin;
     end = n->end;
     if (n->what == TypedName::What::kVariable) {
-      AddCode(md, n->name + " " + TypesText(n->values));
+      AddCode(n->name + " " + TypesText(n->values), &md);
     } else {
-      AddCode(md, "." + n->name + " " + TypesText(n->values));
+      AddCode("." + n->name + " " + TypesText(n->values), &md);
       std::string docs;
       for (const StaticType& r : n->receivers) {
         if (!r.IsTyped()) continue;
@@ -73,13 +73,13 @@ HoverText HoverAt(std::string_view text, const Analysis& a, std::size_t offset) 
     const auto& funcs = transcarta::TemplateFunctions();
     auto f = funcs.find(word);
     if (f != funcs.end() && (begin == 0 || (text[begin - 1] != '.' && text[begin - 1] != '$'))) {
-      AddCode(md, Signature(f->first, f->second));
+      AddCode(Signature(f->first, f->second), &md);
     } else if (word.empty() && offset < text.size() && text[offset] == '.' &&
                (offset + 1 >= text.size() || !IsNameByte(text[offset + 1]))) {
       begin = offset;
       end = offset + 1;
       std::vector<StaticType> dots = DotsWithin(a, action_begin, action_end);
-      if (!dots.empty()) AddCode(md, ". " + TypesText(dots));
+      if (!dots.empty()) AddCode(". " + TypesText(dots), &md);
       dot_shown = true;
     } else {
       begin = end = offset;  // nothing of its own: the action's dot only

@@ -92,44 +92,44 @@ Json& Json::Push(Json value) {
   return *this;
 }
 
-void Json::AppendTo(std::string& out) const {
+void Json::AppendTo(std::string* out) const {
   switch (kind_) {
     case Kind::kNull:
-      out += "null";
+      *out += "null";
       break;
     case Kind::kBool:
-      out += bool_ ? "true" : "false";
+      *out += bool_ ? "true" : "false";
       break;
     case Kind::kNumber:
-      out += text_.empty() ? std::to_string(static_cast<long long>(number_)) : text_;
+      *out += text_.empty() ? std::to_string(static_cast<long long>(number_)) : text_;
       break;
     case Kind::kString:
-      platform::AppendJsonString(out, text_);
+      platform::AppendJsonString(text_, out);
       break;
     case Kind::kArray:
-      out += '[';
+      *out += '[';
       for (std::size_t i = 0; i < elements_.size(); ++i) {
-        if (i > 0) out += ',';
+        if (i > 0) *out += ',';
         elements_[i].AppendTo(out);
       }
-      out += ']';
+      *out += ']';
       break;
     case Kind::kObject:
-      out += '{';
+      *out += '{';
       for (std::size_t i = 0; i < members_.size(); ++i) {
-        if (i > 0) out += ',';
-        platform::AppendJsonString(out, members_[i].first);
-        out += ':';
+        if (i > 0) *out += ',';
+        platform::AppendJsonString(members_[i].first, out);
+        *out += ':';
         members_[i].second.AppendTo(out);
       }
-      out += '}';
+      *out += '}';
       break;
   }
 }
 
 std::string Json::Text() const {
   std::string out;
-  AppendTo(out);
+  AppendTo(&out);
   return out;
 }
 

@@ -52,7 +52,7 @@ class Json {
   Json& Push(Json value);
 
   // The compact JSON text of the value.
-  void AppendTo(std::string& out) const;
+  void AppendTo(std::string* out) const;
   std::string Text() const;
 
  private:

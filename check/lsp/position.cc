@@ -23,6 +23,15 @@ std::size_t SequenceLength(std::string_view text, std::size_t i, std::size_t* ut
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
   starts_.push_back(0);
+  // A page is indexed at every request. Most hold no carriage return: then
+  // the line feeds are found with memchr, faster than a loop over the bytes
+  // and not at the mercy of where the compiler places that loop.
+  if (text.find('\r') == std::string_view::npos) {
+    for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
+      starts_.push_back(i + 1);
+    }
+    return;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     if (text[i] == '\n' || text[i] == '\r') starts_.push_back(i + 1);

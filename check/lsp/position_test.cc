@@ -31,6 +31,20 @@ TEST(LineIndexTest, CountsUtf16UnitsFromByteOffsets) {
   EXPECT_EQ(lines.PositionOf(999), (Position{3, 2}));
 }
 
+TEST(LineIndexTest, LineFeedsAloneBreakLinesAsWithCarriageReturns) {
+  // Without a CR the index takes another path; the same lines either way.
+  for (const std::string text : {"\nab\n\nc\n", "\nab\n\nc\n\r"}) {
+    LineIndex lines(text);
+    EXPECT_EQ(lines.PositionOf(0), (Position{0, 0}));
+    EXPECT_EQ(lines.PositionOf(1), (Position{1, 0}));
+    EXPECT_EQ(lines.PositionOf(3), (Position{1, 2}));
+    EXPECT_EQ(lines.PositionOf(4), (Position{2, 0}));
+    EXPECT_EQ(lines.PositionOf(5), (Position{3, 0}));
+    EXPECT_EQ(lines.OffsetOf({4, 0}), 7u);
+    EXPECT_EQ(lines.OffsetOf({4, 9}), 7u);  // the last LF line ends at the CR
+  }
+}
+
 TEST(LineIndexTest, EmptyTextHasOneLine) {
   LineIndex lines("");
   EXPECT_EQ(lines.PositionOf(0), (Position{0, 0}));

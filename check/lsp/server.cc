@@ -330,7 +330,7 @@ void Server::ReplyError(const Json& id, int code, std::string message) {
   Send(Json::Object().Set("jsonrpc", Json::String("2.0")).Set("id", id).Set("error", std::move(error)));
 }
 
-void Server::Send(const Json& message) { AppendFrame(out_, message.Text()); }
+void Server::Send(const Json& message) { AppendFrame(message.Text(), &out_); }
 
 int Serve(int in_fd, int out_fd) {
   // A client gone away shows as a failed write, not as a signal.

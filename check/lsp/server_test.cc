@@ -11,7 +11,7 @@ namespace {
 // The messages the server sends in answer to `bodies`, each framed.
 std::vector<Json> Exchange(Server& s, const std::vector<std::string>& bodies) {
   std::string in;
-  for (const std::string& b : bodies) AppendFrame(in, b);
+  for (const std::string& b : bodies) AppendFrame(b, &in);
   s.Receive(in);
   FrameReader r;
   r.Feed(s.TakeOutput());

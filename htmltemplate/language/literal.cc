@@ -3,6 +3,7 @@
 #include "htmltemplate/language/lexer.h"
 #include "platform/ascii.h"
 #include "platform/quote.h"
+#include "platform/utf8.h"
 
 #include <cerrno>
 #include <cmath>
@@ -11,24 +12,6 @@
 
 namespace htmltemplate {
 namespace {
-
-void AppendUtf8(std::string& out, char32_t r) {
-  if (r < 0x80) {
-    out += static_cast<char>(r);
-  } else if (r < 0x800) {
-    out += static_cast<char>(0xC0 | (r >> 6));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += static_cast<char>(0xE0 | (r >> 12));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (r >> 18));
-    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  }
-}
 
 // One character of a quoted literal at s[*i]: a rune (*is_byte false) or a
 // raw byte from \x or octal escapes. False on a bad escape.
@@ -280,7 +263,7 @@ util::Result<std::string> UnquoteString(std::string_view lit) {
     if (is_byte) {
       *out += static_cast<char>(v);
     } else {
-      AppendUtf8(*out, v);
+      platform::AppendRune(v, out);
     }
   }
   return r;

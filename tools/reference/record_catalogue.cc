@@ -108,7 +108,7 @@ class Walk {
         return v.Len() == 0;
       case Kind::kRecord: {
         std::string text;
-        return v.AppendTextForm(text) && text.empty();
+        return v.AppendTextForm(&text) && text.empty();
       }
       default:
         return !v.IsValid() || v.IsNil();

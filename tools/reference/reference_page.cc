@@ -87,7 +87,7 @@ std::string FieldExample(const Value& v, const Documentation* doc) {
     case Kind::kRecord:
     case Kind::kTime: {
       std::string text;
-      if (!v.AppendTextForm(text)) return "—";
+      if (!v.AppendTextForm(&text)) return "—";
       return text.empty() ? empty() : Code(Shorten(OneLine(text)));
     }
     case Kind::kList:
