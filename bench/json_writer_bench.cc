@@ -100,7 +100,7 @@ void BM_WriteRecords(benchmark::State& state) {
   for (auto _ : state) {
     out.clear();
     long before = g_allocs.load(std::memory_order_relaxed);
-    util::Error err = platform::AppendJson(out, list);
+    util::Error err = platform::AppendJson(list, &out);
     allocs += g_allocs.load(std::memory_order_relaxed) - before;
     if (err) state.SkipWithError("write failed");
     benchmark::DoNotOptimize(out.data());
@@ -119,7 +119,7 @@ void BM_WriteLongText(benchmark::State& state) {
   std::string out;
   for (auto _ : state) {
     out.clear();
-    (void)platform::AppendJson(out, v);
+    (void)platform::AppendJson(v, &out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(out.size()) * state.iterations());

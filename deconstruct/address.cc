@@ -41,9 +41,9 @@ std::string ADRExtractAddress(SegmentList ss) {
   if (s == nullptr) return {};
   bool po = s->Value(1, 1) == "PO";
   std::string b(po ? "Postbus" : s->Value(2, 1));
-  WritePrefixed(b, s->Value(2, po ? 1 : 2), " ");
-  WritePrefixed(b, s->Value(4, 0), ", ");
-  WritePrefixed(b, s->Value(3, 0), ", ");
+  WritePrefixed(s->Value(2, po ? 1 : 2), " ", &b);
+  WritePrefixed(s->Value(4, 0), ", ", &b);
+  WritePrefixed(s->Value(3, 0), ", ", &b);
   return b;
 }
 

@@ -56,12 +56,12 @@ TEST(RFFByType, SkipsEmptyReferences) {
 
 TEST(WritePrefixed, JoinsNonEmptyTexts) {
   std::string b;
-  WritePrefixed(b, "", ", ");
+  WritePrefixed("", ", ", &b);
   EXPECT_EQ(b, "");
-  WritePrefixed(b, "a", ", ");
+  WritePrefixed("a", ", ", &b);
   EXPECT_EQ(b, "a");
-  WritePrefixed(b, "", ", ");
-  WritePrefixed(b, "b", ", ");
+  WritePrefixed("", ", ", &b);
+  WritePrefixed("b", ", ", &b);
   EXPECT_EQ(b, "a, b");
 }
 

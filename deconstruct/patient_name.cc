@@ -23,10 +23,10 @@ std::string PNAExtractName(SegmentList ss) {
   std::string_view first = FieldValue(ss, 8, 1);
   std::string_view initials = FieldValue(ss, 9, 1);
   std::string b(title);
-  WritePrefixed(b, initials, " ");
-  WritePrefixed(b, first, " ");
-  WritePrefixed(b, spouse, " ");
-  WritePrefixed(b, last, " ");
+  WritePrefixed(initials, " ", &b);
+  WritePrefixed(first, " ", &b);
+  WritePrefixed(spouse, " ", &b);
+  WritePrefixed(last, " ", &b);
   return b;
 }
 

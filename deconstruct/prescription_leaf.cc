@@ -53,13 +53,13 @@ Quantity QTYParse(SegmentList ss) {
       if (v.size() > 3) {
         std::string piece(v.substr(0, v.size() - 3));
         piece += " stuks";
-        WritePrefixed(q.text, piece, ", ");
+        WritePrefixed(piece, ", ", &q.text);
       }
     } else {
       std::string piece(v);
       piece += ' ';
       piece += TableValueDirect(kTableQTY, qualifier, 1, 0);
-      WritePrefixed(q.text, piece, ", ");
+      WritePrefixed(piece, ", ", &q.text);
     }
   }
   return q;

@@ -32,8 +32,8 @@ CallResult StringMethod(const Value& self, std::span<const Value>) {
   return {Value::OwnedString(std::string(self.As<T>()->String())), {}};
 }
 template <class T>
-void TextForm(const Value& self, std::string& out) {
-  out += self.As<T>()->String();
+void TextForm(const Value& self, std::string* out) {
+  *out += self.As<T>()->String();
 }
 template <class T>
 constexpr Method kStringMethod{.name = "String", .result = &platform::kStringType, .call = &StringMethod<T>};

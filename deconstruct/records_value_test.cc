@@ -154,7 +154,7 @@ TEST(RecordValues, JsonKeysInOrderAndListsNeverFilledAsNull) {
   };
   for (const Case& c : cases) {
     std::string out;
-    EXPECT_FALSE(platform::AppendJson(out, c.v));
+    EXPECT_FALSE(platform::AppendJson(c.v, &out));
     EXPECT_EQ(out, c.want);
   }
 }

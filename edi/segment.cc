@@ -113,7 +113,7 @@ std::string Segment::String() const {
     if (i > 0) out.push_back(' ');
     edi::DataElement c = Element(static_cast<int>(i));
     values.assign(c.begin(), c.end());
-    platform::QuoteList(out, values);
+    platform::QuoteList(values, &out);
   }
   return out;
 }

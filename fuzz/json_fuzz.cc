@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   util::Result<platform::Dyn> r = platform::DecodeJson(text);
   if (r.err) return 0;
   std::string out;
-  if (util::Error err = platform::AppendJson(out, platform::DynValue(r.value))) __builtin_trap();
+  if (util::Error err = platform::AppendJson(platform::DynValue(r.value), &out)) __builtin_trap();
   if (!platform::ValidUtf8(out)) __builtin_trap();
   util::Result<platform::Dyn> back = platform::DecodeJson(out);
   if (back.err || !(back.value == r.value)) __builtin_trap();

@@ -52,13 +52,4 @@ std::string_view TruncateRunes(std::string_view s, size_t n);
 // 1e+06 on -- printing's %v). NaN is "NaN", infinities "+Inf" and "-Inf".
 void AppendFloat(double d, char fmt, int prec, std::string* out);
 
-// The buffer-first forms, kept only while their callers in htmltemplate/ move
-// to the forms above (that code changes in parallel); new code uses the
-// forms above.
-inline void AppendValue(std::string& out, const Value& v) { AppendValue(v, &out); }
-inline void AppendPrintf(std::string& out, std::string_view format, std::span<const Value> args) {
-  AppendPrintf(format, args, &out);
-}
-inline void AppendPrint(std::string& out, std::span<const Value> args) { AppendPrint(args, &out); }
-
 }  // namespace platform

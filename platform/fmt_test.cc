@@ -56,8 +56,8 @@ struct Describe<fmt_test::Named> {
     using fmt_test::Named;
     static const Field fields[] = {{.name = "A", .get = &GetMember<&Named::a>}};
     static const Type t{
-        .kind = Kind::kRecord, .name = "main.S", .fields = fields, .text = [](const Value& v, std::string& out) {
-          out += "S<" + v.As<Named>()->a + ">";
+        .kind = Kind::kRecord, .name = "main.S", .fields = fields, .text = [](const Value& v, std::string* out) {
+          *out += "S<" + v.As<Named>()->a + ">";
         }};
     return &t;
   }

@@ -259,7 +259,7 @@ class Writer {
       return {};
     }
     if (t->json && v.kind() != Kind::kNil) {
-      util::Error err = t->json(v, out_);
+      util::Error err = t->json(v, &out_);
       if (err) {
         return util::Error::New("json: error calling MarshalJSON for type " + std::string(t->name) + ": " +
                                 std::string(err.Text()));
@@ -475,10 +475,10 @@ void AppendJsonString(std::string_view s, std::string* out) {
   out->push_back('"');
 }
 
-util::Error AppendJson(std::string& out, const Value& v) {
-  size_t mark = out.size();
-  util::Error err = Writer(&out).Write(v, 0);
-  if (err) out.resize(mark);
+util::Error AppendJson(const Value& v, std::string* out) {
+  size_t mark = out->size();
+  util::Error err = Writer(out).Write(v, 0);
+  if (err) out->resize(mark);
   return err;
 }
 
@@ -495,21 +495,21 @@ struct Part {
 // The most a long list's JSON text reserves ahead of its parts.
 constexpr size_t kMostReserved = size_t{256} << 20;
 
-util::Error AppendJson(std::string& out, const Value& v, util::WorkerPool& workers) {
+util::Error AppendJson(const Value& v, util::WorkerPool& workers, std::string* out) {
   const size_t n = v.kind() == Kind::kList ? v.Len() : 0;
   // Only a plain list: one with a JSON form of its own, a never filled one
   // or bytes are written as they are.
   if (n < kJsonListOnWorkers || workers.size() == 0 || util::WorkerPool::OnWorker() || v.type()->json ||
       v.IsNilList() || IsByteList(v)) {
-    return AppendJson(out, v);
+    return AppendJson(v, out);
   }
   // Jobs of consecutive elements, each written as by the list itself
   // (elements one level down), joined in order.
   const size_t per_job = std::clamp<size_t>(n / (workers.size() * 8), 16, 256);
   const size_t jobs = (n + per_job - 1) / per_job;
-  const size_t mark = out.size();
+  const size_t mark = out->size();
   util::Error err;
-  out += '[';
+  *out += '[';
   util::OrderedJobs<Part> parts(workers, jobs);
   parts.Run(
       [&](size_t job, Part& part, size_t) {
@@ -523,7 +523,7 @@ util::Error AppendJson(std::string& out, const Value& v, util::WorkerPool& worke
       },
       [&](size_t job, Part& part, const std::exception_ptr& failure) {
         if (failure || part.err) {
-          out.resize(mark);
+          out->resize(mark);
           err = part.err;
           return false;
         }
@@ -532,14 +532,14 @@ util::Error AppendJson(std::string& out, const Value& v, util::WorkerPool& worke
         // every doubling; room not used is never touched.
         if (job == 0) {
           const size_t size = part.text.size() + 1;
-          out.reserve(out.size() + std::min(kMostReserved, size * jobs + size * (jobs / 4)) + 2);
+          out->reserve(out->size() + std::min(kMostReserved, size * jobs + size * (jobs / 4)) + 2);
         }
-        if (job > 0) out += ',';
-        out += part.text;
+        if (job > 0) *out += ',';
+        *out += part.text;
         return true;
       });
   if (err) return err;
-  out += ']';
+  *out += ']';
   return {};
 }
 

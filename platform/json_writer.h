@@ -28,7 +28,7 @@ namespace platform {
 // NaN and infinities, functions and nesting deeper than 10000 fail; on
 // failure nothing is appended and the error text is returned,
 // e.g. "json: unsupported value: NaN".
-util::Error AppendJson(std::string& out, const Value& v);
+util::Error AppendJson(const Value& v, std::string* out);
 
 // Lists at least this long are worth writing on worker threads.
 inline constexpr std::size_t kJsonListOnWorkers = 512;
@@ -36,13 +36,9 @@ inline constexpr std::size_t kJsonListOnWorkers = 512;
 // AppendJson, with the elements of a list of at least kJsonListOnWorkers
 // elements written in parts on `workers` (not from a worker thread itself).
 // The text, or the error of the first element that fails, is the same.
-util::Error AppendJson(std::string& out, const Value& v, util::WorkerPool& workers);
+util::Error AppendJson(const Value& v, util::WorkerPool& workers, std::string* out);
 
 // Appends s as a JSON string (the quoting used by AppendJson).
 void AppendJsonString(std::string_view s, std::string* out);
-
-// The buffer-first form, kept only while its callers in htmltemplate/ move to
-// the one above (that code changes in parallel); new code uses the one above.
-inline void AppendJsonString(std::string& out, std::string_view s) { AppendJsonString(s, &out); }
 
 }  // namespace platform

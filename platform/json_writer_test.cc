@@ -123,7 +123,7 @@ namespace {
 
 std::string Json(const Value& v) {
   std::string out;
-  util::Error err = AppendJson(out, v);
+  util::Error err = AppendJson(v, &out);
   return err ? "ERROR " + std::string(err.Text()) : out;
 }
 
@@ -208,7 +208,7 @@ TEST(JsonWriterTest, RecordsListsMapsAndTimes) {
 TEST(JsonWriterTest, FailuresAppendNothing) {
   std::map<std::string, Value> m{{"a", Value::Int(1)}, {"b", Value::Float(std::nan(""))}};
   std::string out = "keep";
-  EXPECT_EQ(AppendJson(out, ValueOf(m)).Text(), "json: unsupported value: NaN");
+  EXPECT_EQ(AppendJson(ValueOf(m), &out).Text(), "json: unsupported value: NaN");
   EXPECT_EQ(out, "keep");
   EXPECT_EQ(Json(Value::Make(Time::Date(10000, 1, 1, 0, 0, 0, 0))),
             "ERROR json: error calling MarshalJSON for type time.Time: Time.MarshalJSON: year outside of range "
@@ -256,8 +256,8 @@ TEST(JsonWriterTest, LongListsOnWorkersReadTheSame) {
     records[i].f = static_cast<double>(i) / 3;
   }
   std::string one, many = "keep";
-  ASSERT_FALSE(AppendJson(one, ValueOf(records)));
-  ASSERT_FALSE(AppendJson(many, ValueOf(records), workers));
+  ASSERT_FALSE(AppendJson(ValueOf(records), &one));
+  ASSERT_FALSE(AppendJson(ValueOf(records), workers, &many));
   EXPECT_TRUE("keep" + one == many);
 
   // The first element that fails gives the error, and nothing is appended.
@@ -265,7 +265,7 @@ TEST(JsonWriterTest, LongListsOnWorkersReadTheSame) {
   numbers[kJsonListOnWorkers + 3] = std::nan("");
   numbers.back() = std::numeric_limits<double>::infinity();
   many = "keep";
-  EXPECT_EQ(AppendJson(many, ValueOf(numbers), workers).Text(), "json: unsupported value: NaN");
+  EXPECT_EQ(AppendJson(ValueOf(numbers), workers, &many).Text(), "json: unsupported value: NaN");
   EXPECT_EQ(many, "keep");
 }
 

@@ -35,10 +35,4 @@ void QuoteList(std::span<const std::string_view> items, std::string* out);
 void QuoteRuneTo(int64_t r, bool ascii_only, std::string* out);
 inline void QuoteRuneTo(int64_t r, std::string* out) { QuoteRuneTo(r, false, out); }
 
-// The buffer-first forms, kept only while their callers in htmltemplate/ and
-// edi/ move to the forms above (that code changes in parallel); new code uses
-// the forms above.
-inline void QuoteTo(std::string& out, std::string_view s) { QuoteTo(s, &out); }
-inline void QuoteList(std::string& out, std::span<const std::string_view> items) { QuoteList(items, &out); }
-
 }  // namespace platform

@@ -34,13 +34,13 @@ const Type kMonthType{
     .kind = Kind::kInt,
     .name = "time.Month",
     .methods = kMonthMethods,
-    .text = [](const Value& self, std::string& out) { out += MonthName(self.AsInt()); },
+    .text = [](const Value& self, std::string* out) { *out += MonthName(self.AsInt()); },
 };
 const Type kWeekdayType{
     .kind = Kind::kInt,
     .name = "time.Weekday",
     .methods = kWeekdayMethods,
-    .text = [](const Value& self, std::string& out) { out += WeekdayName(self.AsInt()); },
+    .text = [](const Value& self, std::string* out) { *out += WeekdayName(self.AsInt()); },
 };
 
 const Type* const kStringParam[] = {&kStringType};
@@ -121,7 +121,7 @@ const Type kDurationType{
     .kind = Kind::kInt,
     .name = "time.Duration",
     .methods = kDurationMethods,
-    .text = [](const Value& self, std::string& out) { out += DurationString(self.AsInt()); },
+    .text = [](const Value& self, std::string* out) { *out += DurationString(self.AsInt()); },
 };
 
 // ---- zones: "*time.Location", a reference to a Zone
@@ -218,7 +218,7 @@ const Type kLocationType{
     .pointer = true,
     .fields = kLocationFields,
     .methods = kLocationMethods,
-    .text = [](const Value& self, std::string& out) { out += LocationName(*self.As<Zone>()); },
+    .text = [](const Value& self, std::string* out) { *out += LocationName(*self.As<Zone>()); },
 };
 
 // UTC and the local zone are one location each (equal to themselves);
@@ -386,14 +386,14 @@ const Type kTimeType{
     .kind = Kind::kTime,
     .name = "time.Time",
     .methods = kTimeMethods,
-    .text = [](const Value& self, std::string& out) { out += Recv(self).String(); },
-    .json = [](const Value& self, std::string& out) -> util::Error {
+    .text = [](const Value& self, std::string* out) { *out += Recv(self).String(); },
+    .json = [](const Value& self, std::string* out) -> util::Error {
       std::string text = "\"";
       if (!AppendRFC3339Nano(Recv(self), &text)) {
         return util::Error::New("Time.MarshalJSON: year outside of range [0,9999]");
       }
       text += '"';
-      out += text;
+      *out += text;
       return {};
     },
 };

@@ -36,12 +36,12 @@ TEST(TimeValue, TypeAndTextForm) {
 TEST(TimeValue, JsonForm) {
   std::string out = "[";
   Value v = Value::Make(Time::Date(2021, 3, 4, 5, 6, 7, 500000000, Zone::Fixed("", 3600)));
-  ASSERT_FALSE(v.type()->json(v, out));
+  ASSERT_FALSE(v.type()->json(v, &out));
   EXPECT_EQ(out, "[\"2021-03-04T05:06:07.5+01:00\"");
 
   out.clear();
   Value far = Value::Make(Time::Date(10000, 1, 1, 0, 0, 0, 0));
-  util::Error err = v.type()->json(far, out);
+  util::Error err = v.type()->json(far, &out);
   EXPECT_EQ(err.Text(), "Time.MarshalJSON: year outside of range [0,9999]");
   EXPECT_EQ(out, "");
 }

@@ -129,10 +129,6 @@ inline void AppendRune(char32_t r, std::string* out) {
   out->append(buf, n);
 }
 
-// The buffer-first form, kept only while its callers in htmltemplate/ move to
-// the one above (that code changes in parallel); new code uses the one above.
-inline void AppendRune(std::string& out, char32_t r) { AppendRune(r, &out); }
-
 // Is every byte of s part of valid UTF-8?
 bool ValidUtf8(std::string_view s);
 

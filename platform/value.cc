@@ -140,7 +140,7 @@ std::vector<std::string_view> Value::SortedKeys() const {
 bool Value::AppendTextForm(std::string* out) const {
   if (kind_ == Kind::kInvalid || kind_ == Kind::kNil) return false;
   if (type_->text) {
-    type_->text(*this, *out);
+    type_->text(*this, out);
     return true;
   }
   for (std::string_view name : {std::string_view("Error"), std::string_view("String")}) {

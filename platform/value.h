@@ -142,11 +142,11 @@ struct Type {
   // Used by %v/%s printing and by the template engine when it prints the
   // value. When null, printing looks for a method "Error" or "String" without
   // parameters (also promoted ones).
-  void (*text)(const Value& self, std::string& out) = nullptr;
+  void (*text)(const Value& self, std::string* out) = nullptr;
 
   // A custom JSON form (a MarshalJSON method), appended to `out`: used for
   // points in time. Returns the failure when the value cannot be written.
-  util::Error (*json)(const Value& self, std::string& out) = nullptr;
+  util::Error (*json)(const Value& self, std::string* out) = nullptr;
 
   // Element type of lists and maps (nullptr: interface {}).
   const Type* elem = nullptr;
@@ -363,10 +363,6 @@ class Value {
   // The text form of this value when its type has one (Error() or String(),
   // own or promoted): appends it to `out` and returns true.
   bool AppendTextForm(std::string* out) const;
-  // The buffer-first form, kept only while its callers in htmltemplate/ and
-  // transcarta/document/ move to the one above (that code changes in
-  // parallel); new code uses the one above.
-  bool AppendTextForm(std::string& out) const { return AppendTextForm(&out); }
 
  private:
   Value(const Type* t, Kind k) : type_(t), kind_(k) {}

@@ -92,7 +92,7 @@ CallResult Json(const Func&, std::span<const Value> args) {
   const bool long_list = v.kind() == platform::Kind::kList && v.Len() >= platform::kJsonListOnWorkers;
   const std::size_t workers = long_list ? util::WorkerPool::PerCore(kMostWorkers) : 0;
   util::Error err =
-      workers > 0 ? platform::AppendJson(out, v, util::WorkerPool::Shared(workers)) : platform::AppendJson(out, v);
+      workers > 0 ? platform::AppendJson(v, util::WorkerPool::Shared(workers), &out) : platform::AppendJson(v, &out);
   if (err) out.clear();
   return {Value::TypedOwned(htmltemplate::TrustedJS(), std::move(out)), {}};
 }

@@ -109,7 +109,7 @@ size_t DecodeOne(std::string_view s, std::string* out) {
     } else {
       r = static_cast<char32_t>(x);
     }
-    platform::AppendRune(*out, r);
+    platform::AppendRune(r, out);
     return i;
   }
   size_t i = 1;
@@ -118,16 +118,16 @@ size_t DecodeOne(std::string_view s, std::string* out) {
   std::string_view name = s.substr(1, i - 1);
   if (!name.empty()) {
     if (const NamedRef* ref = FindNamed(name)) {
-      platform::AppendRune(*out, ref->first);
-      if (ref->second != 0) platform::AppendRune(*out, ref->second);
+      platform::AppendRune(ref->first, out);
+      if (ref->second != 0) platform::AppendRune(ref->second, out);
       return i;
     }
     // The longest legacy name that is a prefix of the name.
     size_t max_len = std::min(name.size() - 1, kLongestWithoutSemicolon);
     for (size_t j = max_len; j > 1; --j) {
       if (const NamedRef* ref = FindNamed(name.substr(0, j))) {
-        platform::AppendRune(*out, ref->first);
-        if (ref->second != 0) platform::AppendRune(*out, ref->second);
+        platform::AppendRune(ref->first, out);
+        if (ref->second != 0) platform::AppendRune(ref->second, out);
         return j + 1;
       }
     }

@@ -16,7 +16,7 @@ bool IsNilInterface(const platform::Value& v) {
 // A pointer to a record without a text form prints as the record itself.
 void AppendDereferenced(const platform::Value& v, std::string* out) {
   size_t start = out->size();
-  platform::AppendValue(*out, v);
+  platform::AppendValue(v, out);
   if (v.type()->pointer && v.kind() == platform::Kind::kRecord && out->size() > start && (*out)[start] == '&') {
     out->erase(start, 1);
   }
@@ -54,7 +54,7 @@ void Stringify(std::span<const platform::Value> args, Stringified* out) {
       if (IsNilInterface(v)) continue;
       // A record (not a pointer) with a text form prints as that text.
       if (v.kind() == platform::Kind::kRecord && !v.type()->pointer && v.type()->text) {
-        v.type()->text(v, out->owned);
+        v.type()->text(v, &out->owned);
       } else {
         AppendDereferenced(v, &out->owned);
       }
@@ -65,7 +65,7 @@ void Stringify(std::span<const platform::Value> args, Stringified* out) {
     for (const platform::Value& v : args) {
       if (!IsNilInterface(v)) present.push_back(v);
     }
-    platform::AppendPrint(out->owned, present);
+    platform::AppendPrint(present, &out->owned);
   }
   out->text = out->owned;
 }

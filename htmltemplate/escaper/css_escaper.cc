@@ -60,7 +60,7 @@ void DecodeCSS(std::string_view s, std::string* out) {
         r /= 16;
         --j;
       }
-      platform::AppendRune(*out, r);
+      platform::AppendRune(r, out);
       s = SkipCSSSpace(s.substr(j));
     } else {
       // "\\" is '\\', "\"" is '"', ...

@@ -43,7 +43,7 @@ void AppendEvalArgs(std::span<const Value> args, std::string* out) {
   }
   std::vector<Value> vs(args.begin(), args.end());
   for (Value& v : vs) v = v.IsValid() ? IndirectToTextForm(v) : Value::Nil();
-  platform::AppendPrint(*out, vs);
+  platform::AppendPrint(vs, out);
 }
 
 // What an escaper's Func::data points to.

@@ -159,8 +159,8 @@ using platform::Value;
 
 // The JSON form of v, or for a value that has none a comment saying why.
 // The space before the comment keeps "x/{{.}}" from turning into "x//*".
-void AppendJson(const Value& v, std::string* out) {
-  util::Error err = platform::AppendJson(*out, v);
+void AppendJsonOrComment(const Value& v, std::string* out) {
+  util::Error err = platform::AppendJson(v, out);
   if (!err) return;
   std::string why(err.Text());
   for (size_t at = why.find("*/"); at != std::string::npos; at = why.find("*/", at + 3)) why.replace(at, 2, "* /");
@@ -187,10 +187,10 @@ void AppendJSValueOf(std::span<const Value> args, std::string* out) {
     // A location's text form belongs to the reference, not to the record
     // behind it, which is what is written: as JSON.
     bool text_form = a.kind() != Kind::kError && a.type()->json == nullptr && a.type() != platform::LocationType();
-    if (text_form && a.AppendTextForm(text)) {
-      platform::AppendJsonString(*out, text);
+    if (text_form && a.AppendTextForm(&text)) {
+      platform::AppendJsonString(text, out);
     } else {
-      AppendJson(a, out);
+      AppendJsonOrComment(a, out);
     }
   } else {
     std::vector<Value> vs(args.begin(), args.end());
@@ -198,8 +198,8 @@ void AppendJSValueOf(std::span<const Value> args, std::string* out) {
       if (!v.IsValid()) v = Value::Nil();
     }
     std::string text;
-    platform::AppendPrint(text, vs);
-    platform::AppendJsonString(*out, text);
+    platform::AppendPrint(vs, &text);
+    platform::AppendJsonString(text, out);
   }
   // Written in place, then finished there.
   FinishJSValueInPlace(out, mark);

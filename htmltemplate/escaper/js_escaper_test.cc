@@ -86,8 +86,8 @@ struct platform::Describe<htmltemplate::Named> {
   static const Type* Get() {
     static const Field fields[] = {{.name = "Name", .get = &GetMember<&htmltemplate::Named::name>}};
     static const Type t{
-        .kind = Kind::kRecord, .name = "x.Named", .fields = fields, .text = [](const Value& v, std::string& out) {
-          out += "named:" + v.As<htmltemplate::Named>()->name;
+        .kind = Kind::kRecord, .name = "x.Named", .fields = fields, .text = [](const Value& v, std::string* out) {
+          *out += "named:" + v.As<htmltemplate::Named>()->name;
         }};
     return &t;
   }

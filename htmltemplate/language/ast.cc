@@ -81,140 +81,140 @@ Tree* TemplateSet::Add(std::unique_ptr<Tree> tree) {
 
 namespace {
 
-void Join(std::string& out, const std::vector<std::string>& parts, bool leading_dot) {
+void Join(const std::vector<std::string>& parts, bool leading_dot, std::string* out) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (leading_dot || i > 0) out += '.';
-    out += parts[i];
+    if (leading_dot || i > 0) *out += '.';
+    *out += parts[i];
   }
 }
 
-void Write(std::string& out, const Node& n);
+void Write(const Node& n, std::string* out);
 
-void WriteList(std::string& out, const ListNode* l) {
+void WriteList(const ListNode* l, std::string* out) {
   if (l == nullptr) return;
-  for (const auto& c : l->nodes) Write(out, *c);
+  for (const auto& c : l->nodes) Write(*c, out);
 }
 
-void WriteBranch(std::string& out, const BranchNode& b, std::string_view keyword) {
-  out += "{{";
-  out += keyword;
-  out += ' ';
-  Write(out, *b.pipe);
-  out += "}}";
-  WriteList(out, b.list.get());
+void WriteBranch(const BranchNode& b, std::string_view keyword, std::string* out) {
+  *out += "{{";
+  *out += keyword;
+  *out += ' ';
+  Write(*b.pipe, out);
+  *out += "}}";
+  WriteList(b.list.get(), out);
   if (b.else_list) {
-    out += "{{else}}";
-    WriteList(out, b.else_list.get());
+    *out += "{{else}}";
+    WriteList(b.else_list.get(), out);
   }
-  out += "{{end}}";
+  *out += "{{end}}";
 }
 
-void Write(std::string& out, const Node& n) {
+void Write(const Node& n, std::string* out) {
   switch (n.type) {
     case NodeType::kList:
-      WriteList(out, &n.As<ListNode>());
+      WriteList(&n.As<ListNode>(), out);
       break;
     case NodeType::kText:
-      out += n.As<TextNode>().text;
+      *out += n.As<TextNode>().text;
       break;
     case NodeType::kComment:
-      out += "{{";
-      out += n.As<CommentNode>().text;
-      out += "}}";
+      *out += "{{";
+      *out += n.As<CommentNode>().text;
+      *out += "}}";
       break;
     case NodeType::kAction:
-      out += "{{";
-      Write(out, *n.As<ActionNode>().pipe);
-      out += "}}";
+      *out += "{{";
+      Write(*n.As<ActionNode>().pipe, out);
+      *out += "}}";
       break;
     case NodeType::kPipeline: {
       const auto& p = n.As<PipeNode>();
       for (std::size_t i = 0; i < p.decl.size(); ++i) {
-        if (i > 0) out += ", ";
-        Write(out, *p.decl[i]);
+        if (i > 0) *out += ", ";
+        Write(*p.decl[i], out);
       }
-      if (!p.decl.empty()) out += p.is_assign ? " = " : " := ";
+      if (!p.decl.empty()) *out += p.is_assign ? " = " : " := ";
       for (std::size_t i = 0; i < p.cmds.size(); ++i) {
-        if (i > 0) out += " | ";
-        Write(out, *p.cmds[i]);
+        if (i > 0) *out += " | ";
+        Write(*p.cmds[i], out);
       }
       break;
     }
     case NodeType::kCommand: {
       const auto& c = n.As<CommandNode>();
       for (std::size_t i = 0; i < c.args.size(); ++i) {
-        if (i > 0) out += ' ';
+        if (i > 0) *out += ' ';
         if (c.args[i]->type == NodeType::kPipeline) {
-          out += '(';
-          Write(out, *c.args[i]);
-          out += ')';
+          *out += '(';
+          Write(*c.args[i], out);
+          *out += ')';
         } else {
-          Write(out, *c.args[i]);
+          Write(*c.args[i], out);
         }
       }
       break;
     }
     case NodeType::kField:
-      Join(out, n.As<FieldNode>().ident, true);
+      Join(n.As<FieldNode>().ident, true, out);
       break;
     case NodeType::kVariable:
-      Join(out, n.As<VariableNode>().ident, false);
+      Join(n.As<VariableNode>().ident, false, out);
       break;
     case NodeType::kChain: {
       const auto& c = n.As<ChainNode>();
       if (c.node->type == NodeType::kPipeline) {
-        out += '(';
-        Write(out, *c.node);
-        out += ')';
+        *out += '(';
+        Write(*c.node, out);
+        *out += ')';
       } else {
-        Write(out, *c.node);
+        Write(*c.node, out);
       }
-      Join(out, c.field, true);
+      Join(c.field, true, out);
       break;
     }
     case NodeType::kIdentifier:
-      out += n.As<IdentifierNode>().ident;
+      *out += n.As<IdentifierNode>().ident;
       break;
     case NodeType::kDot:
-      out += '.';
+      *out += '.';
       break;
     case NodeType::kNil:
-      out += "nil";
+      *out += "nil";
       break;
     case NodeType::kBool:
-      out += n.As<BoolNode>().value ? "true" : "false";
+      *out += n.As<BoolNode>().value ? "true" : "false";
       break;
     case NodeType::kNumber:
-      out += n.As<NumberNode>().text;
+      *out += n.As<NumberNode>().text;
       break;
     case NodeType::kString:
-      out += n.As<StringNode>().quoted;
+      *out += n.As<StringNode>().quoted;
       break;
     case NodeType::kIf:
-      WriteBranch(out, n.As<BranchNode>(), "if");
+      WriteBranch(n.As<BranchNode>(), "if", out);
       break;
     case NodeType::kRange:
-      WriteBranch(out, n.As<BranchNode>(), "range");
+      WriteBranch(n.As<BranchNode>(), "range", out);
       break;
     case NodeType::kWith:
-      WriteBranch(out, n.As<BranchNode>(), "with");
+      WriteBranch(n.As<BranchNode>(), "with", out);
       break;
     case NodeType::kTemplate: {
       const auto& t = n.As<TemplateNode>();
-      out += "{{template ";
-      platform::QuoteTo(out, t.name);
+      *out += "{{template ";
+      platform::QuoteTo(t.name, out);
       if (t.pipe) {
-        out += ' ';
-        Write(out, *t.pipe);
+        *out += ' ';
+        Write(*t.pipe, out);
       }
-      out += "}}";
+      *out += "}}";
       break;
     }
     case NodeType::kBreak:
-      out += "{{break}}";
+      *out += "{{break}}";
       break;
     case NodeType::kContinue:
-      out += "{{continue}}";
+      *out += "{{continue}}";
       break;
   }
 }
@@ -223,7 +223,7 @@ void Write(std::string& out, const Node& n) {
 
 std::string NodeString(const Node& n) {
   std::string out;
-  Write(out, n);
+  Write(n, &out);
   return out;
 }
 

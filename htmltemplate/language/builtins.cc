@@ -227,19 +227,19 @@ util::Result<bool> Equal(const Value& a, Basic k1, const Value& b) {
   Shape s1 = ShapeOf(a), s2 = ShapeOf(b);
   if (s1 != Shape::kNone && s2 != Shape::kNone && s1 != s2) {
     std::string msg = "non-comparable types ";
-    platform::AppendPrintf(msg, "%s", {&a, 1});
+    platform::AppendPrintf("%s", {&a, 1}, &msg);
     msg += ": ";
     msg += a.type()->name;
     msg += ", ";
     msg += b.type()->name;
     msg += ": ";
-    platform::AppendValue(msg, b);
+    platform::AppendValue(b, &msg);
     return {false, util::Error::New(msg)};
   }
   if (IsNilValue(a) || IsNilValue(b)) return {IsNilValue(a) == IsNilValue(b), {}};
   if (!IsComparable(b)) {
     std::string msg = "non-comparable type ";
-    platform::AppendPrintf(msg, "%s", {&b, 1});
+    platform::AppendPrintf("%s", {&b, 1}, &msg);
     msg += ": ";
     msg += b.type()->name;
     return {false, util::Error::New(msg)};
@@ -440,12 +440,12 @@ std::string PrintArgs(std::span<const Value> args) {
   return platform::Sprint(vs);
 }
 
-void AppendHexEscape(std::string& out, const char* prefix, char32_t r, int digits) {
-  out += prefix;
+void AppendHexEscape(const char* prefix, char32_t r, int digits, std::string* out) {
+  *out += prefix;
   char buf[8];
   int n = 0;
   for (char32_t v = r; v > 0 || n < digits; v >>= 4) buf[n++] = platform::kUpperHexDigits[v & 15];
-  while (n > 0) out += buf[--n];
+  while (n > 0) *out += buf[--n];
 }
 
 }  // namespace
@@ -623,7 +623,7 @@ Value LookThroughReference(const Value& v) {
 
 Value IndirectToTextForm(const Value& v) {
   std::string text;
-  if (v.kind() != Kind::kRecord || v.AppendTextForm(text)) return v;
+  if (v.kind() != Kind::kRecord || v.AppendTextForm(&text)) return v;
   return LookThroughReference(v);
 }
 
@@ -660,7 +660,7 @@ std::string JsEscapeArgs(std::span<const Value> args) {
           break;
         default:
           if (c < ' ') {
-            AppendHexEscape(out, "\\u", c, 4);
+            AppendHexEscape("\\u", c, 4, &out);
           } else {
             out += static_cast<char>(c);
           }
@@ -672,7 +672,7 @@ std::string JsEscapeArgs(std::span<const Value> args) {
     if (platform::IsPrintable(r.rune)) {
       out.append(s, i, r.size);
     } else {
-      AppendHexEscape(out, "\\u", r.rune, 4);
+      AppendHexEscape("\\u", r.rune, 4, &out);
     }
     i += r.size;
   }
@@ -689,7 +689,7 @@ std::string UrlQueryEscapeArgs(std::span<const Value> args) {
     } else if (c == ' ') {
       out += '+';
     } else {
-      AppendHexEscape(out, "%", c, 2);
+      AppendHexEscape("%", c, 2, &out);
     }
   }
   return out;

@@ -254,7 +254,7 @@ class Executor {
     if (!v.IsValid()) {
       s = "<no value>";
     } else {
-      platform::AppendValue(s, v);
+      platform::AppendValue(v, &s);
     }
     return Write(s);
   }
@@ -378,7 +378,7 @@ class Executor {
         break;
       default: {
         std::string s = "range can't iterate over ";
-        platform::AppendValue(s, val);
+        platform::AppendValue(val, &s);
         Error(s);
         return Flow::kError;
       }
@@ -1100,8 +1100,7 @@ class Executor {
   // by itself (a byte of a text, an element of a list whose elements live
   // elsewhere), so that v may be borrowed for the reading.
   static bool ElementsStandAlone(const Value& v) {
-    return v.kind() == Kind::kString || (v.kind() == Kind::kList && v.type()->elements_live_elsewhere) ||
-           !v.Owner();
+    return v.kind() == Kind::kString || (v.kind() == Kind::kList && v.type()->elements_live_elsewhere) || !v.Owner();
   }
 
   // An argument of a builtin: any value, no value included.

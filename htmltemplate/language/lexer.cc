@@ -51,7 +51,7 @@ std::string RuneDescription(char32_t r) {
   // The rune itself follows when quoting would keep it as it is.
   if (platform::IsPrintable(r)) {
     out += " '";
-    platform::AppendRune(out, r);
+    platform::AppendRune(r, &out);
     out += '\'';
   }
   return out;

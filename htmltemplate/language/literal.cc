@@ -236,7 +236,7 @@ void SetComplex(Number* n, double re, double im) {
 
 std::string Quoted(std::string_view s) {
   std::string out;
-  platform::QuoteTo(out, s);
+  platform::QuoteTo(s, &out);
   return out;
 }
 

@@ -61,7 +61,7 @@ TEST_F(ReferenceTest, EveryFieldOfEveryRecordIsDocumented) {
 TEST_F(ReferenceTest, JsonKeysAreTheWritersKeys) {
   for (const CatalogueRecord& r : catalogue_->records) {
     std::string json;
-    ASSERT_FALSE(platform::AppendJson(json, r.sample)) << r.short_name;
+    ASSERT_FALSE(platform::AppendJson(r.sample, &json)) << r.short_name;
     auto decoded = platform::DecodeJson(json);
     ASSERT_FALSE(decoded.err) << json;
     std::set<std::string> written, listed;

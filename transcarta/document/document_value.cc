@@ -158,7 +158,7 @@ const Method kPrescriptionMethods[] = {
          }},
 };
 
-void PrescriptionText(const Value& self, std::string& out) { out += AsPrescription(self)->String(); }
+void PrescriptionText(const Value& self, std::string* out) { *out += AsPrescription(self)->String(); }
 
 // ---- Document
 

@@ -75,7 +75,7 @@ TEST(DocumentValue, FieldsMethodsAndMaps) {
   EXPECT_EQ(head.FieldValue("Recipe").AsString(), "PARACETAMOL 500MG");  // promoted from the leaf
   EXPECT_EQ(head.FieldValue("Fold").Len(), 2u);
   std::string text;
-  ASSERT_TRUE(head.AppendTextForm(text));
+  ASSERT_TRUE(head.AppendTextForm(&text));
   EXPECT_EQ(text, "start=2021-12-01 end= recipe=PARACETAMOL 500MG instr= qty=20 stuks chronic=false");
 
   Value journal = d.FieldValue("Journal");
@@ -92,7 +92,7 @@ TEST(DocumentValue, Json) {
   auto a = Sample();
   ASSERT_FALSE(a.err) << a.err.Text();
   std::string out;
-  ASSERT_FALSE(platform::AppendJson(out, platform::ValueOf(a.doc)));
+  ASSERT_FALSE(platform::AppendJson(platform::ValueOf(a.doc), &out));
   // Checked against an independent encoder: decoding this into the records'
   // field layout and encoding it again gives the same bytes.
   EXPECT_EQ(
