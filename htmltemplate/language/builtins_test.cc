@@ -15,10 +15,15 @@ using platform::Value;
 // printf of one string with %s or %.Ns hands back part of that string, not a
 // copy; every call prints what Sprintf prints.
 TEST(Printf, OneStringGivesTheSamePrefixAsPrinting) {
-  const std::vector<std::string> texts = {"", "2023-01-05", "ab", "\xc3\xa9t\xc3\xa9s", "\xff\xfe" "abc", "\xe2\x82"};
-  const std::vector<std::string> formats = {"%s",   "%.4s", "%.0s",  "%.1s",    "%.2s",  "%.100s", "%.1000000s",
-                                            "%.s",  "%5s",  "%-.2s", "%.4s%s",  "x%.4s", "%%s",    "%.4v",
-                                            "%.4q", "%.a4s"};
+  const std::vector<std::string> texts = {"",
+                                          "2023-01-05",
+                                          "ab",
+                                          "\xc3\xa9t\xc3\xa9s",
+                                          "\xff\xfe"
+                                          "abc",
+                                          "\xe2\x82"};
+  const std::vector<std::string> formats = {"%s",  "%.4s",  "%.0s",   "%.1s",  "%.2s", "%.100s", "%.1000000s", "%.s",
+                                            "%5s", "%-.2s", "%.4s%s", "x%.4s", "%%s",  "%.4v",   "%.4q",       "%.a4s"};
   for (const std::string& text : texts) {
     for (const std::string& format : formats) {
       SCOPED_TRACE("printf \"" + format + "\" of \"" + text + "\"");
@@ -42,8 +47,13 @@ TEST(Printf, OtherArgumentsArePrinted) {
   EXPECT_EQ(CallBuiltin(Builtin::kPrintf, two).value.AsString(), "a%!(EXTRA string=b)");
   const Value none[] = {Value::String("%.3s"), Value()};
   EXPECT_EQ(CallBuiltin(Builtin::kPrintf, none).value.AsString(), "%!s(<nil>)");
-  const Value many[] = {Value::String("%d%d%d%d%d%d"), Value::Int(1), Value::Int(2), Value::Int(3),
-                        Value::Int(4),                 Value::Int(5), Value::Int(6)};
+  const Value many[] = {Value::String("%d%d%d%d%d%d"),
+                        Value::Int(1),
+                        Value::Int(2),
+                        Value::Int(3),
+                        Value::Int(4),
+                        Value::Int(5),
+                        Value::Int(6)};
   EXPECT_EQ(CallBuiltin(Builtin::kPrintf, many).value.AsString(), "123456");
 }
 

@@ -22,7 +22,8 @@ namespace htmltemplate {
 class RecordedOutput : public util::Writer, public platform::StderrSink {
  public:
   RecordedOutput() = default;
-  RecordedOutput(const RecordedOutput& o) : util::Writer(), platform::StderrSink(), whole_(o.whole_), diagnostics_(o.diagnostics_) {
+  RecordedOutput(const RecordedOutput& o)
+      : util::Writer(), platform::StderrSink(), whole_(o.whole_), diagnostics_(o.diagnostics_) {
     bytes_.assign(o.Recorded());
     used_ = bytes_.size();
     SetRoom();
