@@ -3,6 +3,7 @@
 // keys, their text forms and the methods a template may call.
 #include <span>
 #include <string>
+#include <utility>
 
 #include "deconstruct/address.h"
 #include "deconstruct/edi_date.h"
@@ -26,10 +27,17 @@ using platform::Method;
 using platform::Type;
 using platform::Value;
 
+// A text a method gives back: a short one (a formatted date) is held in the
+// value itself, so that the call allocates nothing.
+Value TextResult(std::string text) {
+  if (text.size() <= Value::kShortBytes) return Value::ShortString(text);
+  return Value::OwnedString(std::move(text));
+}
+
 // A "String() string" method of record T, and its text form, through T::String.
 template <class T>
 CallResult StringMethod(const Value& self, std::span<const Value>) {
-  return {Value::OwnedString(std::string(self.As<T>()->String())), {}};
+  return {TextResult(std::string(self.As<T>()->String())), {}};
 }
 template <class T>
 void TextForm(const Value& self, std::string* out) {
@@ -58,7 +66,7 @@ const Method kDateMethods[] = {
      .result = &platform::kStringType,
      .call =
          [](const Value& self, std::span<const Value> args) {
-           return CallResult{Value::OwnedString(self.As<EdiDate>()->FormatAs(args[0].AsString())), {}};
+           return CallResult{TextResult(self.As<EdiDate>()->FormatAs(args[0].AsString())), {}};
          }},
     {.name = "Time",
      .result = platform::TypeOf<platform::Time>(),

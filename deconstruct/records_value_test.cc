@@ -99,6 +99,9 @@ TEST(RecordValues, EdiDateMethods) {
     ASSERT_NE(format_as, nullptr);
     Value layout = Value::String("02-01-2006");
     EXPECT_EQ(receiver.Call(*format_as, {&layout, 1}).value.AsString(), "31-01-2020");
+    // A result longer than a value holds inside itself.
+    Value long_layout = Value::String("Monday 2 January 2006");
+    EXPECT_EQ(receiver.Call(*format_as, {&long_layout, 1}).value.AsString(), "Friday 31 January 2020");
 
     const platform::Method* time = v.FindMethod("Time", &receiver);
     ASSERT_NE(time, nullptr);

@@ -117,7 +117,7 @@ size_t Value::Len() const {
       return type_->map_len(u_.p);
     case Kind::kString:
     case Kind::kError:
-      return u_.s.size;
+      return AsString().size();
     default:
       return 0;
   }

@@ -6,6 +6,8 @@
 // an optional keep-alive for payloads owned by the value itself (texts built at
 // run time, results of functions and methods, decoded JSON). Values that
 // borrow (Value::String, Value::Of) must not outlive what they borrow from.
+// A short text may also be held inside the value (Value::ShortString): a view
+// of it (AsString) then lasts only as long as that one Value object.
 //
 // Types are descriptors, one per C++ type, made once and never freed. They
 // carry the type name that %T prints (Go's spelling), and, per
@@ -232,6 +234,20 @@ class Value {
   static Value String(std::string_view s) { return Typed(&kStringType, s); }
   // A "string" that owns its text.
   static Value OwnedString(std::string s) { return TypedOwned(&kStringType, std::move(s)); }
+  // The most bytes a text held inside a value can have.
+  static constexpr size_t kShortBytes = 16;
+  // A "string" holding a copy of s: inside the value itself when s has at
+  // most kShortBytes bytes (nothing is allocated), else owned. The text of a
+  // short one lives in the Value object: a view of it (AsString) must not
+  // outlive that object, nor be kept across a move or assignment to it;
+  // copies of the value hold their own copy of the text.
+  static Value ShortString(std::string_view s) {
+    if (s.size() > kShortBytes) return OwnedString(std::string(s));
+    Value v(&kStringType, Kind::kString);
+    for (size_t i = 0; i < s.size(); ++i) v.u_.bytes[i] = s[i];
+    v.short_ = static_cast<uint8_t>(s.size() + 1);
+    return v;
+  }
   // A value of a named string type (template.HTML, ...) that borrows `s`.
   static Value Typed(const Type* t, std::string_view s) {
     Value v(t, t->kind);
@@ -243,15 +259,20 @@ class Value {
   // A value of string type t with the text of v, a value of a string kind,
   // sharing whatever keeps that text alive: the text is not copied.
   static Value Retyped(const Type* t, const Value& v) {
-    Value r = Typed(t, v.AsString());
-    r.owner_ = v.owner_;
+    Value r = v;
+    r.type_ = t;
+    r.kind_ = t->kind;
     return r;
   }
   // The first n bytes (n at most its length) of v, a value of a string kind:
   // of the same type, sharing whatever keeps the text alive.
   static Value Prefix(const Value& v, size_t n) {
     Value r = v;
-    r.u_.s.size = n;
+    if (r.short_ != 0) {
+      r.short_ = static_cast<uint8_t>(n + 1);
+    } else {
+      r.u_.s.size = n;
+    }
     return r;
   }
   // v without its keep-alive, for a caller that keeps v itself alive for as
@@ -259,6 +280,7 @@ class Value {
   static Value Borrow(const Value& v) {
     Value r(v.type_, v.kind_);
     r.u_ = v.u_;
+    r.short_ = v.short_;
     return r;
   }
   // An error value ("*errors.errorString") printing as `message`.
@@ -304,7 +326,10 @@ class Value {
   double Real() const { return u_.c.re; }
   double Imag() const { return u_.c.im; }
   // The text of String and Error kinds.
-  std::string_view AsString() const { return std::string_view(u_.s.data, u_.s.size); }
+  std::string_view AsString() const {
+    if (short_ != 0) return std::string_view(u_.bytes, short_ - 1u);
+    return std::string_view(u_.s.data, u_.s.size);
+  }
   // The C++ object of Record, List, Map, Time and Func kinds.
   const void* Object() const { return u_.p; }
   template <class T>
@@ -384,6 +409,8 @@ class Value {
   };
   const Type* type_ = &kInvalidType;
   Kind kind_ = Kind::kInvalid;
+  // 1 + the length of a text held in u_.bytes (ShortString); 0 otherwise.
+  uint8_t short_ = 0;
   union {
     bool b;
     int64_t i;
@@ -391,6 +418,7 @@ class Value {
     Cx c;
     Str s;
     const void* p;
+    char bytes[kShortBytes];
   } u_{.s = {nullptr, 0}};
   std::shared_ptr<const void> owner_;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 struct Inner {
@@ -154,6 +157,35 @@ TEST(ValueTest, PointersAndOwnedValues) {
   EXPECT_EQ(plain.type(), &kStringType);
   EXPECT_EQ(plain.AsString().data(), bytes);
   EXPECT_EQ(plain.AsString(), std::string(100, 'x'));
+}
+
+// A short text held in the value travels with every copy, also through the
+// helpers that derive one value from another; a longer one is owned.
+TEST(ValueTest, ShortStringsLiveInTheValue) {
+  std::optional<Value> source = Value::ShortString("2023-12-01");
+  Value copy = *source;
+  Value prefix = Value::Prefix(*source, 4);
+  Value borrowed = Value::Borrow(*source);
+  static const Type kNamed{.kind = Kind::kString, .name = "test.Named"};
+  Value named = Value::Retyped(&kNamed, *source);
+  source.reset();
+  EXPECT_EQ(copy.type(), &kStringType);
+  EXPECT_EQ(copy.AsString(), "2023-12-01");
+  EXPECT_EQ(copy.Len(), 10u);
+  EXPECT_EQ(prefix.AsString(), "2023");
+  EXPECT_EQ(borrowed.AsString(), "2023-12-01");
+  EXPECT_EQ(named.type(), &kNamed);
+  EXPECT_EQ(named.AsString(), "2023-12-01");
+  EXPECT_EQ(Value::Prefix(copy, 0).AsString(), "");
+
+  EXPECT_EQ(Value::ShortString("").AsString(), "");
+  const std::string most(Value::kShortBytes, 'y');
+  EXPECT_EQ(Value::ShortString(most).AsString(), most);
+  EXPECT_EQ(Value::ShortString(most).Owner(), nullptr);
+  const std::string more(Value::kShortBytes + 1, 'z');
+  Value owned = Value::ShortString(more);
+  EXPECT_NE(owned.Owner(), nullptr);
+  EXPECT_EQ(owned.AsString(), more);
 }
 
 }  // namespace
