@@ -107,10 +107,10 @@ struct ListNode final : Node {
 };
 
 struct TextNode final : Node {
-  TextNode(std::size_t p, int l, std::string t) : Node(NodeType::kText, p, l), text(std::move(t)) {}
+  TextNode(std::size_t p, int l, std::string_view t) : Node(NodeType::kText, p, l), text(t) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<TextNode>(*this); }
 
-  std::string text;  // the bytes to write; the escape pass may replace them
+  NodeText text;  // the bytes to write; the escape pass may replace them
 };
 
 struct CommentNode final : Node {
@@ -157,10 +157,10 @@ enum class Builtin : std::uint8_t {
 };
 
 struct IdentifierNode final : Node {
-  IdentifierNode(std::size_t p, int l, std::string name) : Node(NodeType::kIdentifier, p, l), ident(std::move(name)) {}
+  IdentifierNode(std::size_t p, int l, std::string_view name) : Node(NodeType::kIdentifier, p, l), ident(name) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<IdentifierNode>(*this); }
 
-  std::string ident;  // the function's name as written (or as the escape pass names it)
+  NodeText ident;  // the function's name as written (or as the escape pass names it)
   // The function to call. When set, the executor calls it without looking the
   // name up; the escape pass sets it for the escapers it inserts and the
   // parser for named functions it resolved.

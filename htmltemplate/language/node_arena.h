@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace htmltemplate {
@@ -59,5 +60,10 @@ struct NodeAllocator {
 // A vector kept in a node.
 template <class T>
 using NodeVector = std::vector<T, NodeAllocator<T>>;
+
+// A string kept in a node (a template's text between actions, a function's
+// name): one too long to be held inline takes its bytes from the arena, as
+// the vectors do.
+using NodeText = std::basic_string<char, std::char_traits<char>, NodeAllocator<char>>;
 
 }  // namespace htmltemplate

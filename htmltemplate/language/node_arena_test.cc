@@ -29,7 +29,7 @@ std::unique_ptr<ListNode> MakeList(int n) {
 std::string Texts(const ListNode& list) {
   std::string out;
   for (const auto& n : list.nodes) {
-    const std::string& text = n->As<TextNode>().text;
+    std::string_view text = n->As<TextNode>().text;
     out += text.substr(0, text.find(' '));
   }
   return out;

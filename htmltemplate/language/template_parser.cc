@@ -284,7 +284,7 @@ class Parser {
     const Item& it = NextNonSpace();
     switch (it.type) {
       case ItemType::kText:
-        return std::make_unique<TextNode>(it.pos, it.line, std::string(it.val));
+        return std::make_unique<TextNode>(it.pos, it.line, it.val);
       case ItemType::kLeftDelim:
         return Action(stop);
       default:
@@ -575,7 +575,7 @@ class Parser {
     const Item& it = NextNonSpace();
     switch (it.type) {
       case ItemType::kIdentifier: {
-        auto id = std::make_unique<IdentifierNode>(it.pos, it.line, std::string(it.val));
+        auto id = std::make_unique<IdentifierNode>(it.pos, it.line, it.val);
         if (auto f = funcs_.find(it.val); f != funcs_.end()) {
           id->func = &f->second;
         } else if (Builtin b = FindBuiltin(it.val); b != Builtin::kNone) {
