@@ -665,7 +665,7 @@ class Checker {
     if (id.builtin != Builtin::kNone && id.func == nullptr) return CallBuiltin(dot, id, args, final, ctx);
     const platform::Func* f = id.func;
     if (f == nullptr) {
-      auto it = funcs_.find(id.ident);
+      auto it = funcs_.find(std::string_view(id.ident));
       if (it == funcs_.end()) {
         Report(ctx.pos, et::NotADefinedFunction(id.ident));
         return {};

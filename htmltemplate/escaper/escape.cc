@@ -66,7 +66,7 @@ EscaperRef::Kind EquivalentPredefined(EscaperId id) {
 // The predefined escaper a command starts with, or kFunc.
 EscaperRef::Kind PredefinedOf(const CommandNode& cmd) {
   if (cmd.args.empty() || cmd.args[0]->type != NodeType::kIdentifier) return EscaperRef::kFunc;
-  const std::string& ident = cmd.args[0]->As<IdentifierNode>().ident;
+  std::string_view ident = cmd.args[0]->As<IdentifierNode>().ident;
   if (ident == "html") return EscaperRef::kHtml;
   if (ident == "urlquery") return EscaperRef::kUrlquery;
   return EscaperRef::kFunc;
@@ -107,7 +107,7 @@ std::unique_ptr<CommandNode> NewIdentCommand(const EscaperRef& r, const Node& at
       id->builtin = Builtin::kUrlquery;
       break;
     case EscaperRef::kFunc:
-      id = std::make_unique<IdentifierNode>(0, 1, std::string(EscaperName(r.id)));
+      id = std::make_unique<IdentifierNode>(0, 1, EscaperName(r.id));
       id->func = EscaperFunc(r.id);
       // The JS value escaper can fail, so it is called as a function.
       if (r.id != EscaperId::kJSValEscaper) id->append_text = EscaperAppender(r.id);
@@ -131,7 +131,7 @@ void EnsurePipelineContains(PipeNode& p, EscaperList s) {
         // The escaper's arguments are printed first, then escaped.
         Node& first = *last.args[0];
         auto eval =
-            std::make_unique<IdentifierNode>(first.pos, first.line, std::string(EscaperName(EscaperId::kEvalArgs)));
+            std::make_unique<IdentifierNode>(first.pos, first.line, EscaperName(EscaperId::kEvalArgs));
         eval->func = EscaperFunc(EscaperId::kEvalArgs);
         eval->append_text = EscaperAppender(EscaperId::kEvalArgs);
         last.args[0] = std::move(eval);
@@ -183,7 +183,7 @@ std::string GoQuote(std::string_view s) {
 struct Edits {
   std::vector<std::pair<ActionNode*, EscaperList>> actions;
   std::vector<std::pair<TemplateNode*, std::string>> templates;
-  std::vector<std::pair<TextNode*, std::string>> texts;
+  std::vector<std::pair<TextNode*, NodeText>> texts;
 
   struct Mark {
     size_t actions, templates, texts;
@@ -759,7 +759,7 @@ class Escaper {
     std::string_view s = n->text;
     size_t written = 0;
     size_t i = 0;
-    std::string b;
+    NodeText b;  // the new text, made where the tree's nodes are
     while (i != s.size()) {
       Step step = ContextAfterText(c, s.substr(i));
       const Context& c1 = step.ctx;

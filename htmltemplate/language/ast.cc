@@ -81,7 +81,7 @@ Tree* TemplateSet::Add(std::unique_ptr<Tree> tree) {
 
 namespace {
 
-void Join(const std::vector<std::string>& parts, bool leading_dot, std::string* out) {
+void Join(std::span<const std::string> parts, bool leading_dot, std::string* out) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (leading_dot || i > 0) *out += '.';
     *out += parts[i];

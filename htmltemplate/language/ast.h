@@ -103,14 +103,14 @@ struct ListNode final : Node {
   std::unique_ptr<Node> Clone() const override { return CloneList(); }
   std::unique_ptr<ListNode> CloneList() const { return std::make_unique<ListNode>(*this); }
 
-  std::vector<NodePtr> nodes;
+  NodeVector<NodePtr> nodes;
 };
 
 struct TextNode final : Node {
-  TextNode(std::size_t p, int l, std::string t) : Node(NodeType::kText, p, l), text(std::move(t)) {}
+  TextNode(std::size_t p, int l, std::string_view t) : Node(NodeType::kText, p, l), text(t) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<TextNode>(*this); }
 
-  std::string text;  // the bytes to write; the escape pass may replace them
+  NodeText text;  // the bytes to write; the escape pass may replace them
 };
 
 struct CommentNode final : Node {
@@ -127,7 +127,7 @@ struct VariableNode final : Node {
 
   // The variable name with its '$' first ("$x", or "$" alone), then any field
   // names that follow it: $x.a.b is {"$x", "a", "b"}.
-  std::vector<std::string> ident;
+  NodeVector<std::string> ident;
   mutable std::vector<NameCache> cache;  // per ident, for the executor
 };
 
@@ -157,10 +157,10 @@ enum class Builtin : std::uint8_t {
 };
 
 struct IdentifierNode final : Node {
-  IdentifierNode(std::size_t p, int l, std::string name) : Node(NodeType::kIdentifier, p, l), ident(std::move(name)) {}
+  IdentifierNode(std::size_t p, int l, std::string_view name) : Node(NodeType::kIdentifier, p, l), ident(name) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<IdentifierNode>(*this); }
 
-  std::string ident;  // the function's name as written (or as the escape pass names it)
+  NodeText ident;  // the function's name as written (or as the escape pass names it)
   // The function to call. When set, the executor calls it without looking the
   // name up; the escape pass sets it for the escapers it inserts and the
   // parser for named functions it resolved.
@@ -180,7 +180,7 @@ struct CommandNode final : Node {
 
   // The operand first (Identifier, Field, Chain, Variable, Pipeline, literal,
   // Dot, Nil), then its arguments.
-  std::vector<NodePtr> args;
+  NodeVector<NodePtr> args;
 };
 
 struct PipeNode final : Node {
@@ -190,8 +190,8 @@ struct PipeNode final : Node {
   std::unique_ptr<PipeNode> ClonePipe() const { return std::make_unique<PipeNode>(*this); }
 
   bool is_assign = false;                           // "=" rather than ":="
-  std::vector<std::unique_ptr<VariableNode>> decl;  // the variables declared or assigned
-  std::vector<std::unique_ptr<CommandNode>> cmds;   // joined by |; the escape pass may append
+  NodeVector<std::unique_ptr<VariableNode>> decl;  // the variables declared or assigned
+  NodeVector<std::unique_ptr<CommandNode>> cmds;   // joined by |; the escape pass may append
 };
 
 struct ActionNode final : Node {
@@ -206,7 +206,7 @@ struct FieldNode final : Node {
   FieldNode(std::size_t p, int l) : Node(NodeType::kField, p, l) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<FieldNode>(*this); }
 
-  std::vector<std::string> ident;        // .a.b is {"a", "b"}
+  NodeVector<std::string> ident;        // .a.b is {"a", "b"}
   mutable std::vector<NameCache> cache;  // per ident, for the executor
 };
 
@@ -216,7 +216,7 @@ struct ChainNode final : Node {
   std::unique_ptr<Node> Clone() const override { return std::make_unique<ChainNode>(*this); }
 
   NodePtr node;                          // the operand whose fields are read
-  std::vector<std::string> field;        // (x).a.b is {"a", "b"}
+  NodeVector<std::string> field;        // (x).a.b is {"a", "b"}
   mutable std::vector<NameCache> cache;  // per field, for the executor
 };
 

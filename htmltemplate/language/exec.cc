@@ -819,7 +819,7 @@ class Executor {
     if (id.builtin != Builtin::kNone && id.func == nullptr) return EvalBuiltin(dot, id, args, final, ctx);
     const platform::Func* f = id.func;
     if (f == nullptr) {
-      auto it = funcs_.find(id.ident);
+      auto it = funcs_.find(std::string_view(id.ident));
       if (it == funcs_.end()) return Error(error_text::NotADefinedFunction(id.ident));
       f = &it->second;
     }

@@ -78,7 +78,14 @@ class Lexer {
  private:
   void Emit(ItemType t, std::size_t start, std::size_t end) {
     items_.push_back({t, start, line_, src_.substr(start, end - start)});
-    line_ += CountLines(src_, start, end);
+    if (MaySpanLines(t)) line_ += CountLines(src_, start, end);
+  }
+
+  // Whether an item of type t can hold a line break: a name, number,
+  // operator or quoted string ends before one, so only text, white space
+  // and raw strings are searched for them.
+  static bool MaySpanLines(ItemType t) {
+    return t == ItemType::kText || t == ItemType::kSpace || t == ItemType::kRawString;
   }
 
   bool EmitError(std::string message) { return EmitErrorAt(std::move(message), line_); }

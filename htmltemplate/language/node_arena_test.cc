@@ -1,5 +1,7 @@
-// The node arena's lifetimes. Under the sanitizer build an arena freed too
-// early shows as a use after free, one never freed as a leak.
+// The node arena's lifetimes, for nodes and for the vectors inside them (a
+// list's children grow in the arena while its scope is open, on the heap
+// after). Under the sanitizer build an arena freed too early shows as a use
+// after free, one never freed as a leak.
 #include "htmltemplate/language/node_arena.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +29,7 @@ std::unique_ptr<ListNode> MakeList(int n) {
 std::string Texts(const ListNode& list) {
   std::string out;
   for (const auto& n : list.nodes) {
-    const std::string& text = n->As<TextNode>().text;
+    std::string_view text = n->As<TextNode>().text;
     out += text.substr(0, text.find(' '));
   }
   return out;

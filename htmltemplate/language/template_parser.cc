@@ -73,7 +73,8 @@ class Gathered {
 
   void Add(T item) { stack_.push_back(std::move(item)); }
   bool empty() const { return stack_.size() == mark_; }
-  void MoveTo(std::vector<T>& out) {
+  template <class Vector>
+  void MoveTo(Vector& out) {
     auto first = stack_.begin() + static_cast<std::ptrdiff_t>(mark_);
     out.reserve(out.size() + static_cast<std::size_t>(stack_.end() - first));
     for (auto it = first; it != stack_.end(); ++it) out.push_back(std::move(*it));
@@ -283,7 +284,7 @@ class Parser {
     const Item& it = NextNonSpace();
     switch (it.type) {
       case ItemType::kText:
-        return std::make_unique<TextNode>(it.pos, it.line, std::string(it.val));
+        return std::make_unique<TextNode>(it.pos, it.line, it.val);
       case ItemType::kLeftDelim:
         return Action(stop);
       default:
@@ -531,8 +532,8 @@ class Parser {
     if (Peek().type != ItemType::kField) return node;
     // The fields go straight into a field's or variable's names (reserved
     // by Term), else into the chain's.
-    std::vector<std::string> chained;
-    std::vector<std::string>* names = &chained;
+    NodeVector<std::string> chained;
+    NodeVector<std::string>* names = &chained;
     if (node->type == NodeType::kField) names = &node->As<FieldNode>().ident;
     if (node->type == NodeType::kVariable) names = &node->As<VariableNode>().ident;
     names->reserve(names->size() + FieldsAhead());
@@ -574,7 +575,7 @@ class Parser {
     const Item& it = NextNonSpace();
     switch (it.type) {
       case ItemType::kIdentifier: {
-        auto id = std::make_unique<IdentifierNode>(it.pos, it.line, std::string(it.val));
+        auto id = std::make_unique<IdentifierNode>(it.pos, it.line, it.val);
         if (auto f = funcs_.find(it.val); f != funcs_.end()) {
           id->func = &f->second;
         } else if (Builtin b = FindBuiltin(it.val); b != Builtin::kNone) {
