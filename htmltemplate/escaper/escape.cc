@@ -130,8 +130,7 @@ void EnsurePipelineContains(PipeNode& p, EscaperList s) {
       if (p.cmds.size() == 1 && last.args.size() > 1) {
         // The escaper's arguments are printed first, then escaped.
         Node& first = *last.args[0];
-        auto eval =
-            std::make_unique<IdentifierNode>(first.pos, first.line, EscaperName(EscaperId::kEvalArgs));
+        auto eval = std::make_unique<IdentifierNode>(first.pos, first.line, EscaperName(EscaperId::kEvalArgs));
         eval->func = EscaperFunc(EscaperId::kEvalArgs);
         eval->append_text = EscaperAppender(EscaperId::kEvalArgs);
         last.args[0] = std::move(eval);

@@ -189,7 +189,7 @@ struct PipeNode final : Node {
   std::unique_ptr<Node> Clone() const override { return ClonePipe(); }
   std::unique_ptr<PipeNode> ClonePipe() const { return std::make_unique<PipeNode>(*this); }
 
-  bool is_assign = false;                           // "=" rather than ":="
+  bool is_assign = false;                          // "=" rather than ":="
   NodeVector<std::unique_ptr<VariableNode>> decl;  // the variables declared or assigned
   NodeVector<std::unique_ptr<CommandNode>> cmds;   // joined by |; the escape pass may append
 };
@@ -206,7 +206,7 @@ struct FieldNode final : Node {
   FieldNode(std::size_t p, int l) : Node(NodeType::kField, p, l) {}
   std::unique_ptr<Node> Clone() const override { return std::make_unique<FieldNode>(*this); }
 
-  NodeVector<std::string> ident;        // .a.b is {"a", "b"}
+  NodeVector<std::string> ident;         // .a.b is {"a", "b"}
   mutable std::vector<NameCache> cache;  // per ident, for the executor
 };
 
@@ -216,7 +216,7 @@ struct ChainNode final : Node {
   std::unique_ptr<Node> Clone() const override { return std::make_unique<ChainNode>(*this); }
 
   NodePtr node;                          // the operand whose fields are read
-  NodeVector<std::string> field;        // (x).a.b is {"a", "b"}
+  NodeVector<std::string> field;         // (x).a.b is {"a", "b"}
   mutable std::vector<NameCache> cache;  // per field, for the executor
 };
 
