@@ -99,8 +99,14 @@ int Run(const std::vector<std::string>& argv, PageWriter& page, bool* error_stat
   // 6. The page.
   std::unique_ptr<document::Document> document;
   if (!err) {
-    const std::optional<document::ContactsOnWorkers> on_workers = ContactsOnWorkersOnThisMachine();
     edi::FdSource source(input.fd(), input.name());
+    // Asking how many processors the process may use reads the cgroup's
+    // files: a record that is not in a file, or too small for its contacts
+    // to be read on workers, has no need to.
+    const std::optional<edi::RereadableFile> file = source.Rereadable();
+    const std::optional<document::ContactsOnWorkers> on_workers =
+        file && file->size - file->origin >= kLeastContactBytesOnWorkers ? ContactsOnWorkersOnThisMachine()
+                                                                         : std::nullopt;
     auto rendered =
         Render(page, source, {*description, page_template, extra, on_workers ? &*on_workers : nullptr}, options);
     err = rendered.err;
