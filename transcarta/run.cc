@@ -99,16 +99,9 @@ int Run(const std::vector<std::string>& argv, PageWriter& page, bool* error_stat
   // 6. The page.
   std::unique_ptr<document::Document> document;
   if (!err) {
+    const document::ContactsOnWorkers on_workers = ContactsOnWorkersOnThisMachine();
     edi::FdSource source(input.fd(), input.name());
-    // Asking how many processors the process may use reads the cgroup's
-    // files: a record that is not in a file, or too small for its contacts
-    // to be read on workers, has no need to.
-    const std::optional<edi::RereadableFile> file = source.Rereadable();
-    const std::optional<document::ContactsOnWorkers> on_workers =
-        file && file->size - file->origin >= kLeastContactBytesOnWorkers ? ContactsOnWorkersOnThisMachine()
-                                                                         : std::nullopt;
-    auto rendered =
-        Render(page, source, {*description, page_template, extra, on_workers ? &*on_workers : nullptr}, options);
+    auto rendered = Render(page, source, {*description, page_template, extra, &on_workers}, options);
     err = rendered.err;
     document = std::move(rendered.value);
   }
@@ -143,11 +136,9 @@ util::Result<std::unique_ptr<document::Document>> Render(util::Writer& page, edi
   return out;
 }
 
-std::optional<document::ContactsOnWorkers> ContactsOnWorkersOnThisMachine() {
-  const std::size_t workers = util::WorkerPool::PerCore(kMostWorkers);
-  if (workers == 0) return std::nullopt;
+document::ContactsOnWorkers ContactsOnWorkersOnThisMachine() {
   document::ContactsOnWorkers how;
-  how.workers = workers;
+  how.workers = util::WorkerCount::PerCore(kMostWorkers);
   how.min_bytes = kLeastContactBytesOnWorkers;
   return how;
 }

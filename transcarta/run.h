@@ -71,8 +71,9 @@ inline constexpr std::uint64_t kLeastContactBytesOnWorkers = 512 * 1024;
 
 // How the contacts may be read on workers on this machine: one worker per
 // usable processor, up to kMostWorkers, for contacts of at least
-// kLeastContactBytesOnWorkers; nothing when no worker may run.
-std::optional<document::ContactsOnWorkers> ContactsOnWorkersOnThisMachine();
+// kLeastContactBytesOnWorkers. The processors are counted only when some
+// contacts or a list to sort are that long.
+document::ContactsOnWorkers ContactsOnWorkersOnThisMachine();
 
 // Steps 5 and 6 on the interchange read from source (not closed): the
 // Document assembled by document::AssembleInterchange (which takes UNB,

@@ -131,7 +131,7 @@ util::Error Assembler::Contacts() {
   util::Error err = input ? WalkContactsOnWorkers(walker_, doc_, fold_medication_, *on_workers_, *input)
                           : WalkContacts(walker_, doc_, doc_.Texts(), filing);
   if (err) return err;
-  const std::size_t workers = input ? on_workers_->workers : 0;
+  const util::WorkerCount workers = input ? on_workers_->workers : util::WorkerCount();
   Sort(doc_.Journal, workers);
   Sort(doc_.Medication, workers);
   SortFolds(doc_.Medication, workers);

@@ -169,7 +169,7 @@ util::Error WalkContactsOnWorkers(structure::Walker& walker, Document& doc, bool
   const edi::Segment* current = walker.current();
   const std::uint64_t first = input.origin + like.LastSegmentStart();
   edi::SegmentStarts starts(like, kContactTag);
-  if (how.workers == 0 || util::WorkerPool::OnWorker() || current == nullptr ||
+  if (!how.workers.Any() || util::WorkerPool::OnWorker() || current == nullptr ||
       !structure::SameTag(current->Tag(), kContactTag) || !starts.Usable() || first >= input.size ||
       input.size - first < how.min_bytes) {
     return walk_in_place();
@@ -177,7 +177,9 @@ util::Error WalkContactsOnWorkers(structure::Walker& walker, Document& doc, bool
   const util::Result<const structure::FormatNode*> found = walker.FindFrom(walker.position(), kContactTag);
   if (found.err) return walk_in_place();
   const structure::FormatNode* const contact_node = found.value;
-  util::WorkerPool& pool = util::WorkerPool::Shared(how.workers);
+  const std::size_t workers = how.workers.Get();
+  if (workers == 0) return walk_in_place();
+  util::WorkerPool& pool = util::WorkerPool::Shared(workers);
   if (pool.size() == 0) return walk_in_place();
 
   const std::uint64_t rest = input.size - first;

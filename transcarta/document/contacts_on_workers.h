@@ -10,13 +10,14 @@
 #include "structure/walker.h"
 #include "transcarta/document/document.h"
 #include "util/error.h"
+#include "util/worker_count.h"
 
 namespace document {
 
 // How many workers may read the contacts, and from what size on. The bytes
 // they read come from the input itself (edi::ByteSource::Rereadable).
 struct ContactsOnWorkers {
-  std::size_t workers = 0;        // worker threads at most
+  util::WorkerCount workers;      // worker threads at most, counted only for contacts long enough
   std::uint64_t min_bytes = 0;    // contacts in fewer bytes than this are read in place
   std::uint64_t piece_bytes = 0;  // bytes per piece; 0 to choose by the size and the workers
 };

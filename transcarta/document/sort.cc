@@ -146,10 +146,11 @@ constexpr std::size_t kKeysPerPart = 2048;
 // Calls make(i) for each i in [0, n), which must write nothing, in parts
 // on workers when the list is long.
 template <class Make>
-void MakeKeys(std::size_t n, std::size_t workers, const Make& make) {
-  util::WorkerPool* pool = workers > 0 && n >= 2 * kKeysPerPart && !util::WorkerPool::OnWorker()
-                               ? &util::WorkerPool::Shared(workers)
-                               : nullptr;
+void MakeKeys(std::size_t n, util::WorkerCount workers, const Make& make) {
+  util::WorkerPool* pool = nullptr;
+  if (workers.Any() && n >= 2 * kKeysPerPart && !util::WorkerPool::OnWorker()) {
+    if (const std::size_t count = workers.Get(); count > 0) pool = &util::WorkerPool::Shared(count);
+  }
   if (pool == nullptr || pool->size() == 0) {
     for (std::size_t i = 0; i < n; ++i) make(i);
     return;
@@ -180,7 +181,7 @@ bool AllQuiet(std::span<const DateKey> keys) {
 // the keys as well, keeps a long list's sort from raising the run's peak
 // memory.
 template <class Write>
-bool QuietKeyWords(std::size_t n, std::size_t words, std::size_t workers, std::vector<std::uint64_t>& keys,
+bool QuietKeyWords(std::size_t n, std::size_t words, util::WorkerCount workers, std::vector<std::uint64_t>& keys,
                    const Write& write) {
   keys.assign(n * words, 0);
   std::atomic<bool> loud{false};
@@ -213,7 +214,7 @@ void ReorderByKeys(List& list, std::span<const std::uint64_t> keys, std::size_t 
   Reorder(list, order);
 }
 
-void Sort(MedicalGroups& list, std::size_t workers) {
+void Sort(MedicalGroups& list, util::WorkerCount workers) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
   std::vector<DateKey> dates(list.size());
@@ -237,7 +238,7 @@ void Sort(MedicalGroups& list, std::size_t workers) {
   });
 }
 
-void Sort(JournalEntries& list, std::size_t workers) {
+void Sort(JournalEntries& list, util::WorkerCount workers) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
   std::vector<std::uint64_t> keys;
@@ -276,7 +277,7 @@ void OrderMedication(MedicationPrescriptions& list, std::span<const DateKey> sta
 
 }  // namespace
 
-void Sort(MedicationPrescriptions& list, std::size_t workers) {
+void Sort(MedicationPrescriptions& list, util::WorkerCount workers) {
   // A list of fewer than two entries makes no comparison: no key is taken.
   if (list.size() < 2) return;
   std::vector<std::uint64_t> keys;
@@ -294,7 +295,7 @@ void Sort(MedicationPrescriptions& list, std::size_t workers) {
   OrderMedication(list, starts, ends);
 }
 
-void SortFolds(MedicationPrescriptions& heads, std::size_t workers) {
+void SortFolds(MedicationPrescriptions& heads, util::WorkerCount workers) {
   // The keys of every fold that has two entries or more, in one run.
   std::vector<const MedicationPrescription*> entries;
   for (const MedicationPrescription* head : heads) {

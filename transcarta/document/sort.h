@@ -9,6 +9,7 @@
 #include "transcarta/document/journal_entry.h"
 #include "transcarta/document/medical_group.h"
 #include "transcarta/document/medication_prescription.h"
+#include "util/worker_count.h"
 #include "util/worker_pool.h"
 
 namespace document {
@@ -144,11 +145,12 @@ void Sort(List& list) {
 // list none of whose dates warns has no comparisons to show: it is put in
 // the same (stable) order by its keys, in time linear in its length. With
 // workers, the text forms of a long list are worked out on that many worker
-// threads of the process's pool (util::WorkerPool::Shared).
-void Sort(MedicalGroups& list, std::size_t workers = 0);
-void Sort(JournalEntries& list, std::size_t workers = 0);
-void Sort(MedicationPrescriptions& list, std::size_t workers = 0);
+// threads of the process's pool (util::WorkerPool::Shared); a PerCore count
+// is counted only for a list that long.
+void Sort(MedicalGroups& list, util::WorkerCount workers = {});
+void Sort(JournalEntries& list, util::WorkerCount workers = {});
+void Sort(MedicationPrescriptions& list, util::WorkerCount workers = {});
 // Sort of the Fold of each of heads, in the order of heads.
-void SortFolds(MedicationPrescriptions& heads, std::size_t workers = 0);
+void SortFolds(MedicationPrescriptions& heads, util::WorkerCount workers = {});
 
 }  // namespace document
